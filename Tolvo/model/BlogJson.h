@@ -1,0 +1,27 @@
+#pragma once
+
+#include "BlogPost.h"
+#include "RSSSettings.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <optional>
+
+/// The JSON forms of the stored records: posts.json is an array of post objects,
+/// rss_settings.json one settings object. Both compact, without a final line feed.
+///
+/// Reading is strict (RFC 8259, UTF-8): any member missing, null or of another type, or an id that
+/// is not 8-4-4-4-12 hex text, fails the whole read. Members with other keys are ignored.
+///
+/// The decoders are fastest when `json` has at least kJsonPadding bytes of capacity after its end.
+
+inline constexpr qsizetype kJsonPadding = 64;
+
+/// Fails only for a date that JSON cannot hold (NaN or infinite).
+[[nodiscard]] std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts);
+[[nodiscard]] std::optional<QList<BlogPost>> decodePosts(const QByteArray &json);
+
+[[nodiscard]] QByteArray encodeSettings(const RSSSettings &settings);
+[[nodiscard]] std::optional<RSSSettings> decodeSettings(const QByteArray &json);

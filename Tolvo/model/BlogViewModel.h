@@ -1,0 +1,100 @@
+#pragma once
+
+#include "BlogPost.h"
+#include "PostListModel.h"
+#include "RSSSettings.h"
+#include "StoredDocument.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+/// The model of a main window: the posts and the feed's channel settings, loaded from the Documents
+/// folder at creation and saved there after every change.
+///
+/// objectWillChange is emitted once before every write of posts, blogTitle, blogLink or
+/// blogDescription, also when the value does not change. No operation throws; storage failures are
+/// kept in storageError for the window to show.
+class BlogViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(PostListModel *postList READ postList CONSTANT)
+    Q_PROPERTY(QString blogTitle READ blogTitle WRITE setBlogTitle NOTIFY blogTitleChanged)
+    Q_PROPERTY(QString blogLink READ blogLink WRITE setBlogLink NOTIFY blogLinkChanged)
+    Q_PROPERTY(QString blogDescription READ blogDescription WRITE setBlogDescription NOTIFY blogDescriptionChanged)
+    Q_PROPERTY(QString storageError READ storageError NOTIFY storageErrorChanged)
+    Q_PROPERTY(QString storageErrorFile READ storageErrorFile NOTIFY storageErrorChanged)
+    Q_PROPERTY(QStringList setAsideFiles READ setAsideFiles CONSTANT)
+
+public:
+    static inline const QString kPostsFileName = QStringLiteral("posts.json");
+    static inline const QString kSettingsFileName = QStringLiteral("rss_settings.json");
+    static inline const QString kDefaultTitle = QStringLiteral("My Tolvo");
+    static inline const QString kDefaultLink = QStringLiteral("https://example.com");
+    static const QString kDefaultDescription;
+
+    explicit BlogViewModel(QObject *parent = nullptr);
+
+    [[nodiscard]] const QList<BlogPost> &posts() const { return m_postList.posts(); }
+    /// Replaces the whole list as one write.
+    void setPosts(QList<BlogPost> posts);
+    [[nodiscard]] PostListModel *postList() { return &m_postList; }
+
+    [[nodiscard]] QString blogTitle() const { return m_blogTitle; }
+    void setBlogTitle(const QString &title);
+    [[nodiscard]] QString blogLink() const { return m_blogLink; }
+    void setBlogLink(const QString &link);
+    [[nodiscard]] QString blogDescription() const { return m_blogDescription; }
+    void setBlogDescription(const QString &description);
+    [[nodiscard]] RSSSettings settings() const { return {m_blogTitle, m_blogLink, m_blogDescription}; }
+
+    /// Inserts at the front, then saves. An existing post with the same id is not looked for.
+    Q_INVOKABLE void addPost(const BlogPost &post);
+    /// Replaces the first post with post's id, then saves; does nothing when there is none.
+    Q_INVOKABLE void updatePost(const BlogPost &post);
+    /// Removes the posts at these positions (a set: order and repeats do not matter; positions
+    /// outside the list are ignored), then saves, even when nothing was removed.
+    Q_INVOKABLE void deletePost(const QList<int> &offsets);
+    /// The position of the first post with this id (upper or lower case text), or -1.
+    Q_INVOKABLE [[nodiscard]] int indexOfPost(const QString &id) const;
+    [[nodiscard]] int indexOfPost(const QUuid &id) const;
+
+    Q_INVOKABLE void savePosts();
+    void loadPosts();
+    Q_INVOKABLE void saveSettings();
+    void loadSettings();
+
+    /// The last failure to save a file that has not been saved successfully since; empty when none.
+    [[nodiscard]] QString storageError() const;
+    [[nodiscard]] QString storageErrorFile() const;
+    /// Files found undecodable at start and moved aside, with their new paths.
+    [[nodiscard]] QStringList setAsideFiles() const;
+
+Q_SIGNALS:
+    void objectWillChange();
+    void blogTitleChanged();
+    void blogLinkChanged();
+    void blogDescriptionChanged();
+    void storageErrorChanged();
+
+private:
+    struct StorageFailure
+    {
+        QString fileName;
+        QString reason;
+    };
+
+    void recordSave(const StoredDocument &document, const std::optional<QString> &failure);
+
+    PostListModel m_postList;
+    QString m_blogTitle;
+    QString m_blogLink;
+    QString m_blogDescription;
+    StoredDocument m_postsDocument {kPostsFileName};
+    StoredDocument m_settingsDocument {kSettingsFileName};
+    QList<StorageFailure> m_storageFailures; // oldest first
+};

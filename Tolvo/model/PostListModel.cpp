@@ -1,0 +1,88 @@
+#include "PostListModel.h"
+
+int PostListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant PostListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const BlogPost &post = m_posts.at(index.row());
+    switch (role) {
+    case IdRole:
+        return post.idText();
+    case Qt::DisplayRole:
+    case TitleRole:
+        return post.title;
+    case DescriptionRole:
+        return post.description;
+    case PermalinkRole:
+        return post.permalink;
+    case DateRole:
+        return post.dateTime();
+    case PostRole:
+        return QVariant::fromValue(post);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PostListModel::roleNames() const
+{
+    static const QHash<int, QByteArray> names = {
+        {IdRole, "postId"},
+        {TitleRole, "title"},
+        {DescriptionRole, "description"},
+        {PermalinkRole, "permalink"},
+        {DateRole, "date"},
+        {PostRole, "post"},
+    };
+    return names;
+}
+
+void PostListModel::insertAtFront(const BlogPost &post)
+{
+    beginInsertRows({}, 0, 0);
+    m_posts.prepend(post);
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void PostListModel::replace(int row, const BlogPost &post)
+{
+    m_posts[row] = post;
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed);
+}
+
+void PostListModel::remove(const QList<int> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    // One removal per run of neighbouring rows, from the back so earlier rows keep their places.
+    qsizetype runEnd = rows.size() - 1;
+    while (runEnd >= 0) {
+        qsizetype runStart = runEnd;
+        while (runStart > 0 && rows[runStart - 1] == rows[runStart] - 1)
+            --runStart;
+        const int first = rows[runStart];
+        const int last = rows[runEnd];
+        beginRemoveRows({}, first, last);
+        m_posts.remove(first, last - first + 1);
+        endRemoveRows();
+        runEnd = runStart - 1;
+    }
+    Q_EMIT countChanged();
+}
+
+void PostListModel::reset(QList<BlogPost> posts)
+{
+    const bool countChanges = posts.size() != m_posts.size();
+    beginResetModel();
+    m_posts = std::move(posts);
+    endResetModel();
+    if (countChanges)
+        Q_EMIT countChanged();
+}

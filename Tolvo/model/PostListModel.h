@@ -1,0 +1,51 @@
+#pragma once
+
+#include "BlogPost.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+/// The blog's posts as a list model for QML. Every change is announced with the smallest signal that
+/// describes it, so the list view animates exactly the cards that changed.
+///
+/// Only BlogViewModel changes it; QML reads it.
+class PostListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("PostListModel belongs to a BlogViewModel")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1, // the post's id as upper-case text
+        TitleRole,
+        DescriptionRole,
+        PermalinkRole,
+        DateRole, // QDateTime
+        PostRole, // the whole BlogPost value
+    };
+    Q_ENUM(Role)
+
+    using QAbstractListModel::QAbstractListModel;
+
+    [[nodiscard]] const QList<BlogPost> &posts() const { return m_posts; }
+    [[nodiscard]] int count() const { return static_cast<int>(m_posts.size()); }
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    void insertAtFront(const BlogPost &post);
+    void replace(int row, const BlogPost &post);
+    /// rows: ascending, without duplicates, all inside the list.
+    void remove(const QList<int> &rows);
+    void reset(QList<BlogPost> posts);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QList<BlogPost> m_posts;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+/// Replaces the file at path with bytes, all or nothing: the bytes go to a temporary file beside
+/// it, which is synced and renamed over the target. Returns the system's reason on failure, in
+/// which case any earlier file at path is left as it was. The folder must exist.
+[[nodiscard]] std::optional<QString> writeFileAtomically(const QString &path, QByteArrayView bytes);

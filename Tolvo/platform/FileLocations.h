@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+/// Where Tolvo's files live on this desktop.
+namespace FileLocations {
+
+/// The user's Documents folder (XDG_DOCUMENTS_DIR, else ~/Documents). It may not exist yet.
+[[nodiscard]] QString documentsDirectory();
+/// The user's Desktop folder.
+[[nodiscard]] QString desktopDirectory();
+/// "feed.xml" on the Desktop: the path the export prompt offers.
+[[nodiscard]] QString defaultExportPath();
+
+} // namespace FileLocations
+
+/// The same locations for QML.
+class FileLocationsProvider : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(FileLocations)
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE [[nodiscard]] QString defaultExportPath() const { return FileLocations::defaultExportPath(); }
+    Q_INVOKABLE [[nodiscard]] QString documentsDirectory() const { return FileLocations::documentsDirectory(); }
+};

@@ -1,0 +1,28 @@
+#include "ReferenceDate.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace ReferenceDate {
+
+double now()
+{
+    using namespace std::chrono;
+    const auto sinceEpoch = duration<double>(system_clock::now().time_since_epoch());
+    return sinceEpoch.count() - kUnixOffset;
+}
+
+QDateTime toDateTime(double referenceSeconds)
+{
+    if (!std::isfinite(referenceSeconds))
+        return {};
+    const double ms = std::round((referenceSeconds + kUnixOffset) * 1000.0);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC);
+}
+
+double fromDateTime(const QDateTime &dateTime)
+{
+    return static_cast<double>(dateTime.toMSecsSinceEpoch()) / 1000.0 - kUnixOffset;
+}
+
+} // namespace ReferenceDate
