@@ -1,0 +1,419 @@
+#include "TestEnvironment.h"
+#include "model/BlogJson.h"
+#include "model/BlogViewModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+BlogPost makePost(const QString &title, double date = 725846400.0)
+{
+    return BlogPost {QUuid::createUuid(), title, QStringLiteral(" "), date, title + QStringLiteral(" text"),
+                     QStringLiteral("https://example.com/") + title};
+}
+
+QStringList titles(const QList<BlogPost> &posts)
+{
+    QStringList result;
+    for (const BlogPost &post : posts)
+        result.append(post.title);
+    return result;
+}
+
+QList<BlogPost> storedPosts(const TemporaryHome &home)
+{
+    return decodePosts(readFile(home.documentsFile(BlogViewModel::kPostsFileName))).value_or(QList<BlogPost> {});
+}
+
+/// Lowers the file-size limit so the next writes fail part-way, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+private:
+    rlimit m_previous {};
+};
+
+} // namespace
+
+class BlogViewModelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_home = std::make_unique<TemporaryHome>(); }
+    void cleanup() { m_home.reset(); }
+
+    void startsWithDefaultsWithoutFiles();
+    void loadsWhatEachFileHolds_data();
+    void loadsWhatEachFileHolds();
+    void willChangeIsEmittedOncePerWrite_data();
+    void willChangeIsEmittedOncePerWrite();
+
+    void addPutsNewPostsFirst();
+    void updateReplacesFirstMatchInPlace();
+    void updateWithUnknownIdChangesNothing();
+    void deleteRemovesPositionsAsASet();
+    void deleteWithNothingToRemoveStillSaves();
+    void listModelSignalsAreTheSmallestChange();
+
+    void savesExactFileForms();
+    void postsSurviveARestart();
+    void createsMissingDocumentsFolder();
+
+    void undecodableFileIsSetAsideNotLost_data();
+    void undecodableFileIsSetAsideNotLost();
+    void unreadableFileIsNeverOverwritten();
+    void failedSaveIsReportedAndClearedBySuccess();
+    void failedWriteKeepsThePreviousFile();
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+};
+
+void BlogViewModelTest::startsWithDefaultsWithoutFiles()
+{
+    BlogViewModel model;
+    QVERIFY(model.posts().isEmpty());
+    QCOMPARE(model.blogTitle(), QStringLiteral("My Tolvo"));
+    QCOMPARE(model.blogLink(), QStringLiteral("https://example.com"));
+    QCOMPARE(model.blogDescription().size(), 264);
+    QVERIFY(model.blogDescription().startsWith(QStringLiteral("Lorem ipsum dolor sit amet")));
+    QVERIFY(model.blogDescription().endsWith(QStringLiteral("tempus leo eu aenean.")));
+    QVERIFY(model.storageError().isEmpty());
+    QVERIFY(model.setAsideFiles().isEmpty());
+    // Loading alone writes nothing.
+    QVERIFY(!QFileInfo::exists(m_home->documents()));
+}
+
+void BlogViewModelTest::loadsWhatEachFileHolds_data()
+{
+    QTest::addColumn<bool>("withPosts");
+    QTest::addColumn<bool>("withSettings");
+    QTest::newRow("posts only") << true << false;
+    QTest::newRow("settings only") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void BlogViewModelTest::loadsWhatEachFileHolds()
+{
+    QFETCH(bool, withPosts);
+    QFETCH(bool, withSettings);
+    const QList<BlogPost> posts {makePost("b"), makePost("a")};
+    if (withPosts)
+        writeFile(m_home->documentsFile("posts.json"), encodePosts(posts).value());
+    if (withSettings)
+        writeFile(m_home->documentsFile("rss_settings.json"), "{\"title\":\"T\",\"link\":\"L\",\"description\":\"D\"}");
+
+    BlogViewModel model;
+    QCOMPARE(model.posts() == posts, withPosts);
+    QCOMPARE(model.posts().isEmpty(), !withPosts);
+    QCOMPARE(model.blogTitle(), withSettings ? QStringLiteral("T") : BlogViewModel::kDefaultTitle);
+    QCOMPARE(model.blogLink(), withSettings ? QStringLiteral("L") : BlogViewModel::kDefaultLink);
+    QCOMPARE(model.blogDescription(), withSettings ? QStringLiteral("D") : BlogViewModel::kDefaultDescription);
+}
+
+void BlogViewModelTest::willChangeIsEmittedOncePerWrite_data()
+{
+    using Operation = std::function<void(BlogViewModel &)>;
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<int>("emissions");
+    QTest::newRow("title set to its own value") << Operation([](BlogViewModel &m) { m.setBlogTitle(m.blogTitle()); }) << 1;
+    QTest::newRow("link") << Operation([](BlogViewModel &m) { m.setBlogLink("x"); }) << 1;
+    QTest::newRow("description") << Operation([](BlogViewModel &m) { m.setBlogDescription("x"); }) << 1;
+    QTest::newRow("add") << Operation([](BlogViewModel &m) { m.addPost(makePost("n")); }) << 1;
+    QTest::newRow("update") << Operation([](BlogViewModel &m) {
+        BlogPost p = m.posts().at(1);
+        p.title = "changed";
+        m.updatePost(p);
+    }) << 1;
+    QTest::newRow("update unknown id") << Operation([](BlogViewModel &m) { m.updatePost(makePost("z")); }) << 0;
+    QTest::newRow("delete two") << Operation([](BlogViewModel &m) { m.deletePost({0, 2}); }) << 1;
+    QTest::newRow("delete none") << Operation([](BlogViewModel &m) { m.deletePost({}); }) << 1;
+    QTest::newRow("replace all") << Operation([](BlogViewModel &m) { m.setPosts({}); }) << 1;
+    QTest::newRow("save settings") << Operation([](BlogViewModel &m) { m.saveSettings(); }) << 0;
+    QTest::newRow("load settings") << Operation([](BlogViewModel &m) { m.loadSettings(); }) << 3;
+}
+
+void BlogViewModelTest::willChangeIsEmittedOncePerWrite()
+{
+    QFETCH(std::function<void(BlogViewModel &)>, operation);
+    QFETCH(int, emissions);
+    writeFile(m_home->documentsFile("posts.json"), encodePosts({makePost("c"), makePost("b"), makePost("a")}).value());
+    writeFile(m_home->documentsFile("rss_settings.json"), "{\"title\":\"T\",\"link\":\"L\",\"description\":\"D\"}");
+    BlogViewModel model;
+    QSignalSpy spy(&model, &BlogViewModel::objectWillChange);
+    operation(model);
+    QCOMPARE(spy.count(), emissions);
+}
+
+void BlogViewModelTest::addPutsNewPostsFirst()
+{
+    BlogViewModel model;
+    for (const char *title : {"A", "B", "C"})
+        model.addPost(makePost(title));
+    QCOMPARE(titles(model.posts()), QStringList({"C", "B", "A"}));
+    QVERIFY(storedPosts(*m_home) == model.posts());
+
+    // Duplicated ids are not looked for.
+    model.addPost(model.posts().at(1));
+    QCOMPARE(titles(model.posts()), QStringList({"B", "C", "B", "A"}));
+}
+
+void BlogViewModelTest::updateReplacesFirstMatchInPlace()
+{
+    BlogViewModel model;
+    const BlogPost twin = makePost("twin");
+    model.addPost(twin);
+    model.addPost(makePost("x"));
+    model.addPost(twin);
+    model.addPost(makePost("y"));
+
+    BlogPost changed = twin;
+    changed.title = QStringLiteral("changed");
+    changed.date += 60;
+    model.updatePost(changed);
+    QCOMPARE(titles(model.posts()), QStringList({"y", "changed", "x", "twin"}));
+    QVERIFY(model.posts().at(1) == changed);
+    QVERIFY(storedPosts(*m_home) == model.posts());
+}
+
+void BlogViewModelTest::updateWithUnknownIdChangesNothing()
+{
+    BlogViewModel model;
+    model.addPost(makePost("a"));
+    const QString path = m_home->documentsFile("posts.json");
+    const QByteArray before = readFile(path);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(1000), QFileDevice::FileModificationTime));
+    }
+
+    model.updatePost(makePost("stranger"));
+    QCOMPARE(titles(model.posts()), QStringList({"a"}));
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(QFileInfo(path).lastModified(), QDateTime::fromSecsSinceEpoch(1000));
+}
+
+void BlogViewModelTest::deleteRemovesPositionsAsASet()
+{
+    BlogViewModel model;
+    for (const char *title : {"e", "d", "c", "b", "a"})
+        model.addPost(makePost(title));
+    model.deletePost({3, 0, 3, -1, 5, 99, 1});
+    QCOMPARE(titles(model.posts()), QStringList({"c", "e"}));
+    QCOMPARE(storedPosts(*m_home).size(), 2);
+    QVERIFY(storedPosts(*m_home) == model.posts());
+}
+
+void BlogViewModelTest::deleteWithNothingToRemoveStillSaves()
+{
+    BlogViewModel model;
+    model.deletePost({});
+    QCOMPARE(readFile(m_home->documentsFile("posts.json")), QByteArray("[]"));
+}
+
+void BlogViewModelTest::listModelSignalsAreTheSmallestChange()
+{
+    BlogViewModel model;
+    PostListModel *list = model.postList();
+    QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(list, &QAbstractItemModel::modelReset);
+
+    for (const char *title : {"d", "c", "b", "a"})
+        model.addPost(makePost(title));
+    QCOMPARE(inserted.count(), 4);
+    QCOMPARE(inserted.last().at(1).toInt(), 0);
+    QCOMPARE(inserted.last().at(2).toInt(), 0);
+
+    BlogPost edited = model.posts().at(2);
+    edited.title = QStringLiteral("C");
+    model.updatePost(edited);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
+    QCOMPARE(list->data(list->index(2), PostListModel::TitleRole).toString(), QStringLiteral("C"));
+    QCOMPARE(list->data(list->index(2), PostListModel::IdRole).toString(), edited.idText());
+
+    // Two runs of rows: [0] and [2, 3].
+    model.deletePost({3, 0, 2});
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(titles(model.posts()), QStringList({"b"}));
+    QCOMPARE(list->rowCount(), 1);
+
+    model.setPosts({makePost("x"), makePost("y")});
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(inserted.count(), 4);
+}
+
+void BlogViewModelTest::savesExactFileForms()
+{
+    BlogViewModel model;
+    model.savePosts();
+    QCOMPARE(readFile(m_home->documentsFile("posts.json")), QByteArray("[]"));
+
+    model.setBlogTitle(QStringLiteral("Notes"));
+    model.setBlogLink(QStringLiteral("https://notes.example/"));
+    model.setBlogDescription(QStringLiteral("Ideas"));
+    model.saveSettings();
+    QCOMPARE(readFile(m_home->documentsFile("rss_settings.json")),
+             QByteArray("{\"title\":\"Notes\",\"link\":\"https:\\/\\/notes.example\\/\",\"description\":\"Ideas\"}"));
+}
+
+void BlogViewModelTest::postsSurviveARestart()
+{
+    QList<BlogPost> expected;
+    {
+        BlogViewModel model;
+        model.addPost(makePost("first", 1.25));
+        model.addPost(makePost("second", -2.5));
+        model.setBlogTitle(QStringLiteral("Kept"));
+        model.saveSettings();
+        expected = model.posts();
+    }
+    BlogViewModel again;
+    QVERIFY(again.posts() == expected);
+    QCOMPARE(again.blogTitle(), QStringLiteral("Kept"));
+}
+
+void BlogViewModelTest::createsMissingDocumentsFolder()
+{
+    QVERIFY(!QFileInfo::exists(m_home->documents()));
+    BlogViewModel model;
+    model.addPost(makePost("a"));
+    QVERIFY(model.storageError().isEmpty());
+    QCOMPARE(storedPosts(*m_home).size(), 1);
+}
+
+void BlogViewModelTest::undecodableFileIsSetAsideNotLost_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("posts: garbage") << "posts.json" << QByteArray("not json at all");
+    QTest::newRow("posts: one bad element") << "posts.json" << QByteArray("[{\"id\":\"x\"}]");
+    QTest::newRow("posts: top-level object") << "posts.json" << QByteArray("{}");
+    QTest::newRow("posts: not utf-8") << "posts.json" << QByteArray("[\"\xff\"]");
+    QTest::newRow("settings: no link") << "rss_settings.json" << QByteArray("{\"title\":\"a\",\"description\":\"c\"}");
+    QTest::newRow("settings: truncated") << "rss_settings.json" << QByteArray("{\"title\":\"a\",\"li");
+}
+
+void BlogViewModelTest::undecodableFileIsSetAsideNotLost()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    const QString path = m_home->documentsFile(fileName);
+    writeFile(path, bytes);
+    // An earlier set-aside file of the same second must not be clobbered.
+    BlogViewModel model;
+    QVERIFY(model.posts().isEmpty());
+    QCOMPARE(model.blogTitle(), BlogViewModel::kDefaultTitle);
+    QCOMPARE(model.setAsideFiles().size(), 1);
+    const QString aside = model.setAsideFiles().first();
+    QVERIFY2(QFileInfo(aside).fileName().startsWith(fileName + ".unreadable-"), qPrintable(aside));
+    QCOMPARE(readFile(aside), bytes);
+
+    model.addPost(makePost("new"));
+    model.saveSettings();
+    QCOMPARE(readFile(aside), bytes);
+
+    writeFile(path, bytes);
+    BlogViewModel second;
+    QCOMPARE(second.setAsideFiles().size(), 1);
+    QVERIFY(second.setAsideFiles().first() != aside);
+    QCOMPARE(readFile(aside), bytes);
+    QCOMPARE(readFile(second.setAsideFiles().first()), bytes);
+}
+
+void BlogViewModelTest::unreadableFileIsNeverOverwritten()
+{
+    if (geteuid() == 0)
+        QSKIP("permission bits do not stop root from reading");
+    const QString path = m_home->documentsFile("posts.json");
+    const QByteArray bytes = encodePosts({makePost("precious")}).value();
+    writeFile(path, bytes);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+
+    BlogViewModel model;
+    QVERIFY(model.posts().isEmpty());
+    model.addPost(makePost("new"));
+    QCOMPARE(model.storageErrorFile(), QStringLiteral("posts.json"));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(readFile(path), bytes);
+}
+
+void BlogViewModelTest::failedSaveIsReportedAndClearedBySuccess()
+{
+    // A file where the Documents folder should be: the folder cannot be made.
+    writeFile(m_home->documents(), "in the way");
+    BlogViewModel model;
+    QSignalSpy errorChanged(&model, &BlogViewModel::storageErrorChanged);
+    model.addPost(makePost("a"));
+    QCOMPARE(titles(model.posts()), QStringList({"a"}));
+    QCOMPARE(model.storageErrorFile(), QStringLiteral("posts.json"));
+    QVERIFY(!model.storageError().isEmpty());
+    model.saveSettings();
+    QCOMPARE(model.storageErrorFile(), QStringLiteral("rss_settings.json"));
+    QCOMPARE(errorChanged.count(), 2);
+
+    QVERIFY(QFile::remove(m_home->documents()));
+    model.saveSettings();
+    // The posts file still has not been saved, so its failure stands.
+    QCOMPARE(model.storageErrorFile(), QStringLiteral("posts.json"));
+    model.deletePost({});
+    QVERIFY(model.storageError().isEmpty());
+    QVERIFY(model.storageErrorFile().isEmpty());
+    QCOMPARE(storedPosts(*m_home).size(), 1);
+}
+
+void BlogViewModelTest::failedWriteKeepsThePreviousFile()
+{
+    BlogViewModel model;
+    model.addPost(makePost("kept"));
+    const QString path = m_home->documentsFile("posts.json");
+    const QByteArray before = readFile(path);
+
+    QList<BlogPost> many;
+    for (int i = 0; i < 200; ++i)
+        many.append(makePost(QString::number(i)));
+    {
+        FileSizeLimit limit(before.size() + 100);
+        model.setPosts(many);
+        model.savePosts();
+    }
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(model.storageErrorFile(), QStringLiteral("posts.json"));
+    QCOMPARE(model.posts().size(), 200);
+    const QStringList leftovers = QDir(m_home->documents()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(leftovers, QStringList({"posts.json"}));
+
+    model.savePosts();
+    QVERIFY(model.storageError().isEmpty());
+    QCOMPARE(storedPosts(*m_home).size(), 200);
+}
+
+QTEST_GUILESS_MAIN(BlogViewModelTest)
+#include "tst_blogviewmodel.moc"
