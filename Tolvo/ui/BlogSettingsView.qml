@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tolvo
+
+// The sheet in which the feed's channel settings are edited; present() opens it.
+Dialog {
+    id: sheet
+
+    required property BlogViewModel viewModel
+    readonly property BlogSettingsDraft draft: settingsDraft
+
+    function present() {
+        settingsDraft.present()
+    }
+
+    title: qsTr("RSS Feed Settings")
+    header: null
+    width: 500
+    height: 300
+    anchors.centerIn: Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 16
+    visible: settingsDraft.showing
+    onClosed: settingsDraft.cancel()
+
+    BlogSettingsDraft {
+        id: settingsDraft
+        viewModel: sheet.viewModel
+    }
+
+    contentItem: Item {
+        Keys.onReturnPressed: settingsDraft.save()
+        Keys.onEnterPressed: settingsDraft.save()
+
+        ColumnLayout {
+            anchors.centerIn: parent
+            width: parent.width
+            spacing: 20
+
+            SheetHeading {
+                text: sheet.title
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: 8
+                rowSpacing: 8
+
+                Label {
+                    Layout.alignment: Qt.AlignRight
+                    text: qsTr("Blog Title")
+                }
+                TextField {
+                    id: titleField
+                    objectName: "titleField"
+                    Layout.fillWidth: true
+                    focus: true
+                    selectByMouse: true
+                    text: settingsDraft.title
+                    onTextEdited: settingsDraft.title = text
+                    Accessible.name: qsTr("Blog Title")
+                }
+
+                Label {
+                    Layout.alignment: Qt.AlignRight
+                    text: qsTr("Blog Link")
+                }
+                TextField {
+                    objectName: "linkField"
+                    Layout.fillWidth: true
+                    selectByMouse: true
+                    inputMethodHints: Qt.ImhUrlCharactersOnly
+                    text: settingsDraft.link
+                    onTextEdited: settingsDraft.link = text
+                    Accessible.name: qsTr("Blog Link")
+                }
+
+                Label {
+                    Layout.alignment: Qt.AlignRight
+                    text: qsTr("Blog Description")
+                }
+                TextField {
+                    objectName: "descriptionField"
+                    Layout.fillWidth: true
+                    selectByMouse: true
+                    text: settingsDraft.description
+                    onTextEdited: settingsDraft.description = text
+                    Accessible.name: qsTr("Blog Description")
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                Button {
+                    objectName: "cancelButton"
+                    text: qsTr("Cancel")
+                    onClicked: settingsDraft.cancel()
+                    // A focused Cancel answers Return itself instead of saving.
+                    Keys.onReturnPressed: settingsDraft.cancel()
+                    Keys.onEnterPressed: settingsDraft.cancel()
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "saveButton"
+                    text: qsTr("Save")
+                    highlighted: true
+                    onClicked: settingsDraft.save()
+                }
+            }
+        }
+    }
+}
