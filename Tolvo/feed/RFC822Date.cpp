@@ -1,0 +1,347 @@
+#include "RFC822Date.h"
+
+#include "platform/ReferenceDate.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr std::array<std::string_view, 7> kWeekdays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 12> kMonths
+    = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+// Four year digits hold years 1 to 9999: a date outside them (infinities included) is written as
+// the nearest end of that range, and NaN as the reference date itself.
+constexpr qint64 kFirstSecond = sys_days(year(1) / January / 1).time_since_epoch().count() * kSecondsPerDay;
+constexpr qint64 kLastSecond
+    = sys_days(year(9999) / December / 31).time_since_epoch().count() * kSecondsPerDay + kSecondsPerDay - 1;
+
+constexpr int kMaxOffsetMinutes = 99 * 60 + 59;
+
+constexpr auto kTwoDigits = [] {
+    std::array<char, 200> digits {};
+    for (int i = 0; i < 100; ++i) {
+        digits[2 * i] = static_cast<char>('0' + i / 10);
+        digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return digits;
+}();
+
+char *writeTwoDigits(char *out, int value)
+{
+    std::memcpy(out, &kTwoDigits[2 * value], 2);
+    return out + 2;
+}
+
+char *writeName(char *out, std::string_view name)
+{
+    std::memcpy(out, name.data(), 3);
+    return out + 3;
+}
+
+} // namespace
+
+RFC822DateFormatter::RFC822DateFormatter()
+    : RFC822DateFormatter(QTimeZone::systemTimeZone())
+{
+}
+
+RFC822DateFormatter::RFC822DateFormatter(QTimeZone zone)
+    : m_zone(std::move(zone))
+{
+}
+
+char *RFC822DateFormatter::write(char *out, double referenceSeconds)
+{
+    // Flooring before adding the whole-second offset keeps a fraction just under a second from
+    // being rounded up by the addition.
+    double unixSeconds = std::isnan(referenceSeconds) ? ReferenceDate::kUnixOffset
+                                                      : std::floor(referenceSeconds) + ReferenceDate::kUnixOffset;
+    unixSeconds = std::clamp(unixSeconds, double(kFirstSecond), double(kLastSecond));
+    const qint64 utc = static_cast<qint64>(unixSeconds);
+    const int offset = offsetMinutesAt(utc);
+    const qint64 local = std::clamp(utc + qint64(offset) * 60, kFirstSecond, kLastSecond);
+
+    qint64 dayNumber = local / kSecondsPerDay;
+    qint64 secondOfDay = local % kSecondsPerDay;
+    if (secondOfDay < 0) {
+        secondOfDay += kSecondsPerDay;
+        --dayNumber;
+    }
+    const sys_days day {days(dayNumber)};
+    const year_month_day date {day};
+
+    out = writeName(out, kWeekdays[weekday(day).c_encoding()]);
+    *out++ = ',';
+    *out++ = ' ';
+    const auto dayOfMonth = static_cast<int>(unsigned(date.day()));
+    if (dayOfMonth >= 10)
+        *out++ = static_cast<char>('0' + dayOfMonth / 10);
+    *out++ = static_cast<char>('0' + dayOfMonth % 10);
+    *out++ = ' ';
+    out = writeName(out, kMonths[unsigned(date.month()) - 1]);
+    *out++ = ' ';
+    const int yearNumber = int(date.year());
+    out = writeTwoDigits(out, yearNumber / 100);
+    out = writeTwoDigits(out, yearNumber % 100);
+    *out++ = ' ';
+    const auto second = static_cast<int>(secondOfDay);
+    out = writeTwoDigits(out, second / 3600);
+    *out++ = ':';
+    out = writeTwoDigits(out, second / 60 % 60);
+    *out++ = ':';
+    out = writeTwoDigits(out, second % 60);
+    *out++ = ' ';
+    *out++ = offset < 0 ? '-' : '+';
+    const int magnitude = std::abs(offset);
+    out = writeTwoDigits(out, magnitude / 60);
+    out = writeTwoDigits(out, magnitude % 60);
+    return out;
+}
+
+QByteArray RFC822DateFormatter::format(double referenceSeconds)
+{
+    char buffer[kMaxLength];
+    const char *end = write(buffer, referenceSeconds);
+    return QByteArray(buffer, end - buffer);
+}
+
+int RFC822DateFormatter::offsetMinutesAt(qint64 unixSeconds)
+{
+    const auto contains = [unixSeconds](const OffsetSpan &span) {
+        return span.from <= unixSeconds && unixSeconds < span.to;
+    };
+    if (m_lastSpan < m_spans.size() && contains(m_spans[m_lastSpan]))
+        return m_spans[m_lastSpan].offsetMinutes;
+
+    auto after = std::upper_bound(m_spans.begin(), m_spans.end(), unixSeconds,
+        [](qint64 t, const OffsetSpan &span) { return t < span.from; });
+    if (after != m_spans.begin() && contains(*std::prev(after))) {
+        m_lastSpan = static_cast<std::size_t>(std::prev(after) - m_spans.begin());
+        return std::prev(after)->offsetMinutes;
+    }
+
+    constexpr qint64 kAlways = std::numeric_limits<qint64>::max();
+    OffsetSpan span {-kAlways, kAlways, 0};
+    if (m_zone.isValid()) {
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::UTC);
+        // Local mean time offsets carry seconds that "+hhmm" cannot show; the local time is
+        // computed with the same whole minutes, so the text still names the exact instant.
+        span.offsetMinutes = std::clamp(m_zone.offsetFromUtc(at) / 60, -kMaxOffsetMinutes, kMaxOffsetMinutes);
+        if (m_zone.hasTransitions()) {
+            const QTimeZone::OffsetData previous = m_zone.previousTransition(at.addSecs(1));
+            const QTimeZone::OffsetData next = m_zone.nextTransition(at);
+            if (previous.atUtc.isValid())
+                span.from = previous.atUtc.toSecsSinceEpoch();
+            if (next.atUtc.isValid())
+                span.to = next.atUtc.toSecsSinceEpoch();
+        }
+    }
+    if (!contains(span)) {
+        span.from = unixSeconds;
+        span.to = unixSeconds + 1;
+    }
+    if (after != m_spans.begin())
+        span.from = std::max(span.from, std::prev(after)->to);
+    if (after != m_spans.end())
+        span.to = std::min(span.to, after->from);
+    after = m_spans.insert(after, span);
+    m_lastSpan = static_cast<std::size_t>(after - m_spans.begin());
+    return span.offsetMinutes;
+}
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return (x | 0x20) == (y | 0x20);
+    });
+}
+
+template <std::size_t N>
+std::optional<unsigned> indexOfName(const std::array<std::string_view, N> &names, std::string_view name)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (equalsIgnoringCase(names[i], name))
+            return static_cast<unsigned>(i);
+    }
+    return std::nullopt;
+}
+
+struct NamedZone
+{
+    std::string_view name;
+    int offsetMinutes;
+};
+
+constexpr std::array<NamedZone, 12> kNamedZones = {{
+    {"GMT", 0},
+    {"UT", 0},
+    {"UTC", 0},
+    {"Z", 0},
+    {"EST", -5 * 60},
+    {"EDT", -4 * 60},
+    {"CST", -6 * 60},
+    {"CDT", -5 * 60},
+    {"MST", -7 * 60},
+    {"MDT", -6 * 60},
+    {"PST", -8 * 60},
+    {"PDT", -7 * 60},
+}};
+
+class Cursor
+{
+public:
+    explicit Cursor(std::string_view text)
+        : m_text(text)
+    {
+    }
+
+    [[nodiscard]] bool atEnd() const { return m_at == m_text.size(); }
+    [[nodiscard]] bool startsWithLetter() const { return !atEnd() && isLetter(m_text[m_at]); }
+
+    /// Returns whether any whitespace was there.
+    bool skipSpace()
+    {
+        const std::size_t start = m_at;
+        while (!atEnd() && isSpace(m_text[m_at]))
+            ++m_at;
+        return m_at != start;
+    }
+
+    bool take(char c)
+    {
+        if (atEnd() || m_text[m_at] != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    std::string_view letters()
+    {
+        const std::size_t start = m_at;
+        while (!atEnd() && isLetter(m_text[m_at]))
+            ++m_at;
+        return m_text.substr(start, m_at - start);
+    }
+
+    /// A run of digits whose length is one of the allowed ones; the length goes to `length`.
+    std::optional<int> number(std::size_t minLength, std::size_t maxLength, std::size_t *length = nullptr)
+    {
+        const std::size_t start = m_at;
+        int value = 0;
+        while (!atEnd() && isDigit(m_text[m_at]) && m_at - start < maxLength + 1) {
+            value = value * 10 + (m_text[m_at] - '0');
+            ++m_at;
+        }
+        const std::size_t count = m_at - start;
+        if (count < minLength || count > maxLength)
+            return std::nullopt;
+        if (length)
+            *length = count;
+        return value;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_at = 0;
+};
+
+std::optional<int> readZone(Cursor &in)
+{
+    const bool plus = in.take('+');
+    if (plus || in.take('-')) {
+        const std::optional<int> digits = in.number(4, 4);
+        if (!digits || *digits / 100 > 23 || *digits % 100 > 59)
+            return std::nullopt;
+        const int minutes = *digits / 100 * 60 + *digits % 100;
+        return plus ? minutes : -minutes;
+    }
+    const std::string_view name = in.letters();
+    for (const NamedZone &zone : kNamedZones) {
+        if (equalsIgnoringCase(zone.name, name))
+            return zone.offsetMinutes;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> parseRFC822Date(std::string_view text)
+{
+    Cursor in(text);
+    in.skipSpace();
+    if (in.startsWithLetter()) {
+        if (!indexOfName(kWeekdays, in.letters()))
+            return std::nullopt;
+        in.skipSpace();
+        if (!in.take(','))
+            return std::nullopt;
+        in.skipSpace();
+    }
+
+    const std::optional<int> dayOfMonth = in.number(1, 2);
+    if (!dayOfMonth || !in.skipSpace())
+        return std::nullopt;
+    const std::optional<unsigned> monthIndex = indexOfName(kMonths, in.letters());
+    if (!monthIndex || !in.skipSpace())
+        return std::nullopt;
+    std::size_t yearLength = 0;
+    std::optional<int> yearNumber = in.number(2, 4, &yearLength);
+    if (!yearNumber || yearLength == 3 || !in.skipSpace())
+        return std::nullopt;
+    if (yearLength == 2)
+        *yearNumber += *yearNumber < 50 ? 2000 : 1900;
+
+    const std::optional<int> hours = in.number(2, 2);
+    if (!hours || !in.take(':'))
+        return std::nullopt;
+    const std::optional<int> minutes = in.number(2, 2);
+    if (!minutes)
+        return std::nullopt;
+    std::optional<int> seconds = 0;
+    if (in.take(':'))
+        seconds = in.number(2, 2);
+    if (!seconds || !in.skipSpace())
+        return std::nullopt;
+    const std::optional<int> offsetMinutes = readZone(in);
+    in.skipSpace();
+    if (!offsetMinutes || !in.atEnd())
+        return std::nullopt;
+
+    const year_month_day date {year(*yearNumber), month(*monthIndex + 1), day(unsigned(*dayOfMonth))};
+    // A leap second (":60") is accepted and counts as the next second.
+    if (*yearNumber < 1 || !date.ok() || *hours > 23 || *minutes > 59 || *seconds > 60)
+        return std::nullopt;
+
+    const qint64 unixSeconds = qint64(sys_days(date).time_since_epoch().count()) * kSecondsPerDay
+        + *hours * 3600 + *minutes * 60 + *seconds - qint64(*offsetMinutes) * 60;
+    return double(unixSeconds) - ReferenceDate::kUnixOffset;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+/// The raw texts of one item's elements, exactly as they stand between the tags.
+struct RSSItemText
+{
+    std::string_view title;
+    std::string_view link;
+    std::string_view description;
+    std::string_view pubDate;
+};
+
+/// Finds the items of an RSS document by plain text matching, not XML parsing:
+/// - an item runs from a literal "<item>" (anywhere, even inside a comment or another element) to
+///   the first "</item>" after it; the next item is looked for after that. An item tag with
+///   attributes is not one, and an "<item>" never closed ends the search.
+/// - in the text of an item, an element's text runs from the first literal "<tag>" to the first
+///   "</tag>" after it. Tags are case-sensitive and carry no attributes; a self-closing or missing
+///   element, or one not closed inside the item, gives empty text.
+/// Takes time linear in the document's size.
+[[nodiscard]] std::vector<RSSItemText> findRSSItems(std::string_view document);
