@@ -1,0 +1,31 @@
+// rss_settings.json bytes: decoding never crashes nor reads outside the bytes, and decoded
+// settings re-encode to bytes that decode to the same settings and encode to the same bytes.
+#include "FuzzCheck.h"
+
+#include "model/BlogJson.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray tight(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    QByteArray padded;
+    padded.reserve(tight.size() + kJsonPadding);
+    padded.append(tight);
+
+    const std::optional<RSSSettings> decoded = decodeSettings(tight);
+    const std::optional<RSSSettings> decodedPadded = decodeSettings(padded);
+    FUZZ_CHECK(decoded.has_value() == decodedPadded.has_value());
+    if (!decoded)
+        return 0;
+    FUZZ_CHECK(*decoded == *decodedPadded);
+
+    const QByteArray encoded = encodeSettings(*decoded);
+    const std::optional<RSSSettings> again = decodeSettings(encoded);
+    FUZZ_CHECK(again.has_value());
+    FUZZ_CHECK(again->title == decoded->title && again->link == decoded->link
+               && again->description == decoded->description);
+    FUZZ_CHECK(*again == *decoded);
+    FUZZ_CHECK(encodeSettings(*again) == encoded);
+    return 0;
+}
