@@ -1,9 +1,14 @@
 #include "BlogViewModel.h"
 
 #include "BlogJson.h"
+#include "feed/RSSFeedImport.h"
+#include "feed/RSSFeedWriter.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/ReferenceDate.h"
 #include "platform/UuidText.h"
 
 #include <algorithm>
+#include <cstdio>
 
 const QString BlogViewModel::kDefaultDescription = QStringLiteral(
     "Lorem ipsum dolor sit amet consectetur adipiscing elit. Consectetur adipiscing elit quisque faucibus "
@@ -166,4 +171,42 @@ void BlogViewModel::recordSave(const StoredDocument &document, const std::option
         m_storageFailures.append({document.fileName(), *failure});
     if (before != m_storageFailures.size() || shownBefore != storageError() + storageErrorFile())
         Q_EMIT storageErrorChanged();
+}
+
+QString BlogViewModel::generateRSSFeed() const
+{
+    return QString::fromUtf8(renderRSSFeed(settings(), posts()));
+}
+
+QString BlogViewModel::exportRSS(const QUrl &to) const
+{
+    if (!to.isLocalFile())
+        return tr("Not a local file: %1").arg(to.toDisplayString());
+    return writeFileAtomically(to.toLocalFile(), renderRSSFeed(settings(), posts())).value_or(QString());
+}
+
+ImportResult BlogViewModel::importRSSFeed(const QUrl &from)
+{
+    RSSFeedImport feed;
+    if (from.isLocalFile())
+        feed = readRSSFeedFile(from.toLocalFile(), ReferenceDate::now());
+    else
+        feed.failure = tr("Not a local file: %1").arg(from.toDisplayString());
+
+    if (!feed.readable) {
+        std::fputs("Failed to read RSS file\n", stdout);
+        std::fflush(stdout);
+        return {false, 0, feed.failure};
+    }
+    const auto count = static_cast<int>(feed.posts.size());
+    if (count > 0) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, posts = std::move(feed.posts)]() mutable {
+                setPosts(std::move(posts));
+                savePosts();
+            },
+            Qt::QueuedConnection);
+    }
+    return {true, count, {}};
 }

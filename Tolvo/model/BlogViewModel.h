@@ -4,6 +4,7 @@
 #include "PostListModel.h"
 #include "RSSSettings.h"
 #include "StoredDocument.h"
+#include "feed/ImportResult.h"
 
 #include <QList>
 #include <QObject>
@@ -67,6 +68,18 @@ public:
     void loadPosts();
     Q_INVOKABLE void saveSettings();
     void loadSettings();
+
+    // RSS feed: the blog as an RSS 2.0 document, written to a file or read back from one.
+
+    /// The document for the current posts and channel settings.
+    Q_INVOKABLE [[nodiscard]] QString generateRSSFeed() const;
+    /// Writes the document to the local file `to`, atomically; the folder must exist. Returns the
+    /// system's reason when it could not, else an empty text. The model is never changed.
+    Q_INVOKABLE QString exportRSS(const QUrl &to) const;
+    /// Reads the items of the local file `from` as posts. When there is at least one, they replace
+    /// every post and are saved, from the event loop after this returns; otherwise nothing
+    /// changes. An unreadable or non-UTF-8 file also prints "Failed to read RSS file".
+    Q_INVOKABLE ImportResult importRSSFeed(const QUrl &from);
 
     /// The last failure to save a file that has not been saved successfully since; empty when none.
     [[nodiscard]] QString storageError() const;
