@@ -99,6 +99,7 @@ Dialog {
                 Button {
                     objectName: "cancelButton"
                     text: qsTr("Cancel")
+                    Accessible.name: text
                     onClicked: settingsDraft.cancel()
                     // A focused Cancel answers Return itself instead of saving.
                     Keys.onReturnPressed: settingsDraft.cancel()
@@ -110,6 +111,7 @@ Dialog {
                 Button {
                     objectName: "saveButton"
                     text: qsTr("Save")
+                    Accessible.name: text
                     highlighted: true
                     onClicked: settingsDraft.save()
                 }

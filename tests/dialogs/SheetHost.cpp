@@ -1,0 +1,96 @@
+#include "SheetHost.h"
+
+#include "model/BlogViewModel.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+SheetHost::SheetHost(const QByteArray &declaration, BlogViewModel *viewModel, QSize windowSize)
+{
+    m_engine.addImportPath(QStringLiteral(":/"));
+    const QByteArray qml = "import QtQuick\n"
+                           "import QtQuick.Controls\n"
+                           "import Tolvo\n"
+                           "ApplicationWindow {\n"
+                           "    id: host\n"
+                           "    required property BlogViewModel viewModel\n"
+                           "    readonly property QtObject hosted: hosted\n"
+                           "    visible: true\n"
+                           + declaration + "\n}\n";
+    QQmlComponent component(&m_engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/tests/SheetHost.qml")));
+    QObject *root = component.createWithInitialProperties(
+        {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)},
+         {QStringLiteral("width"), windowSize.width()},
+         {QStringLiteral("height"), windowSize.height()}});
+    m_window = qobject_cast<QQuickWindow *>(root);
+    if (!m_window) {
+        m_errors = component.errorString();
+        delete root;
+        return;
+    }
+    m_hosted = m_window->property("hosted").value<QObject *>();
+    m_window->requestActivate();
+    if (!QTest::qWaitForWindowExposed(m_window) || !QTest::qWaitForWindowActive(m_window))
+        m_errors = QStringLiteral("the host window was not shown");
+}
+
+SheetHost::~SheetHost()
+{
+    delete m_window;
+}
+
+QQuickItem *SheetHost::item(const QString &objectName) const
+{
+    return m_window ? findItem(m_window->contentItem(), objectName) : nullptr;
+}
+
+bool SheetHost::isOpen(QObject *popup)
+{
+    return popup && popup->property("visible").toBool() && popup->property("opened").toBool();
+}
+
+QString SheetHost::accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+void SheetHost::click(QQuickItem *item) const
+{
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+void SheetHost::key(Qt::Key key, Qt::KeyboardModifiers modifiers) const
+{
+    QTest::keyClick(m_window, key, modifiers);
+}
+
+void SheetHost::type(const QString &text) const
+{
+    // Typed one character at a time, as a keyboard sends them.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, c, Qt::NoModifier);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPoint>
+#include <QSize>
+#include <QQmlEngine>
+#include <QString>
+
+#include <memory>
+
+class BlogViewModel;
+class QQuickItem;
+class QQuickWindow;
+
+/// A main-window stand-in that hosts one of the dialogs as ContentView does: created at the
+/// window's level and handed the window's model.
+class SheetHost
+{
+public:
+    /// `declaration` is the QML of the hosted object, whose id must be "hosted"; it can name the
+    /// window's model as `host.viewModel`.
+    SheetHost(const QByteArray &declaration, BlogViewModel *viewModel, QSize windowSize = {960, 720});
+    ~SheetHost();
+    SheetHost(const SheetHost &) = delete;
+    SheetHost &operator=(const SheetHost &) = delete;
+
+    [[nodiscard]] bool isReady() const { return m_window && m_hosted; }
+    [[nodiscard]] QString errors() const { return m_errors; }
+    [[nodiscard]] QQuickWindow *window() const { return m_window; }
+    [[nodiscard]] QObject *hosted() const { return m_hosted; }
+
+    /// The item with this objectName anywhere in the window's scene, popups included; null if none.
+    [[nodiscard]] QQuickItem *item(const QString &objectName) const;
+    /// Whether a popup (a Dialog, a FileDialog's own implementation) is open and visible.
+    [[nodiscard]] static bool isOpen(QObject *popup);
+    /// The accessible name of an item, as assistive technology reads it.
+    [[nodiscard]] static QString accessibleName(QQuickItem *item);
+
+    void click(QQuickItem *item) const;
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    void type(const QString &text) const;
+
+private:
+    QQmlEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+    QObject *m_hosted = nullptr;
+    QString m_errors;
+};

@@ -1,0 +1,272 @@
+#include "SheetHost.h"
+#include "TestEnvironment.h"
+#include "model/BlogJson.h"
+#include "model/BlogViewModel.h"
+
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(TolvoPlugin)
+
+namespace {
+
+const QByteArray kSheet = "BlogSettingsView { id: hosted; viewModel: host.viewModel }";
+const QStringList kFields {QStringLiteral("titleField"), QStringLiteral("linkField"),
+                           QStringLiteral("descriptionField")};
+
+enum class Trigger { Button, ReturnKey, EnterKey, EscapeKey, ReturnOnCancel };
+
+} // namespace
+
+class BlogSettingsViewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+
+    [[nodiscard]] QString settingsFile() const { return m_home->documentsFile(BlogViewModel::kSettingsFileName); }
+
+    static void open(const SheetHost &host)
+    {
+        QVERIFY(QMetaObject::invokeMethod(host.hosted(), "present"));
+        QTRY_VERIFY(SheetHost::isOpen(host.hosted()));
+    }
+
+    static QStringList shownValues(const SheetHost &host)
+    {
+        QStringList values;
+        for (const QString &name : kFields)
+            values.append(host.item(name)->property("text").toString());
+        return values;
+    }
+
+    static void replaceText(const SheetHost &host, const QString &field, const QString &text)
+    {
+        host.click(host.item(field));
+        QTRY_VERIFY(host.item(field)->hasActiveFocus());
+        host.key(Qt::Key_A, Qt::ControlModifier);
+        host.key(Qt::Key_Backspace);
+        host.type(text);
+    }
+
+    static void typeInto(const SheetHost &host, const QStringList &values)
+    {
+        for (qsizetype i = 0; i < kFields.size(); ++i)
+            replaceText(host, kFields.at(i), values.at(i));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+    void init() { m_home = std::make_unique<TemporaryHome>(); }
+    void cleanup() { m_home.reset(); }
+
+    void showsTheModelsValuesWhenOpened_data()
+    {
+        QTest::addColumn<QByteArray>("storedFile");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("first start: the model's defaults")
+            << QByteArray() << QStringList {BlogViewModel::kDefaultTitle, BlogViewModel::kDefaultLink,
+                                            BlogViewModel::kDefaultDescription};
+        QTest::newRow("the values of the settings file")
+            << encodeSettings({QStringLiteral("Notes from Tolvo"), QStringLiteral("https://notes.example.org"),
+                               QStringLiteral("Short notes, ä and ✓ included")})
+            << QStringList {QStringLiteral("Notes from Tolvo"), QStringLiteral("https://notes.example.org"),
+                            QStringLiteral("Short notes, ä and ✓ included")};
+    }
+
+    void showsTheModelsValuesWhenOpened()
+    {
+        QFETCH(QByteArray, storedFile);
+        QFETCH(QStringList, expected);
+        if (!storedFile.isNull())
+            writeFile(settingsFile(), storedFile);
+        BlogViewModel model;
+        SheetHost host(kSheet, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        QVERIFY(!SheetHost::isOpen(host.hosted()));
+
+        open(host);
+        QCOMPARE(shownValues(host), expected);
+        QVERIFY(host.item(QStringLiteral("titleField"))->hasActiveFocus());
+    }
+
+    void closingWithoutSavingChangesNothing_data()
+    {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::newRow("Cancel button") << Trigger::Button;
+        QTest::newRow("Escape key") << Trigger::EscapeKey;
+        QTest::newRow("Return on the focused Cancel") << Trigger::ReturnOnCancel;
+    }
+
+    void closingWithoutSavingChangesNothing()
+    {
+        QFETCH(Trigger, trigger);
+        const QByteArray stored = encodeSettings({QStringLiteral("Kept"), QStringLiteral("https://kept.example"),
+                                                  QStringLiteral("Kept description")});
+        writeFile(settingsFile(), stored);
+        BlogViewModel model;
+        SheetHost host(kSheet, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
+
+        open(host);
+        typeInto(host, {QStringLiteral("Typed"), QStringLiteral("typed link"), QStringLiteral("typed text")});
+        QCOMPARE(shownValues(host).first(), QStringLiteral("Typed"));
+
+        QQuickItem *cancel = host.item(QStringLiteral("cancelButton"));
+        switch (trigger) {
+        case Trigger::Button:
+            host.click(cancel);
+            break;
+        case Trigger::EscapeKey:
+            host.key(Qt::Key_Escape);
+            break;
+        case Trigger::ReturnOnCancel:
+            cancel->forceActiveFocus();
+            host.key(Qt::Key_Return);
+            break;
+        default:
+            QFAIL("not a way to cancel");
+        }
+        QTRY_VERIFY(!host.hosted()->property("visible").toBool());
+        QCOMPARE(willChange.count(), 0);
+        QCOMPARE(model.blogTitle(), QStringLiteral("Kept"));
+        QCOMPARE(readFile(settingsFile()), stored);
+
+        // The next showing starts from the model, also after the model changed meanwhile.
+        model.setBlogDescription(QStringLiteral("Changed since"));
+        open(host);
+        QCOMPARE(shownValues(host), (QStringList {QStringLiteral("Kept"), QStringLiteral("https://kept.example"),
+                                                  QStringLiteral("Changed since")}));
+    }
+
+    void saveHandsTheValuesOverAsTyped_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // empty: leave the fields as seeded
+        QTest::addColumn<Trigger>("trigger");
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList defaults {BlogViewModel::kDefaultTitle, BlogViewModel::kDefaultLink,
+                                    BlogViewModel::kDefaultDescription};
+        const QStringList edited {QStringLiteral("Tolvo Diary"), QStringLiteral("https://diary.example.net"),
+                                  QStringLiteral("What I wrote")};
+        const QStringList untrimmed {QStringLiteral("  Spaced Title "), QStringLiteral("not a link"),
+                                     QStringLiteral("Ünïcödé ✓")};
+        const QStringList cleared {QString(), QString(), QString()};
+
+        QTest::newRow("edited, Save button") << edited << Trigger::Button << edited;
+        QTest::newRow("edited, Return key") << edited << Trigger::ReturnKey << edited;
+        QTest::newRow("edited, Enter key") << edited << Trigger::EnterKey << edited;
+        QTest::newRow("unchecked and untrimmed") << untrimmed << Trigger::Button << untrimmed;
+        QTest::newRow("all cleared") << cleared << Trigger::Button << cleared;
+        QTest::newRow("nothing changed still writes") << QStringList() << Trigger::ReturnKey << defaults;
+    }
+
+    void saveHandsTheValuesOverAsTyped()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(Trigger, trigger);
+        QFETCH(QStringList, expected);
+        BlogViewModel model;
+        SheetHost host(kSheet, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        if (!typed.isEmpty())
+            typeInto(host, typed);
+
+        // The file must not be written until all three values are in the model.
+        QList<QByteArray> fileAtEachChange;
+        const auto recordFile = [&] { fileAtEachChange.append(readFile(settingsFile())); };
+        connect(&model, &BlogViewModel::blogTitleChanged, this, recordFile);
+        connect(&model, &BlogViewModel::blogLinkChanged, this, recordFile);
+        connect(&model, &BlogViewModel::blogDescriptionChanged, this, recordFile);
+        QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
+
+        switch (trigger) {
+        case Trigger::Button:
+            host.click(host.item(QStringLiteral("saveButton")));
+            break;
+        case Trigger::ReturnKey:
+            host.key(Qt::Key_Return);
+            break;
+        case Trigger::EnterKey:
+            host.key(Qt::Key_Enter);
+            break;
+        default:
+            QFAIL("not a way to save");
+        }
+
+        QTRY_VERIFY(!host.hosted()->property("visible").toBool());
+        QCOMPARE(willChange.count(), 3);
+        QCOMPARE(fileAtEachChange, (QList<QByteArray> {QByteArray(), QByteArray(), QByteArray()}));
+        QCOMPARE((QStringList {model.blogTitle(), model.blogLink(), model.blogDescription()}), expected);
+        const std::optional<RSSSettings> stored = decodeSettings(readFile(settingsFile()));
+        QVERIFY(stored);
+        QCOMPARE((QStringList {stored->title, stored->link, stored->description}), expected);
+    }
+
+    void keepsItsSizeWhateverTheWindow_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("default window") << QSize(960, 720);
+        QTest::newRow("small window") << QSize(640, 420);
+        QTest::newRow("large window") << QSize(1600, 1000);
+    }
+
+    void keepsItsSizeWhateverTheWindow()
+    {
+        QFETCH(QSize, windowSize);
+        BlogViewModel model;
+        SheetHost host(kSheet, &model, windowSize);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        QCOMPARE(host.hosted()->property("width").toReal(), 500.0);
+        QCOMPARE(host.hosted()->property("height").toReal(), 300.0);
+        // Centred on the window.
+        QCOMPARE(host.hosted()->property("x").toReal(), (windowSize.width() - 500) / 2.0);
+    }
+
+    void tabOrderFollowsTheLayout()
+    {
+        BlogViewModel model;
+        SheetHost host(kSheet, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        const QStringList order {QStringLiteral("titleField"), QStringLiteral("linkField"),
+                                 QStringLiteral("descriptionField"), QStringLiteral("cancelButton"),
+                                 QStringLiteral("saveButton"), QStringLiteral("titleField")};
+        QVERIFY(host.item(order.first())->hasActiveFocus());
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            host.key(Qt::Key_Tab);
+            QVERIFY2(host.item(order.at(i))->hasActiveFocus(), qPrintable(order.at(i)));
+        }
+    }
+
+    void everyControlHasAnAccessibleName()
+    {
+        BlogViewModel model;
+        SheetHost host(kSheet, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        const QList<std::pair<QString, QString>> expected {
+            {QStringLiteral("titleField"), QStringLiteral("Blog Title")},
+            {QStringLiteral("linkField"), QStringLiteral("Blog Link")},
+            {QStringLiteral("descriptionField"), QStringLiteral("Blog Description")},
+            {QStringLiteral("cancelButton"), QStringLiteral("Cancel")},
+            {QStringLiteral("saveButton"), QStringLiteral("Save")},
+        };
+        for (const auto &[objectName, name] : expected)
+            QCOMPARE(SheetHost::accessibleName(host.item(objectName)), name);
+    }
+};
+
+QTEST_MAIN(BlogSettingsViewTest)
+#include "tst_blogsettingsview.moc"
