@@ -9,7 +9,7 @@ namespace {
 const QStringList kWords = {
     QStringLiteral("garden"), QStringLiteral("notes"), QStringLiteral("morning"), QStringLiteral("coffee"),
     QStringLiteral("river"), QStringLiteral("café"), QStringLiteral("winter"), QStringLiteral("build"),
-    QStringLiteral("release"), QStringLiteral("reading"), QStringLiteral("Zürich"), QStringLiteral("walk"),
+    QStringLiteral("release"), QStringLiteral("reading"), QStringLiteral("Zurich"), QStringLiteral("walk"),
     QStringLiteral("project"), QStringLiteral("week"), QStringLiteral("light"), QStringLiteral("summer"),
 };
 

@@ -93,9 +93,17 @@ std::optional<BlogPost> readPost(simdjson::dom::element element)
 std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
 {
     // The member names, braces, quotes, id and date take about 130 bytes a post.
+    // Room for the longest text at its worst escaping keeps the buffer from ever being regrown.
     qsizetype estimate = 2;
-    for (const BlogPost &post : posts)
-        estimate += 140 + post.title.size() + post.content.size() + post.description.size() + post.permalink.size();
+    qsizetype longest = 0;
+    for (const BlogPost &post : posts) {
+        for (const QString *text : {&post.title, &post.content, &post.description, &post.permalink}) {
+            estimate += text->size();
+            longest = std::max(longest, text->size());
+        }
+        estimate += 140;
+    }
+    estimate += estimate / 8 + longest * 6;
 
     JsonWriter writer;
     writer.reserve(estimate);

@@ -40,7 +40,8 @@ inline char *writeCodePoint(char *out, char32_t cp)
 
 } // namespace detail
 
-/// Writes text at out, which must have room for kMaxBytesPerUnit bytes per unit; returns the end.
+/// Writes text at out, which must have room for kMaxBytesPerUnit bytes per unit and at least 8 bytes;
+/// returns the end.
 template <typename Policy>
 char *append(char *out, QStringView text)
 {
@@ -64,15 +65,16 @@ char *append(char *out, QStringView text)
             bad = _mm_or_si128(bad, _mm_cmpeq_epi16(units, special1));
             bad = _mm_or_si128(bad, _mm_cmpeq_epi16(units, special2));
             const int mask = _mm_movemask_epi8(bad);
+            // All eight bytes are stored even when only the first few are plain: the room is there,
+            // and the bytes past the plain run are overwritten next.
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
             if (mask == 0) {
-                _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
                 out += 8;
                 p += 8;
                 continue;
             }
             const int clean = __builtin_ctz(static_cast<unsigned>(mask)) / 2;
-            for (int i = 0; i < clean; ++i)
-                *out++ = static_cast<char>(p[i]);
+            out += clean;
             p += clean;
         }
 

@@ -4,41 +4,46 @@
 
 namespace {
 
-constexpr std::array<int, 4> kHyphenPositions = {8, 13, 18, 23};
+constexpr std::array<signed char, 256> kHexValues = [] {
+    std::array<signed char, 256> values {};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        values[c] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        values[c] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        values[c] = static_cast<signed char>(c - 'A' + 10);
+    return values;
+}();
 
-int hexValue(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// Positions of the 32 hex digits in the 8-4-4-4-12 form.
+constexpr std::array<int, 32> kDigitPositions = [] {
+    std::array<int, 32> positions {};
+    int digit = 0;
+    for (int i = 0; i < kUuidTextLength; ++i) {
+        if (i != 8 && i != 13 && i != 18 && i != 23)
+            positions[digit++] = i;
+    }
+    return positions;
+}();
 
 template <typename CharAt>
 std::optional<QUuid> parseUuid(qsizetype length, CharAt charAt)
 {
-    if (length != kUuidTextLength)
+    if (length != kUuidTextLength || charAt(8) != '-' || charAt(13) != '-' || charAt(18) != '-' || charAt(23) != '-')
         return std::nullopt;
     std::array<uchar, 16> bytes {};
-    int nibble = 0;
-    int hyphen = 0;
-    for (int i = 0; i < kUuidTextLength; ++i) {
-        const char16_t c = charAt(i);
-        if (hyphen < 4 && i == kHyphenPositions[hyphen]) {
-            if (c != '-')
-                return std::nullopt;
-            ++hyphen;
-            continue;
-        }
-        const int value = hexValue(c);
-        if (value < 0)
-            return std::nullopt;
-        bytes[nibble / 2] = static_cast<uchar>(bytes[nibble / 2] | (nibble % 2 ? value : value << 4));
-        ++nibble;
+    int invalid = 0;
+    for (int i = 0; i < 16; ++i) {
+        const char16_t high = charAt(kDigitPositions[2 * i]);
+        const char16_t low = charAt(kDigitPositions[2 * i + 1]);
+        const int h = high < 256 ? kHexValues[high] : -1;
+        const int l = low < 256 ? kHexValues[low] : -1;
+        invalid |= h | l;
+        bytes[i] = static_cast<uchar>((h << 4) | (l & 0xF));
     }
+    if (invalid < 0)
+        return std::nullopt;
     return QUuid::fromRfc4122(QByteArrayView(bytes.data(), bytes.size()));
 }
 

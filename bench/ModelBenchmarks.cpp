@@ -1,0 +1,176 @@
+#include "BaselineRatios.h"
+#include "SampleBlog.h"
+
+#include "model/BlogJson.h"
+#include "model/BlogViewModel.h"
+#include "model/PostListModel.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/UuidText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <simdjson.h>
+
+namespace {
+
+/// A temporary HOME holding a posts.json of n sample posts.
+class BenchmarkHome
+{
+public:
+    explicit BenchmarkHome(int n)
+        : m_posts(makeSamplePosts(n))
+        , m_json(encodePosts(m_posts).value())
+    {
+        qputenv("HOME", m_dir.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(".config").toLocal8Bit());
+        QDir(m_dir.path()).mkpath("Documents");
+        (void)writeFileAtomically(postsPath(), m_json);
+    }
+
+    [[nodiscard]] const QList<BlogPost> &posts() const { return m_posts; }
+    [[nodiscard]] const QByteArray &json() const { return m_json; }
+    [[nodiscard]] QString postsPath() const { return m_dir.filePath("Documents/posts.json"); }
+
+private:
+    QTemporaryDir m_dir;
+    QList<BlogPost> m_posts;
+    QByteArray m_json;
+};
+
+BlogPost newPost()
+{
+    return makeSamplePosts(1).first();
+}
+
+void setBytes(benchmark::State &state, qsizetype bytes)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+}
+
+void BM_EncodePosts(benchmark::State &state)
+{
+    const QList<BlogPost> posts = makeSamplePosts(static_cast<int>(state.range(0)));
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const auto json = encodePosts(posts);
+        size = json->size();
+        benchmark::DoNotOptimize(json->constData());
+    }
+    setBytes(state, size);
+}
+
+void BM_DecodePosts(benchmark::State &state)
+{
+    BenchmarkHome home(static_cast<int>(state.range(0)));
+    QByteArray json = home.json();
+    json.reserve(json.size() + kJsonPadding);
+    for (auto _ : state) {
+        auto posts = decodePosts(json);
+        benchmark::DoNotOptimize(posts->constData());
+    }
+    setBytes(state, json.size());
+}
+
+// The floor for loading: simdjson's own DOM parse of the same bytes, with a fresh parser as the load uses.
+void BM_SimdjsonParse(benchmark::State &state)
+{
+    BenchmarkHome home(static_cast<int>(state.range(0)));
+    const simdjson::padded_string json(home.json().constData(), static_cast<size_t>(home.json().size()));
+    for (auto _ : state) {
+        simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (parser.parse(json).get(root))
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root);
+    }
+    setBytes(state, home.json().size());
+}
+
+void BM_LoadPosts(benchmark::State &state)
+{
+    BenchmarkHome home(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        BlogViewModel model;
+        if (model.posts().size() != home.posts().size())
+            state.SkipWithError("posts did not load");
+        benchmark::DoNotOptimize(model.posts().constData());
+        // Freeing the posts is not part of loading them.
+        state.PauseTiming();
+        model.setPosts({});
+        state.ResumeTiming();
+    }
+    setBytes(state, home.json().size());
+}
+
+// The floor for saving: a bare durable write of the same bytes.
+void BM_SaveFileWrite(benchmark::State &state)
+{
+    BenchmarkHome home(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (writeFileAtomically(home.postsPath(), home.json()))
+            state.SkipWithError("write failed");
+    }
+    setBytes(state, home.json().size());
+}
+
+// Everything addPost does but the write: the list change, encoding and building the bytes.
+void BM_AddPostWithoutWrite(benchmark::State &state)
+{
+    PostListModel list;
+    list.reset(makeSamplePosts(static_cast<int>(state.range(0))));
+    const BlogPost post = newPost();
+    for (auto _ : state) {
+        list.insertAtFront(post);
+        const auto json = encodePosts(list.posts());
+        benchmark::DoNotOptimize(json->constData());
+    }
+}
+
+void BM_AddPost(benchmark::State &state)
+{
+    BenchmarkHome home(static_cast<int>(state.range(0)));
+    BlogViewModel model;
+    const BlogPost post = newPost();
+    for (auto _ : state)
+        model.addPost(post);
+    if (!model.storageError().isEmpty())
+        state.SkipWithError("save failed");
+}
+
+void BM_UpdatePost(benchmark::State &state)
+{
+    BenchmarkHome home(static_cast<int>(state.range(0)));
+    BlogViewModel model;
+    BlogPost post = model.posts().at(model.posts().size() / 2);
+    for (auto _ : state) {
+        post.title += QLatin1Char('!');
+        model.updatePost(post);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_EncodePosts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePosts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPosts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFileWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddPostWithoutWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddPost)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatePost)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runWithBaselineRatios(argc, argv,
+                                 {
+                                     {"BM_AddPost/10000", "BM_SaveFileWrite/10000", 1.5},
+                                     {"BM_LoadPosts/10000", "BM_SimdjsonParse/10000", 2.0},
+                                     {"BM_LoadPosts/100000", "BM_SimdjsonParse/100000", 2.0},
+                                     {"BM_EncodePosts/100000", "BM_EncodePosts/10000", 11.0},
+                                     {"BM_LoadPosts/100000", "BM_LoadPosts/10000", 11.0},
+                                     {"BM_AddPostWithoutWrite/100000", "BM_AddPostWithoutWrite/10000", 11.0},
+                                 });
+}
