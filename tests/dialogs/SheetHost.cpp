@@ -63,7 +63,12 @@ SheetHost::~SheetHost()
 
 QQuickItem *SheetHost::item(const QString &objectName) const
 {
-    return m_window ? findItem(m_window->contentItem(), objectName) : nullptr;
+    if (!m_window)
+        return nullptr;
+    if (QQuickItem *found = findItem(m_window->contentItem(), objectName))
+        return found;
+    // A closed popup's items are out of the scene.
+    return findItem(m_hosted->property("contentItem").value<QQuickItem *>(), objectName);
 }
 
 bool SheetHost::isOpen(QObject *popup)

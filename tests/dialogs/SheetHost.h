@@ -29,7 +29,7 @@ public:
     [[nodiscard]] QQuickWindow *window() const { return m_window; }
     [[nodiscard]] QObject *hosted() const { return m_hosted; }
 
-    /// The item with this objectName anywhere in the window's scene, popups included; null if none.
+    /// The item with this objectName in the window's scene or the hosted popup; null if none.
     [[nodiscard]] QQuickItem *item(const QString &objectName) const;
     /// Whether a popup (a Dialog, a FileDialog's own implementation) is open and visible.
     [[nodiscard]] static bool isOpen(QObject *popup);

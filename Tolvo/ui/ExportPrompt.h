@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class BlogViewModel;
+
+/// The file URL for a path as the user typed it: nothing trimmed, checked or expanded; a path
+/// that is not absolute is taken from the process's current directory.
+[[nodiscard]] QUrl fileUrlFromTypedPath(const QString &path);
+
+/// The export prompt's state: whether it is shown, the typed path and the last export's failure.
+class ExportPrompt : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(BlogViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
+    Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+
+public:
+    /// Writes the feed to a file URL; returns the reason when it could not, else an empty text.
+    using Exporter = std::function<QString(const QUrl &)>;
+
+    using QObject::QObject;
+
+    [[nodiscard]] BlogViewModel *viewModel() const { return m_viewModel; }
+    void setViewModel(BlogViewModel *viewModel);
+    /// Replaces the model's export, for tests; an empty exporter restores it.
+    void setExporter(Exporter exporter) { m_exporter = std::move(exporter); }
+
+    [[nodiscard]] bool showing() const { return m_showing; }
+    [[nodiscard]] QString path() const { return m_path; }
+    void setPath(const QString &path);
+    /// Why the last export failed; empty when it did not or after a new opening.
+    [[nodiscard]] QString error() const { return m_error; }
+
+    /// Offers "feed.xml" on the Desktop, replacing whatever was typed, and shows the prompt.
+    Q_INVOKABLE void present();
+    /// Exports once to the typed path. On success the prompt closes and the error is cleared; on
+    /// failure it stays open showing the reason, so the path can be corrected.
+    Q_INVOKABLE void exportFeed();
+    /// Closes the prompt; the typed path stays.
+    Q_INVOKABLE void cancel();
+
+Q_SIGNALS:
+    void viewModelChanged();
+    void showingChanged();
+    void pathChanged();
+    void errorChanged();
+
+private:
+    void setShowing(bool showing);
+    void setError(const QString &error);
+
+    QPointer<BlogViewModel> m_viewModel;
+    Exporter m_exporter;
+    bool m_showing = false;
+    QString m_path;
+    QString m_error;
+};

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tolvo
+
+// The prompt naming the file the feed is exported to; present() opens it on the Desktop's feed.xml.
+Dialog {
+    id: promptView
+
+    required property BlogViewModel viewModel
+    readonly property ExportPrompt prompt: exportPrompt
+
+    function present() {
+        exportPrompt.present()
+    }
+
+    title: qsTr("Export RSS Feed")
+    header: null
+    width: 500
+    anchors.centerIn: Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 16
+    visible: exportPrompt.showing
+    onClosed: exportPrompt.cancel()
+
+    ExportPrompt {
+        id: exportPrompt
+        viewModel: promptView.viewModel
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 20
+        Keys.onReturnPressed: exportPrompt.exportFeed()
+        Keys.onEnterPressed: exportPrompt.exportFeed()
+
+        SheetHeading {
+            text: promptView.title
+        }
+
+        TextField {
+            objectName: "pathField"
+            Layout.fillWidth: true
+            Layout.margins: 16
+            focus: true
+            selectByMouse: true
+            placeholderText: qsTr("Enter full file path (e.g. /Users/you/Desktop/feed.xml)")
+            text: exportPrompt.path
+            onTextEdited: exportPrompt.path = text
+            Accessible.name: qsTr("File path")
+            Accessible.description: placeholderText
+        }
+
+        Label {
+            objectName: "errorLine"
+            Layout.fillWidth: true
+            visible: exportPrompt.error.length > 0
+            text: qsTr("❌ %1").arg(exportPrompt.error)
+            color: "#da4453" // the desktop's negative text colour, readable on light and dark
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+
+            Button {
+                objectName: "cancelButton"
+                text: qsTr("Cancel")
+                onClicked: exportPrompt.cancel()
+                // A focused Cancel answers Return itself instead of exporting.
+                Keys.onReturnPressed: exportPrompt.cancel()
+                Keys.onEnterPressed: exportPrompt.cancel()
+                Accessible.name: text
+            }
+            Button {
+                objectName: "exportButton"
+                text: qsTr("Export")
+                highlighted: true
+                onClicked: exportPrompt.exportFeed()
+                Accessible.name: text
+            }
+        }
+    }
+}

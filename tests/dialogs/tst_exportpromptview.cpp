@@ -1,0 +1,343 @@
+#include "SheetHost.h"
+#include "TestEnvironment.h"
+#include "model/BlogViewModel.h"
+#include "ui/ExportPrompt.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(TolvoPlugin)
+
+namespace {
+
+const QByteArray kPrompt = "ExportPromptView { id: hosted; viewModel: host.viewModel }";
+
+enum class Trigger { Button, ReturnKey, EnterKey, EscapeKey, ReturnOnCancel };
+
+BlogPost samplePost()
+{
+    return BlogPost {QUuid::createUuid(), QStringLiteral("First light"), QStringLiteral(" "), 725846400.0,
+                     QStringLiteral("Morning & evening"), QStringLiteral("https://example.com/first")};
+}
+
+} // namespace
+
+class ExportPromptViewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+
+    static ExportPrompt *promptOf(const SheetHost &host)
+    {
+        return host.hosted()->property("prompt").value<ExportPrompt *>();
+    }
+
+    static void open(const SheetHost &host)
+    {
+        QVERIFY(QMetaObject::invokeMethod(host.hosted(), "present"));
+        QTRY_VERIFY(SheetHost::isOpen(host.hosted()));
+    }
+
+    static QString shownPath(const SheetHost &host)
+    {
+        return host.item(QStringLiteral("pathField"))->property("text").toString();
+    }
+
+    static void typePath(const SheetHost &host, const QString &path)
+    {
+        QQuickItem *field = host.item(QStringLiteral("pathField"));
+        host.click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        host.key(Qt::Key_A, Qt::ControlModifier);
+        host.key(Qt::Key_Backspace);
+        host.type(path);
+        QCOMPARE(shownPath(host), path);
+    }
+
+    static void trigger(const SheetHost &host, Trigger how)
+    {
+        switch (how) {
+        case Trigger::Button:
+            host.click(host.item(QStringLiteral("exportButton")));
+            break;
+        case Trigger::ReturnKey:
+            host.key(Qt::Key_Return);
+            break;
+        case Trigger::EnterKey:
+            host.key(Qt::Key_Enter);
+            break;
+        case Trigger::EscapeKey:
+            host.key(Qt::Key_Escape);
+            break;
+        case Trigger::ReturnOnCancel:
+            host.item(QStringLiteral("cancelButton"))->forceActiveFocus();
+            host.key(Qt::Key_Return);
+            break;
+        }
+    }
+
+    static bool errorLineShown(const SheetHost &host)
+    {
+        return host.item(QStringLiteral("errorLine"))->isVisible();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+    void init()
+    {
+        m_home = std::make_unique<TemporaryHome>();
+        QVERIFY(QDir().mkpath(m_home->desktop()));
+    }
+    void cleanup() { m_home.reset(); }
+
+    void typedPathBecomesAFileUrl_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("localFile");
+
+        const QString here = QDir::currentPath();
+        QTest::newRow("absolute") << QStringLiteral("/tmp/blog/feed.xml") << QStringLiteral("/tmp/blog/feed.xml");
+        QTest::newRow("relative to the current directory") << QStringLiteral("out/feed.xml") << here + "/out/feed.xml";
+        QTest::newRow("dot-dot kept") << QStringLiteral("../feed.xml") << here + "/../feed.xml";
+        QTest::newRow("tilde not expanded") << QStringLiteral("~/feed.xml") << here + "/~/feed.xml";
+        QTest::newRow("spaces not trimmed") << QStringLiteral(" feed.xml ") << here + "/ feed.xml ";
+        QTest::newRow("URL characters in names") << QStringLiteral("/tmp/a #1?.xml") << QStringLiteral("/tmp/a #1?.xml");
+        QTest::newRow("empty: the current directory") << QString() << here;
+    }
+
+    void typedPathBecomesAFileUrl()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, localFile);
+        const QUrl url = fileUrlFromTypedPath(typed);
+        QVERIFY(url.isLocalFile());
+        QCOMPARE(url.toLocalFile(), localFile);
+    }
+
+    void opensOnTheDesktopFeed_data()
+    {
+        QTest::addColumn<QString>("typedBefore"); // typed and cancelled in an earlier showing
+        QTest::newRow("first opening") << QString();
+        QTest::newRow("after a cancelled path") << QStringLiteral("/tmp/elsewhere.xml");
+    }
+
+    void opensOnTheDesktopFeed()
+    {
+        QFETCH(QString, typedBefore);
+        BlogViewModel model;
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        QVERIFY(!SheetHost::isOpen(host.hosted()));
+        if (!typedBefore.isEmpty()) {
+            open(host);
+            typePath(host, typedBefore);
+            trigger(host, Trigger::EscapeKey);
+            QTRY_VERIFY(!host.hosted()->property("visible").toBool());
+        }
+
+        open(host);
+        QCOMPARE(shownPath(host), QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml")));
+        QVERIFY(host.item(QStringLiteral("pathField"))->hasActiveFocus());
+        QVERIFY(!errorLineShown(host));
+        QCOMPARE(host.item(QStringLiteral("pathField"))->property("placeholderText").toString(),
+                 QStringLiteral("Enter full file path (e.g. /Users/you/Desktop/feed.xml)"));
+    }
+
+    void exportCallsTheExportOnceWithTheTypedPath_data()
+    {
+        QTest::addColumn<QString>("typed"); // null: keep the offered path
+        QTest::addColumn<Trigger>("trigger");
+
+        QTest::newRow("offered path, Export button") << QString() << Trigger::Button;
+        QTest::newRow("offered path, Return key") << QString() << Trigger::ReturnKey;
+        QTest::newRow("offered path, Enter key") << QString() << Trigger::EnterKey;
+        QTest::newRow("relative path") << QStringLiteral("feeds/blog.rss") << Trigger::Button;
+        QTest::newRow("empty path is not checked") << QStringLiteral("") << Trigger::ReturnKey;
+    }
+
+    void exportCallsTheExportOnceWithTheTypedPath()
+    {
+        QFETCH(QString, typed);
+        QFETCH(Trigger, trigger);
+        BlogViewModel model;
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        QList<QUrl> calls;
+        promptOf(host)->setExporter([&](const QUrl &to) {
+            calls.append(to);
+            return QString();
+        });
+
+        open(host);
+        if (!typed.isNull())
+            typePath(host, typed);
+        const QString path = shownPath(host);
+        this->trigger(host, trigger);
+
+        QTRY_VERIFY(!host.hosted()->property("visible").toBool());
+        QCOMPARE(calls, QList<QUrl> {fileUrlFromTypedPath(path)});
+    }
+
+    void exportWritesTheFeed_data()
+    {
+        QTest::addColumn<QString>("fileName"); // on the Desktop; null: the offered feed.xml
+        QTest::addColumn<bool>("existing");
+
+        QTest::newRow("offered Desktop feed.xml") << QString() << false;
+        QTest::newRow("another path replaces its file") << QStringLiteral("blog.rss") << true;
+    }
+
+    void exportWritesTheFeed()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, existing);
+        BlogViewModel model;
+        model.addPost(samplePost());
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        const QString target = QDir(m_home->desktop()).filePath(fileName.isNull() ? QStringLiteral("feed.xml") : fileName);
+        if (existing)
+            writeFile(target, QByteArrayLiteral("an older, longer file that must go away entirely"));
+
+        open(host);
+        if (!fileName.isNull())
+            typePath(host, target);
+        trigger(host, Trigger::Button);
+
+        QTRY_VERIFY(!host.hosted()->property("visible").toBool());
+        QCOMPARE(readFile(target), model.generateRSSFeed().toUtf8());
+        QVERIFY(promptOf(host)->error().isEmpty());
+    }
+
+    void failedExportShowsWhyAndStaysOpen_data()
+    {
+        QTest::addColumn<QString>("relativeTarget"); // inside the temporary home
+        QTest::addColumn<QString>("mustNotExist");
+
+        QTest::newRow("folder does not exist") << QStringLiteral("Desktop/missing/feed.xml") << QStringLiteral("Desktop/missing");
+        QTest::newRow("path names a folder") << QStringLiteral("Desktop") << QString();
+    }
+
+    void failedExportShowsWhyAndStaysOpen()
+    {
+        QFETCH(QString, relativeTarget);
+        QFETCH(QString, mustNotExist);
+        BlogViewModel model;
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        const qreal heightWithoutError = host.hosted()->property("height").toReal();
+
+        typePath(host, QDir(m_home->path()).filePath(relativeTarget));
+        trigger(host, Trigger::ReturnKey);
+
+        ExportPrompt *prompt = promptOf(host);
+        QVERIFY(!prompt->error().isEmpty());
+        QVERIFY(SheetHost::isOpen(host.hosted()));
+        QTRY_VERIFY(errorLineShown(host));
+        QCOMPARE(host.item(QStringLiteral("errorLine"))->property("text").toString(),
+                 QStringLiteral("❌ ") + prompt->error());
+        // The prompt grows to hold the line, which stands between the field and the buttons.
+        QTRY_VERIFY(host.hosted()->property("height").toReal() > heightWithoutError);
+        QQuickItem *field = host.item(QStringLiteral("pathField"));
+        QQuickItem *line = host.item(QStringLiteral("errorLine"));
+        QQuickItem *button = host.item(QStringLiteral("exportButton"));
+        QVERIFY(line->mapToScene({0, 0}).y() > field->mapToScene({0, field->height()}).y());
+        QVERIFY(button->mapToScene({0, 0}).y() > line->mapToScene({0, line->height()}).y());
+        if (!mustNotExist.isEmpty())
+            QVERIFY(!QFileInfo::exists(QDir(m_home->path()).filePath(mustNotExist)));
+
+        // Correcting the path and exporting again closes the prompt and clears the line.
+        const QString corrected = QDir(m_home->desktop()).filePath(QStringLiteral("fixed.xml"));
+        typePath(host, corrected);
+        trigger(host, Trigger::Button);
+        QTRY_VERIFY(!host.hosted()->property("visible").toBool());
+        QVERIFY(prompt->error().isEmpty());
+        QVERIFY(QFileInfo::exists(corrected));
+    }
+
+    void cancelKeepsTheTypedPath_data()
+    {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::newRow("Cancel button") << Trigger::Button;
+        QTest::newRow("Escape key") << Trigger::EscapeKey;
+        QTest::newRow("Return on the focused Cancel") << Trigger::ReturnOnCancel;
+    }
+
+    void cancelKeepsTheTypedPath()
+    {
+        QFETCH(Trigger, trigger);
+        BlogViewModel model;
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        int exports = 0;
+        promptOf(host)->setExporter([&](const QUrl &) {
+            ++exports;
+            return QString();
+        });
+        open(host);
+        const QString typed = QDir(m_home->desktop()).filePath(QStringLiteral("typed.xml"));
+        typePath(host, typed);
+
+        if (trigger == Trigger::Button)
+            host.click(host.item(QStringLiteral("cancelButton")));
+        else
+            this->trigger(host, trigger);
+
+        QTRY_VERIFY(!host.hosted()->property("visible").toBool());
+        QCOMPARE(exports, 0);
+        QCOMPARE(promptOf(host)->path(), typed);
+        QCOMPARE(shownPath(host), typed);
+    }
+
+    void isFiveHundredWideWhateverTheWindow_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("small window") << QSize(640, 420);
+        QTest::newRow("large window") << QSize(1600, 1000);
+    }
+
+    void isFiveHundredWideWhateverTheWindow()
+    {
+        QFETCH(QSize, windowSize);
+        BlogViewModel model;
+        SheetHost host(kPrompt, &model, windowSize);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        QCOMPARE(host.hosted()->property("width").toReal(), 500.0);
+        QCOMPARE(host.hosted()->property("height").toReal(), host.hosted()->property("implicitHeight").toReal());
+    }
+
+    void tabOrderAndAccessibleNames()
+    {
+        BlogViewModel model;
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        const QList<std::pair<QString, QString>> order {
+            {QStringLiteral("pathField"), QStringLiteral("File path")},
+            {QStringLiteral("cancelButton"), QStringLiteral("Cancel")},
+            {QStringLiteral("exportButton"), QStringLiteral("Export")},
+            {QStringLiteral("pathField"), QStringLiteral("File path")},
+        };
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            const auto &[objectName, name] = order.at(i);
+            if (i > 0)
+                host.key(Qt::Key_Tab);
+            QVERIFY2(host.item(objectName)->hasActiveFocus(), qPrintable(objectName));
+            QCOMPARE(SheetHost::accessibleName(host.item(objectName)), name);
+        }
+    }
+};
+
+QTEST_MAIN(ExportPromptViewTest)
+#include "tst_exportpromptview.moc"
