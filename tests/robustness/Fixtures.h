@@ -1,0 +1,13 @@
+#pragma once
+
+#include "model/BlogPost.h"
+#include "model/RSSSettings.h"
+
+#include <QList>
+
+/// Post n of a reproducible blog; sizes vary with n, so a torn file cannot pass for a whole one.
+[[nodiscard]] BlogPost numberedPost(int n);
+/// The list after addPost of posts 1…n: newest first.
+[[nodiscard]] QList<BlogPost> numberedPosts(int n);
+/// Channel settings n, of varying size.
+[[nodiscard]] RSSSettings numberedSettings(int n);
