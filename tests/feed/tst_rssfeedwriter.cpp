@@ -1,0 +1,170 @@
+#include "feed/RSSFeedWriter.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr double k2024 = 725760000.0; // 2024-01-01T00:00:00Z
+constexpr double kChristmas2024 = 756777600.0; // 2024-12-25T00:00:00Z
+
+const RSSSettings kChannel {QStringLiteral("Blog"), QStringLiteral("https://blog.example"), QStringLiteral("About")};
+
+BlogPost post(const QString &title, double date, const QString &description, const QString &permalink)
+{
+    return BlogPost {QUuid::createUuid(), title, QStringLiteral("SECRET CONTENT"), date, description, permalink};
+}
+
+} // namespace
+
+class RSSFeedWriterTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("TZ", "UTC"); }
+    void cleanup() { qputenv("TZ", "UTC"); }
+
+    void wholeDocument_data()
+    {
+        QTest::addColumn<RSSSettings>("channel");
+        QTest::addColumn<QList<BlogPost>>("posts");
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("no posts") << kChannel << QList<BlogPost> {}
+                                  << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                                                "<rss version=\"2.0\">\n"
+                                                "  <channel>\n"
+                                                "    <title>Blog</title>\n"
+                                                "    <link>https://blog.example</link>\n"
+                                                "    <description>About</description>\n"
+                                                "    \n"
+                                                "  </channel>\n"
+                                                "</rss>");
+
+        QTest::newRow("one post, text beyond ASCII")
+            << RSSSettings {QStringLiteral("Café ☕"), QStringLiteral("https://blog.example"), QStringLiteral("Über 😀")}
+            << QList<BlogPost> {post(QStringLiteral("Zürich"), k2024 + 0.75, QStringLiteral("Hello\nworld"),
+                                     QStringLiteral("https://blog.example/1"))}
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                          "<rss version=\"2.0\">\n"
+                          "  <channel>\n"
+                          "    <title>Caf\xC3\xA9 \xE2\x98\x95</title>\n"
+                          "    <link>https://blog.example</link>\n"
+                          "    <description>\xC3\x9C" "ber \xF0\x9F\x98\x80</description>\n"
+                          "    <item>\n"
+                          "  <title>Z\xC3\xBCrich</title>\n"
+                          "  <link>https://blog.example/1</link>\n"
+                          "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
+                          "  <description>Hello\nworld</description>\n"
+                          "</item>\n"
+                          "  </channel>\n"
+                          "</rss>");
+
+        // The older post first: items keep list order, never sorted by date.
+        QTest::newRow("two posts")
+            << kChannel
+            << QList<BlogPost> {post(QStringLiteral("Old"), k2024, QStringLiteral("First"), QStringLiteral("https://blog.example/old")),
+                                post(QStringLiteral("New"), kChristmas2024, QStringLiteral("Second"), QStringLiteral("https://blog.example/new"))}
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                          "<rss version=\"2.0\">\n"
+                          "  <channel>\n"
+                          "    <title>Blog</title>\n"
+                          "    <link>https://blog.example</link>\n"
+                          "    <description>About</description>\n"
+                          "    <item>\n"
+                          "  <title>Old</title>\n"
+                          "  <link>https://blog.example/old</link>\n"
+                          "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
+                          "  <description>First</description>\n"
+                          "</item>\n"
+                          "<item>\n"
+                          "  <title>New</title>\n"
+                          "  <link>https://blog.example/new</link>\n"
+                          "  <pubDate>Wed, 25 Dec 2024 00:00:00 +0000</pubDate>\n"
+                          "  <description>Second</description>\n"
+                          "</item>\n"
+                          "  </channel>\n"
+                          "</rss>");
+
+        QTest::newRow("every value escaped, quotes kept")
+            << RSSSettings {QStringLiteral("Tom & Jerry's <Blog>"), QStringLiteral("https://blog.example/?a=1&b=2"),
+                            QStringLiteral("<p>\"About\"</p>")}
+            << QList<BlogPost> {post(QStringLiteral("1 < 2 && 3 > 2"), k2024, QStringLiteral("Fish &amp; chips ]]>"),
+                                     QStringLiteral("https://blog.example/?q=<&>"))}
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                          "<rss version=\"2.0\">\n"
+                          "  <channel>\n"
+                          "    <title>Tom &amp; Jerry's &lt;Blog&gt;</title>\n"
+                          "    <link>https://blog.example/?a=1&amp;b=2</link>\n"
+                          "    <description>&lt;p&gt;\"About\"&lt;/p&gt;</description>\n"
+                          "    <item>\n"
+                          "  <title>1 &lt; 2 &amp;&amp; 3 &gt; 2</title>\n"
+                          "  <link>https://blog.example/?q=&lt;&amp;&gt;</link>\n"
+                          "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
+                          "  <description>Fish &amp;amp; chips ]]&gt;</description>\n"
+                          "</item>\n"
+                          "  </channel>\n"
+                          "</rss>");
+
+        QTest::newRow("empty texts")
+            << RSSSettings {} << QList<BlogPost> {post({}, k2024, {}, {})}
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                          "<rss version=\"2.0\">\n"
+                          "  <channel>\n"
+                          "    <title></title>\n"
+                          "    <link></link>\n"
+                          "    <description></description>\n"
+                          "    <item>\n"
+                          "  <title></title>\n"
+                          "  <link></link>\n"
+                          "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
+                          "  <description></description>\n"
+                          "</item>\n"
+                          "  </channel>\n"
+                          "</rss>");
+
+        QString forbidden = QStringLiteral("a\x01" "b\x1F" "c\td\re");
+        forbidden += QChar(0xFFFE);
+        forbidden += QChar(0xD800); // lone high surrogate
+        forbidden += QStringLiteral("f");
+        forbidden += QChar(0xDC00); // lone low surrogate
+        forbidden += QChar(0xFFFF);
+        forbidden += QChar(0);
+        QTest::newRow("characters XML forbids dropped")
+            << RSSSettings {forbidden, forbidden, forbidden} << QList<BlogPost> {post(forbidden, k2024, forbidden, forbidden)}
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                          "<rss version=\"2.0\">\n"
+                          "  <channel>\n"
+                          "    <title>abc\td\ref</title>\n"
+                          "    <link>abc\td\ref</link>\n"
+                          "    <description>abc\td\ref</description>\n"
+                          "    <item>\n"
+                          "  <title>abc\td\ref</title>\n"
+                          "  <link>abc\td\ref</link>\n"
+                          "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
+                          "  <description>abc\td\ref</description>\n"
+                          "</item>\n"
+                          "  </channel>\n"
+                          "</rss>");
+    }
+
+    void wholeDocument()
+    {
+        QFETCH(RSSSettings, channel);
+        QFETCH(QList<BlogPost>, posts);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(renderRSSFeed(channel, posts), expected);
+    }
+
+    void datesInTheSystemTimeZone()
+    {
+        qputenv("TZ", "Europe/Berlin");
+        const QByteArray feed = renderRSSFeed(kChannel,
+            {post(QStringLiteral("Summer"), 741528000.0, {}, {}), post(QStringLiteral("Winter"), k2024, {}, {})});
+        QVERIFY(feed.contains("\n  <pubDate>Mon, 1 Jul 2024 14:00:00 +0200</pubDate>\n"));
+        QVERIFY(feed.contains("\n  <pubDate>Mon, 1 Jan 2024 01:00:00 +0100</pubDate>\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(RSSFeedWriterTest)
+#include "tst_rssfeedwriter.moc"
