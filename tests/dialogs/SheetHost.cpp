@@ -24,6 +24,20 @@ QQuickItem *findItem(QQuickItem *root, const QString &objectName)
     return nullptr;
 }
 
+QQuickItem *findButton(QQuickItem *root, const QString &text)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->inherits("QQuickAbstractButton") && root->property("text").toString() == text)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findButton(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 SheetHost::SheetHost(const QByteArray &declaration, BlogViewModel *viewModel, QSize windowSize)
@@ -69,6 +83,11 @@ QQuickItem *SheetHost::item(const QString &objectName) const
         return found;
     // A closed popup's items are out of the scene.
     return findItem(m_hosted->property("contentItem").value<QQuickItem *>(), objectName);
+}
+
+QQuickItem *SheetHost::button(const QString &text) const
+{
+    return m_window ? findButton(m_window->contentItem(), text) : nullptr;
 }
 
 bool SheetHost::isOpen(QObject *popup)

@@ -31,6 +31,8 @@ public:
 
     /// The item with this objectName in the window's scene or the hosted popup; null if none.
     [[nodiscard]] QQuickItem *item(const QString &objectName) const;
+    /// The first visible button showing this text in the window's scene; null if none.
+    [[nodiscard]] QQuickItem *button(const QString &text) const;
     /// Whether a popup (a Dialog, a FileDialog's own implementation) is open and visible.
     [[nodiscard]] static bool isOpen(QObject *popup);
     /// The accessible name of an item, as assistive technology reads it.
