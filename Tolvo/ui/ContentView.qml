@@ -1,15 +1,369 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
+import QtQuick.Layouts
 import Tolvo
 
+// The main window's content: the header with its actions, then the posts or the empty state.
 Item {
-    BlogViewModel {
-        id: viewModel
+    id: contentView
+
+    // The window's one model, made once with the view and handed to every card and sheet.
+    readonly property BlogViewModel viewModel: BlogViewModel {}
+    property bool showingEditor: false
+    readonly property bool showingSettings: settingsView.draft.showing
+    readonly property bool showingExportPrompt: exportPromptView.prompt.showing
+    readonly property string exportPath: exportPromptView.prompt.path
+    readonly property string exportError: exportPromptView.prompt.error
+    // The post the editor edits; null when it writes a new one or is closed.
+    readonly property var editingPost: postEditor.editingPost
+
+    readonly property int defaultPadding: 12
+    readonly property int animationDuration: 300
+
+    function openNewPostEditor() {
+        postEditor.beginNewPost()
+        showingEditor = true
     }
 
-    Label {
-        anchors.centerIn: parent
-        text: qsTr("No blog posts yet.")
-        visible: viewModel.postList.count === 0
+    function openExportPrompt() {
+        exportPromptView.present()
+    }
+
+    function openImportChooser() {
+        importChooser.open()
+    }
+
+    function openSettings() {
+        settingsView.present()
+    }
+
+    objectName: "contentView"
+
+    onShowingEditorChanged: showingEditor ? editorView.open() : editorView.close()
+
+    PostEditor {
+        id: postEditor
+
+        objectName: "postEditor"
+        viewModel: contentView.viewModel
+        onEditRequested: contentView.showingEditor = true
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Pane {
+            id: header
+
+            Layout.fillWidth: true
+            padding: contentView.defaultPadding
+            background: Rectangle {
+                color: header.palette.window
+            }
+
+            RowLayout {
+                anchors.fill: parent
+                spacing: 12
+
+                Image {
+                    source: "qrc:/Tolvo/rss-logo.svg"
+                    sourceSize: Qt.size(64, 64)
+                    Layout.preferredWidth: 32
+                    Layout.preferredHeight: 32
+                    smooth: true
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: qsTr("RSS logo")
+                }
+
+                Label {
+                    text: qsTr("Tolvo")
+                    font.bold: true
+                    font.pointSize: Qt.application.font.pointSize * 2
+                    Accessible.role: Accessible.Heading
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                }
+
+                RowLayout {
+                    spacing: 8
+
+                    AccentButton {
+                        objectName: "newPostButton"
+                        action: Action {
+                            text: qsTr("New Post")
+                            icon.name: "list-add"
+                            icon.source: "qrc:/Tolvo/icons/list-add.svg"
+                            shortcut: "Ctrl+N"
+                            onTriggered: contentView.openNewPostEditor()
+                        }
+                        toolTipText: qsTr("Create a new blog post")
+                    }
+                    AccentButton {
+                        objectName: "exportButton"
+                        action: Action {
+                            text: qsTr("Export RSS")
+                            icon.name: "document-save"
+                            icon.source: "qrc:/Tolvo/icons/document-save.svg"
+                            shortcut: "Ctrl+E"
+                            onTriggered: contentView.openExportPrompt()
+                        }
+                        toolTipText: qsTr("Export RSS feed")
+                    }
+                    AccentButton {
+                        objectName: "importButton"
+                        text: qsTr("Import RSS")
+                        toolTipText: qsTr("Import existing RSS feeds")
+                        onClicked: contentView.openImportChooser()
+                    }
+                    AccentButton {
+                        objectName: "settingsButton"
+                        text: qsTr("Blog Settings")
+                        icon.name: "preferences-system"
+                        icon.source: "qrc:/Tolvo/icons/preferences-system.svg"
+                        toolTipText: qsTr("Edit RSS feed settings")
+                        onClicked: contentView.openSettings()
+                    }
+                }
+            }
+        }
+
+        Pane {
+            objectName: "storageErrorBanner"
+            Layout.fillWidth: true
+            visible: contentView.viewModel.storageError.length > 0
+            padding: 8
+            leftPadding: contentView.defaultPadding
+            rightPadding: contentView.defaultPadding
+            background: Rectangle {
+                color: Qt.rgba(0.85, 0.2, 0.15, 0.22)
+            }
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: storageErrorText.text
+
+            Label {
+                id: storageErrorText
+
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTr("Could not save %1: %2").arg(contentView.viewModel.storageErrorFile)
+                                                    .arg(contentView.viewModel.storageError)
+            }
+        }
+
+        Pane {
+            id: setAsideBanner
+
+            property bool dismissed: false
+
+            objectName: "setAsideBanner"
+            Layout.fillWidth: true
+            visible: !dismissed && contentView.viewModel.setAsideFiles.length > 0
+            padding: 8
+            leftPadding: contentView.defaultPadding
+            rightPadding: contentView.defaultPadding
+            background: Rectangle {
+                color: Qt.rgba(0.9, 0.7, 0.1, 0.22)
+            }
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: setAsideText.text
+
+            RowLayout {
+                width: parent.width
+                spacing: 8
+
+                Label {
+                    id: setAsideText
+
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: qsTr("A file that could not be read was kept aside as %1.", "",
+                               contentView.viewModel.setAsideFiles.length)
+                              .arg(contentView.viewModel.setAsideFiles.join(", "))
+                }
+                Button {
+                    text: qsTr("Dismiss")
+                    onClicked: setAsideBanner.dismissed = true
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: contentView.palette.mid
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: contentView.palette.base
+
+            ListView {
+                id: postListView
+
+                objectName: "postListView"
+                anchors.fill: parent
+                model: contentView.viewModel.postList
+                spacing: 12
+                topMargin: contentView.defaultPadding
+                bottomMargin: contentView.defaultPadding
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                activeFocusOnTab: count > 0
+                keyNavigationEnabled: true
+                highlightMoveDuration: 0
+                Accessible.role: Accessible.List
+                Accessible.name: qsTr("Posts")
+
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: PostCardView {
+                    x: contentView.defaultPadding
+                    width: ListView.view.width - 2 * contentView.defaultPadding
+                    viewModel: contentView.viewModel
+                    showsFocus: ListView.isCurrentItem && ListView.view.activeFocus
+                }
+
+                Keys.onPressed: (event) => {
+                    const menuKey = event.key === Qt.Key_Menu
+                        || (event.key === Qt.Key_F10 && event.modifiers & Qt.ShiftModifier)
+                    if (menuKey && currentItem) {
+                        currentItem.openContextMenu(contentView.defaultPadding, contentView.defaultPadding)
+                        event.accepted = true
+                    }
+                }
+
+                add: Transition {
+                    NumberAnimation {
+                        property: "y"
+                        from: postListView.contentY + postListView.height
+                        duration: contentView.animationDuration
+                        easing.type: Easing.InOutQuad
+                    }
+                    NumberAnimation {
+                        property: "opacity"
+                        from: 0
+                        to: 1
+                        duration: contentView.animationDuration
+                        easing.type: Easing.InOutQuad
+                    }
+                }
+                remove: Transition {
+                    NumberAnimation {
+                        property: "y"
+                        to: postListView.contentY + postListView.height
+                        duration: contentView.animationDuration
+                        easing.type: Easing.InOutQuad
+                    }
+                    NumberAnimation {
+                        property: "opacity"
+                        to: 0
+                        duration: contentView.animationDuration
+                        easing.type: Easing.InOutQuad
+                    }
+                }
+                displaced: Transition {
+                    NumberAnimation {
+                        property: "y"
+                        duration: contentView.animationDuration
+                        easing.type: Easing.InOutQuad
+                    }
+                    // A card caught half-faded by an interrupted transition ends fully shown.
+                    NumberAnimation {
+                        property: "opacity"
+                        to: 1
+                        duration: contentView.animationDuration
+                        easing.type: Easing.InOutQuad
+                    }
+                }
+            }
+
+            Column {
+                id: emptyState
+
+                readonly property bool shown: contentView.viewModel.postList.count === 0
+
+                objectName: "emptyState"
+                anchors.centerIn: parent
+                spacing: 6
+                visible: shown || emptyLabel.opacity > 0
+
+                IconImage {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "text-x-generic"
+                    source: "qrc:/Tolvo/icons/text-x-generic.svg"
+                    sourceSize: Qt.size(64, 64)
+                    color: contentView.palette.placeholderText
+                    scale: emptyState.shown ? 1 : 0
+                    opacity: emptyState.shown ? 1 : 0
+                    Accessible.ignored: true
+
+                    Behavior on scale {
+                        NumberAnimation {
+                            duration: contentView.animationDuration
+                            easing.type: Easing.InOutQuad
+                        }
+                    }
+                    Behavior on opacity {
+                        NumberAnimation {
+                            duration: contentView.animationDuration
+                            easing.type: Easing.InOutQuad
+                        }
+                    }
+                }
+
+                Item {
+                    width: 1
+                    height: contentView.defaultPadding
+                }
+
+                Label {
+                    id: emptyLabel
+
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("No blog posts yet.")
+                    font.pointSize: Qt.application.font.pointSize * 1.15
+                    color: contentView.palette.placeholderText
+                    opacity: emptyState.shown ? 1 : 0
+
+                    Behavior on opacity {
+                        NumberAnimation {
+                            duration: contentView.animationDuration
+                            easing.type: Easing.InOutQuad
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    BlogPostEditorView {
+        id: editorView
+
+        editor: postEditor
+        onClosed: {
+            contentView.showingEditor = false
+            postEditor.clear()
+        }
+    }
+
+    BlogSettingsView {
+        id: settingsView
+        viewModel: contentView.viewModel
+    }
+
+    ExportPromptView {
+        id: exportPromptView
+        viewModel: contentView.viewModel
+    }
+
+    FeedImportChooser {
+        id: importChooser
+        anchors.fill: parent
+        viewModel: contentView.viewModel
     }
 }

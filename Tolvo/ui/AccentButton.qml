@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.impl
+import Tolvo
+
+// A large button filled with the accent colour, for the header's actions.
+Button {
+    id: control
+
+    property string toolTipText
+
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 8
+    bottomPadding: 8
+    spacing: 6
+    icon.width: 16
+    icon.height: 16
+    icon.color: palette.highlightedText
+
+    Accessible.name: text
+    Accessible.description: toolTipText
+    ToolTip.text: toolTipText
+    ToolTip.visible: hovered && toolTipText.length > 0
+    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+
+    contentItem: IconLabel {
+        spacing: control.spacing
+        mirrored: control.mirrored
+        display: control.display
+        icon: control.icon
+        text: control.text
+        font: control.font
+        color: control.palette.highlightedText
+    }
+
+    background: Rectangle {
+        implicitWidth: 80
+        implicitHeight: 32
+        radius: 6
+        color: control.down ? Qt.darker(control.palette.highlight, 1.25)
+                            : control.hovered ? Qt.lighter(control.palette.highlight, 1.12)
+                                              : control.palette.highlight
+        border.width: control.visualFocus ? 2 : 0
+        border.color: control.palette.highlightedText
+
+        // The focus ring stands outside the fill so it reads on any accent colour.
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: parent.radius + 3
+            color: "transparent"
+            border.width: 2
+            border.color: control.palette.highlight
+            visible: control.visualFocus
+        }
+    }
+}

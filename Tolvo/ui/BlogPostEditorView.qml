@@ -1,0 +1,170 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tolvo
+
+// The sheet in which a post is written or changed. It edits the working copy in `editor`; only
+// Save hands a post to the model.
+Dialog {
+    id: sheet
+
+    required property PostEditor editor
+
+    function saveAndClose() {
+        if (editor.save())
+            close()
+    }
+
+    objectName: "postEditorView"
+    title: editor.editing ? qsTr("Edit Post") : qsTr("New Post")
+    width: 700
+    height: 600
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 16
+
+    onOpened: titleField.forceActiveFocus()
+
+    Shortcut {
+        id: saveShortcut
+
+        sequence: "Ctrl+Return"
+        enabled: sheet.opened
+        onActivated: sheet.saveAndClose()
+    }
+    Shortcut {
+        sequence: "Ctrl+Enter"
+        enabled: sheet.opened
+        onActivated: sheet.saveAndClose()
+    }
+
+    contentItem: GridLayout {
+        columns: 2
+        columnSpacing: 12
+        rowSpacing: 12
+
+        Label {
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            text: qsTr("Title")
+        }
+        TextField {
+            id: titleField
+
+            objectName: "titleField"
+            Layout.fillWidth: true
+            text: sheet.editor.title
+            selectByMouse: true
+            Accessible.name: qsTr("Title")
+            onTextEdited: sheet.editor.title = text
+        }
+
+        Item {
+            Layout.preferredWidth: 1
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 100
+
+            ScrollView {
+                anchors.fill: parent
+
+                TextArea {
+                    id: descriptionArea
+
+                    objectName: "descriptionArea"
+                    text: sheet.editor.description
+                    wrapMode: TextEdit.Wrap
+                    selectByMouse: true
+                    leftPadding: 8
+                    rightPadding: 8
+                    topPadding: 6
+                    bottomPadding: 6
+                    Accessible.name: qsTr("Description")
+                    // Tab moves on to the next field, as in every other row of the form.
+                    KeyNavigation.priority: KeyNavigation.BeforeItem
+                    KeyNavigation.tab: permalinkField
+                    KeyNavigation.backtab: titleField
+                    background: Rectangle {
+                        color: descriptionArea.palette.base
+                        radius: 8
+                    }
+                    onTextChanged: sheet.editor.description = text
+                }
+            }
+
+            // The outline lies over the text area on the same bounds.
+            Rectangle {
+                anchors.fill: parent
+                radius: 8
+                color: "transparent"
+                border.width: 1
+                border.color: descriptionArea.activeFocus ? descriptionArea.palette.highlight : "#8e8e93"
+                antialiasing: true
+            }
+        }
+
+        Label {
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            text: qsTr("Permalink (https://...)")
+        }
+        TextField {
+            id: permalinkField
+
+            objectName: "permalinkField"
+            Layout.fillWidth: true
+            text: sheet.editor.permalink
+            selectByMouse: true
+            inputMethodHints: Qt.ImhUrlCharactersOnly
+            Accessible.name: qsTr("Permalink (https://...)")
+            onTextEdited: sheet.editor.permalink = text
+        }
+
+        Label {
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            text: qsTr("Date")
+        }
+        DateTimeField {
+            id: dateField
+
+            objectName: "dateField"
+            Layout.fillWidth: true
+            value: sheet.editor.date
+            accessibleName: qsTr("Date")
+            onEdited: (value) => sheet.editor.date = value
+        }
+    }
+
+    footer: Pane {
+        padding: 16
+        topPadding: 0
+        background: null
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 8
+
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "cancelButton"
+                text: qsTr("Cancel")
+                onClicked: sheet.reject()
+            }
+            Button {
+                objectName: "saveButton"
+                text: qsTr("Save")
+                highlighted: true
+                enabled: sheet.editor.canSave
+                ToolTip.text: qsTr("Save (%1)").arg(saveShortcut.nativeText)
+                ToolTip.visible: hovered
+                ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+                onClicked: sheet.saveAndClose()
+            }
+        }
+    }
+}

@@ -1,0 +1,221 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tolvo
+
+// A date and time of day, typed in the user's locale or picked from a calendar.
+RowLayout {
+    id: field
+
+    property alias value: input.value
+    property string accessibleName
+    readonly property alias textField: textField
+
+    signal edited(date value)
+
+    spacing: 6
+
+    DateTimeInput {
+        id: input
+
+        onEdited: (value) => field.edited(value)
+    }
+
+    TextField {
+        id: textField
+
+        objectName: "dateTextField"
+        Layout.fillWidth: true
+        text: input.text
+        placeholderText: input.format
+        selectByMouse: true
+        color: input.acceptsText(text) ? palette.text : "#d0302f"
+        Accessible.name: field.accessibleName
+        Accessible.description: qsTr("Type as %1").arg(input.format)
+        ToolTip.text: qsTr("Type as %1").arg(input.format)
+        ToolTip.visible: hovered
+        ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+
+        // Shows the value as read back, or the last good one when the text cannot be read.
+        onEditingFinished: {
+            input.commitText(text)
+            text = Qt.binding(() => input.text)
+        }
+    }
+
+    Button {
+        id: calendarButton
+
+        objectName: "calendarButton"
+        icon.name: "x-office-calendar"
+        icon.source: "qrc:/Tolvo/icons/x-office-calendar.svg"
+        display: AbstractButton.IconOnly
+        Layout.preferredWidth: implicitHeight + 8
+        Accessible.name: qsTr("Choose Date")
+        ToolTip.text: Accessible.name
+        ToolTip.visible: hovered
+        ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+        onClicked: calendar.open()
+    }
+
+    Popup {
+        id: calendar
+
+        property int shownYear
+        property int shownMonth // 0 to 11, as MonthGrid counts
+
+        x: field.width - width
+        y: field.height + 4
+        padding: 10
+        focus: true
+
+        onAboutToShow: {
+            shownYear = input.year
+            shownMonth = input.month - 1
+            grid.forceActiveFocus()
+        }
+
+        function showMonthOf(year, month) {
+            shownYear = year
+            shownMonth = month - 1
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 6
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                ToolButton {
+                    text: "‹"
+                    Accessible.name: qsTr("Previous Month")
+                    onClicked: calendar.shownMonth === 0 ? calendar.showMonthOf(calendar.shownYear - 1, 12)
+                                                         : calendar.showMonthOf(calendar.shownYear, calendar.shownMonth)
+                }
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    font.bold: true
+                    text: grid.title
+                }
+                ToolButton {
+                    text: "›"
+                    Accessible.name: qsTr("Next Month")
+                    onClicked: calendar.shownMonth === 11 ? calendar.showMonthOf(calendar.shownYear + 1, 1)
+                                                          : calendar.showMonthOf(calendar.shownYear, calendar.shownMonth + 2)
+                }
+            }
+
+            DayOfWeekRow {
+                Layout.fillWidth: true
+                locale: grid.locale
+            }
+
+            MonthGrid {
+                id: grid
+
+                Layout.fillWidth: true
+                year: calendar.shownYear
+                month: calendar.shownMonth
+                locale: Qt.locale()
+                focus: true
+                Accessible.name: title
+                Accessible.role: Accessible.Table
+
+                delegate: Label {
+                    required property int year
+                    required property int month
+                    required property int day
+                    required property bool today
+                    readonly property bool chosen: year === input.year && month + 1 === input.month
+                                                   && day === input.day
+
+                    padding: 6
+                    leftPadding: 10
+                    rightPadding: 10
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: day
+                    font.bold: today
+                    opacity: month === grid.month ? 1 : 0.45
+                    color: chosen ? palette.highlightedText : palette.text
+                    Accessible.name: text
+
+                    background: Rectangle {
+                        radius: 4
+                        color: chosen ? palette.highlight : "transparent"
+                        border.width: today && !chosen ? 1 : 0
+                        border.color: palette.highlight
+                    }
+
+                    TapHandler {
+                        onTapped: {
+                            input.pickDay(year, month + 1, day)
+                            calendar.close()
+                        }
+                    }
+                }
+
+                // The arrow keys walk the days of the chosen date, Page Up and Down its months.
+                Keys.onLeftPressed: input.addDays(-1)
+                Keys.onRightPressed: input.addDays(1)
+                Keys.onUpPressed: input.addDays(-7)
+                Keys.onDownPressed: input.addDays(7)
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_PageUp)
+                        input.addMonths(-1)
+                    else if (event.key === Qt.Key_PageDown)
+                        input.addMonths(1)
+                    else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+                        calendar.close()
+                    else
+                        return
+                    event.accepted = true
+                }
+            }
+
+            Connections {
+                target: input
+                function onValueChanged() { calendar.showMonthOf(input.year, input.month) }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 6
+
+                Label {
+                    text: qsTr("Time")
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                SpinBox {
+                    id: hourBox
+
+                    from: 0
+                    to: 23
+                    value: input.hour
+                    editable: true
+                    textFromValue: (value) => String(value).padStart(2, "0")
+                    Accessible.name: qsTr("Hour")
+                    onValueModified: input.pickTime(value, input.minute)
+                }
+                Label {
+                    text: ":"
+                }
+                SpinBox {
+                    id: minuteBox
+
+                    from: 0
+                    to: 59
+                    value: input.minute
+                    editable: true
+                    wrap: true
+                    textFromValue: (value) => String(value).padStart(2, "0")
+                    Accessible.name: qsTr("Minute")
+                    onValueModified: input.pickTime(input.hour, value)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#include "DateTimeInput.h"
+
+#include "DateTimeText.h"
+
+DateTimeInput::DateTimeInput(QObject *parent)
+    : QObject(parent)
+    , m_value(QDateTime::currentDateTime())
+{
+}
+
+void DateTimeInput::setValue(const QDateTime &value)
+{
+    if (!value.isValid() || value == m_value)
+        return;
+    m_value = value;
+    Q_EMIT valueChanged();
+}
+
+QString DateTimeInput::text() const
+{
+    return DateTimeText::formatDateTime(m_value, m_locale);
+}
+
+QString DateTimeInput::format() const
+{
+    return DateTimeText::dateTimeFormat(m_locale);
+}
+
+bool DateTimeInput::acceptsText(const QString &text) const
+{
+    return DateTimeText::parseDateTime(text, m_value, m_locale).isValid();
+}
+
+bool DateTimeInput::commitText(const QString &text)
+{
+    const QDateTime parsed = DateTimeText::parseDateTime(text, m_value, m_locale);
+    if (!parsed.isValid())
+        return false;
+    edit(parsed);
+    return true;
+}
+
+void DateTimeInput::pickDay(int year, int month, int day)
+{
+    edit(DateTimeText::withDay(m_value, year, month, day));
+}
+
+void DateTimeInput::addDays(int days)
+{
+    edit(local().addDays(days));
+}
+
+void DateTimeInput::addMonths(int months)
+{
+    edit(local().addMonths(months));
+}
+
+void DateTimeInput::pickTime(int hour, int minute)
+{
+    edit(DateTimeText::withTime(m_value, hour, minute));
+}
+
+void DateTimeInput::edit(const QDateTime &value)
+{
+    if (!value.isValid() || value == m_value)
+        return;
+    m_value = value;
+    Q_EMIT valueChanged();
+    Q_EMIT edited(m_value);
+}

@@ -1,0 +1,94 @@
+#include "DateTimeText.h"
+
+#include <QRegularExpression>
+
+namespace DateTimeText {
+
+namespace {
+
+// Two-digit years are ambiguous to type and to read back.
+QString withFullYear(QString format)
+{
+    static const QRegularExpression shortYear(QStringLiteral("(?<!y)yy(?!y)"));
+    return format.replace(shortYear, QStringLiteral("yyyy"));
+}
+
+QDateTime keepingSubMinute(const QDateTime &parsed, const QDateTime &previous)
+{
+    const QDateTime local = previous.toLocalTime();
+    const QTime time = parsed.time();
+    return QDateTime(parsed.date(), QTime(time.hour(), time.minute(), local.time().second(), local.time().msec()));
+}
+
+} // namespace
+
+QString dateTimeFormat(const QLocale &locale)
+{
+    // Hours and minutes only: some locales' short time still carries seconds.
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s+"));
+    QString time = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
+    QString format = withFullYear(locale.dateFormat(QLocale::ShortFormat)) + u' ' + time;
+    // Some locales put no-break spaces before AM/PM; people type ordinary ones.
+    format.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' ');
+    return format;
+}
+
+QString dateFormat(const QLocale &locale)
+{
+    // The long form without its weekday and the separators that came with it.
+    static const QRegularExpression weekday(QStringLiteral("[\\s,]*d{4}[\\s,]*"));
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    const QRegularExpressionMatch match = weekday.match(format);
+    if (match.hasMatch()) {
+        const bool atEdge = match.capturedStart() == 0 || match.capturedEnd() == format.size();
+        format.replace(match.capturedStart(), match.capturedLength(), atEdge ? QString() : QStringLiteral(" "));
+    }
+    if (!format.contains(u'y') || !format.contains(u'M'))
+        return withFullYear(locale.dateFormat(QLocale::ShortFormat));
+    return format.trimmed();
+}
+
+QString formatDateTime(const QDateTime &dateTime, const QLocale &locale)
+{
+    return dateTime.isValid() ? locale.toString(dateTime.toLocalTime(), dateTimeFormat(locale)) : QString();
+}
+
+QString formatDate(const QDateTime &dateTime, const QLocale &locale)
+{
+    return dateTime.isValid() ? locale.toString(dateTime.toLocalTime().date(), dateFormat(locale)) : QString();
+}
+
+QDateTime parseDateTime(const QString &text, const QDateTime &previous, const QLocale &locale)
+{
+    const QString trimmed = text.simplified();
+    for (const QString &format : {dateTimeFormat(locale), QStringLiteral("yyyy-MM-dd HH:mm")}) {
+        const QDateTime parsed = locale.toDateTime(trimmed, format);
+        if (parsed.isValid())
+            return keepingSubMinute(parsed, previous);
+    }
+    return {};
+}
+
+QDateTime withDay(const QDateTime &current, int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {};
+    return QDateTime(date, current.toLocalTime().time());
+}
+
+QDateTime withTime(const QDateTime &current, int hour, int minute)
+{
+    const QDateTime local = current.toLocalTime();
+    const QTime time(hour, minute, local.time().second(), local.time().msec());
+    if (!time.isValid())
+        return {};
+    return QDateTime(local.date(), time);
+}
+
+} // namespace DateTimeText
+
+QString DateTimeTextProvider::formatDate(const QDateTime &dateTime) const
+{
+    return DateTimeText::formatDate(dateTime, QLocale());
+}

@@ -1,0 +1,138 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Tolvo
+
+// One post on a rounded, shadowed panel, with its context menu.
+Item {
+    id: card
+
+    required property BlogViewModel viewModel
+    required property string postId
+    required property string title
+    required property string description
+    required property string permalink
+    required property date date
+    required property blogPost post
+    // Set while the card is the list's keyboard focus.
+    property bool showsFocus: false
+
+    readonly property int padding: 12
+
+    implicitHeight: panel.implicitHeight
+
+    function openContextMenu(x, y) {
+        menuLoader.active = true
+        menuLoader.item.popup(card, x, y)
+    }
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Accessible.description: description
+
+    RectangularGlow {
+        anchors.fill: panel
+        glowRadius: 2
+        spread: 0
+        cornerRadius: panel.radius + glowRadius
+        color: Qt.rgba(0, 0, 0, 0.33)
+    }
+
+    Rectangle {
+        id: panel
+
+        width: card.width
+        implicitHeight: column.implicitHeight + 2 * card.padding
+        radius: 12
+        color: card.palette.window
+        border.width: card.showsFocus ? 2 : 0
+        border.color: card.palette.highlight
+
+        ColumnLayout {
+            id: column
+
+            anchors.fill: parent
+            anchors.margins: card.padding
+            spacing: 6
+
+            Label {
+                Layout.fillWidth: true
+                text: card.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.bold: true
+                font.pointSize: Qt.application.font.pointSize * 1.35
+                Accessible.ignored: true
+            }
+
+            Label {
+                Layout.fillWidth: true
+                text: card.description
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                Accessible.ignored: true
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Label {
+                    id: dateLabel
+
+                    Layout.alignment: Qt.AlignVCenter
+                    text: DateTimeText.formatDate(card.date)
+                    color: card.palette.placeholderText
+                    Accessible.name: text
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 8
+                }
+
+                Label {
+                    Layout.alignment: Qt.AlignVCenter
+                    Layout.maximumWidth: column.width - dateLabel.implicitWidth - 16
+                    text: card.permalink
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignRight
+                    font.pointSize: Qt.application.font.pointSize * 0.85
+                    color: card.palette.link
+                    visible: text.length > 0
+                    Accessible.name: text
+                }
+            }
+        }
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (eventPoint) => card.openContextMenu(eventPoint.position.x, eventPoint.position.y)
+    }
+
+    TapHandler {
+        acceptedDevices: PointerDevice.TouchScreen
+        onLongPressed: card.openContextMenu(point.position.x, point.position.y)
+    }
+
+    // Most cards never show their menu; build it on first use.
+    Loader {
+        id: menuLoader
+
+        active: false
+        sourceComponent: Menu {
+            MenuItem {
+                text: qsTr("Edit Post")
+                onTriggered: PostCardActions.requestEdit(card.post)
+            }
+            MenuItem {
+                text: qsTr("Delete Post")
+                // After the menu has closed: the deletion destroys this card.
+                onTriggered: Qt.callLater(PostCardActions.deletePost, card.viewModel, card.postId)
+            }
+        }
+    }
+}

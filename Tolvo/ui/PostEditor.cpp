@@ -1,0 +1,135 @@
+#include "PostEditor.h"
+
+#include "model/BlogViewModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ReferenceDate.h"
+#include "platform/UuidText.h"
+
+PostEditor::PostEditor(QObject *parent)
+    : QObject(parent)
+    , m_dateSeconds(ReferenceDate::now())
+{
+    connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted, this,
+        [this](const QString &name, const QVariant &object) {
+            if (name == kEditPostNotification && beginEditing(object))
+                Q_EMIT editRequested();
+        });
+}
+
+void PostEditor::setViewModel(BlogViewModel *viewModel)
+{
+    if (m_viewModel == viewModel)
+        return;
+    m_viewModel = viewModel;
+    Q_EMIT viewModelChanged();
+}
+
+QVariant PostEditor::editingPostValue() const
+{
+    return m_editingPost ? QVariant::fromValue(*m_editingPost) : QVariant();
+}
+
+void PostEditor::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    Q_EMIT titleChanged();
+}
+
+void PostEditor::setDescription(const QString &description)
+{
+    if (m_description == description)
+        return;
+    m_description = description;
+    Q_EMIT descriptionChanged();
+}
+
+void PostEditor::setPermalink(const QString &permalink)
+{
+    if (m_permalink == permalink)
+        return;
+    m_permalink = permalink;
+    Q_EMIT permalinkChanged();
+}
+
+QDateTime PostEditor::date() const
+{
+    return ReferenceDate::toDateTime(m_dateSeconds);
+}
+
+void PostEditor::setDate(const QDateTime &date)
+{
+    // QML hands dates back at millisecond precision; the stored double must survive a round trip.
+    if (!date.isValid() || date == this->date())
+        return;
+    m_dateSeconds = ReferenceDate::fromDateTime(date);
+    Q_EMIT dateChanged();
+}
+
+void PostEditor::beginNewPost()
+{
+    seed(std::nullopt, {}, kNewPostContent, {}, {}, ReferenceDate::now());
+}
+
+bool PostEditor::beginEditing(const QVariant &object)
+{
+    if (object.metaType() != QMetaType::fromType<BlogPost>())
+        return false;
+    beginEditing(object.value<BlogPost>());
+    return true;
+}
+
+void PostEditor::beginEditing(const BlogPost &post)
+{
+    seed(post, post.title, post.content, post.description, post.permalink, post.date);
+}
+
+BlogPost PostEditor::buildPost() const
+{
+    BlogPost post;
+    post.id = m_editingPost ? m_editingPost->id : makeRandomUuid();
+    post.title = m_title;
+    post.content = m_content;
+    post.date = m_dateSeconds;
+    post.description = m_description;
+    post.permalink = m_permalink;
+    return post;
+}
+
+bool PostEditor::save()
+{
+    if (!canSave() || !m_viewModel)
+        return false;
+    const BlogPost post = buildPost();
+    if (m_editingPost)
+        m_viewModel->updatePost(post);
+    else
+        m_viewModel->addPost(post);
+    return true;
+}
+
+void PostEditor::clear()
+{
+    seed(std::nullopt, {}, kNewPostContent, {}, {}, ReferenceDate::now());
+}
+
+void PostEditor::seed(std::optional<BlogPost> editingPost, const QString &title, const QString &content,
+    const QString &description, const QString &permalink, double dateSeconds)
+{
+    const bool modeChanges = editingPost.has_value() != m_editingPost.has_value() || editingPost.has_value();
+    m_editingPost = std::move(editingPost);
+    if (modeChanges)
+        Q_EMIT editingChanged();
+    setTitle(title);
+    if (m_content != content) {
+        m_content = content;
+        Q_EMIT contentChanged();
+    }
+    setDescription(description);
+    setPermalink(permalink);
+    if (m_dateSeconds != dateSeconds) {
+        m_dateSeconds = dateSeconds;
+        Q_EMIT dateChanged();
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "model/BlogPost.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class BlogViewModel;
+
+/// The name of the notification that asks the main window to open the editor; its object is the
+/// BlogPost to edit.
+inline const QString kEditPostNotification = QStringLiteral("editPost");
+
+/// The post editor's working copy and its rules: what Save is allowed to do and what it builds.
+///
+/// The window owns one. beginNewPost() or beginEditing() seeds it, save() hands the post to the
+/// model, clear() drops it when the editor closes. It also listens for editPost notifications and
+/// announces, through editRequested(), that it has been seeded from one.
+class PostEditor : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(BlogViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(bool editing READ editing NOTIFY editingChanged)
+    Q_PROPERTY(QVariant editingPost READ editingPostValue NOTIFY editingChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
+    Q_PROPERTY(QString permalink READ permalink WRITE setPermalink NOTIFY permalinkChanged)
+    Q_PROPERTY(QDateTime date READ date WRITE setDate NOTIFY dateChanged)
+    Q_PROPERTY(QString content READ content NOTIFY contentChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY titleChanged)
+
+public:
+    /// What a new post carries as its content, which nothing shows or edits.
+    static inline const QString kNewPostContent = QStringLiteral(" ");
+
+    explicit PostEditor(QObject *parent = nullptr);
+
+    [[nodiscard]] BlogViewModel *viewModel() const { return m_viewModel; }
+    void setViewModel(BlogViewModel *viewModel);
+
+    /// True while the working copy belongs to an existing post.
+    [[nodiscard]] bool editing() const { return m_editingPost.has_value(); }
+    /// The post being edited, or null in new-post mode.
+    [[nodiscard]] QVariant editingPostValue() const;
+
+    [[nodiscard]] QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    [[nodiscard]] QString description() const { return m_description; }
+    void setDescription(const QString &description);
+    [[nodiscard]] QString permalink() const { return m_permalink; }
+    void setPermalink(const QString &permalink);
+    [[nodiscard]] QDateTime date() const;
+    /// A value equal, to the millisecond, to the current one keeps the exact stored date.
+    void setDate(const QDateTime &date);
+    [[nodiscard]] double dateSeconds() const { return m_dateSeconds; }
+    [[nodiscard]] QString content() const { return m_content; }
+
+    /// Only the title decides: an imported post may carry an empty content and must stay editable.
+    [[nodiscard]] bool canSave() const { return !m_title.isEmpty(); }
+
+    /// Empties the working copy for a new post dated now.
+    Q_INVOKABLE void beginNewPost();
+    /// Seeds the working copy from a BlogPost; anything else is ignored and returns false.
+    Q_INVOKABLE bool beginEditing(const QVariant &object);
+    void beginEditing(const BlogPost &post);
+    /// The post Save would hand to the model; in new-post mode its id is fresh on every call.
+    [[nodiscard]] BlogPost buildPost() const;
+    /// Adds or updates the post in the model. Returns false, doing nothing, while Save is disabled.
+    Q_INVOKABLE bool save();
+    /// Leaves edit mode and empties the working copy; the editor calls it on every close.
+    Q_INVOKABLE void clear();
+
+Q_SIGNALS:
+    void viewModelChanged();
+    void editingChanged();
+    void titleChanged();
+    void descriptionChanged();
+    void permalinkChanged();
+    void dateChanged();
+    void contentChanged();
+    /// An editPost notification carried a post and the working copy now holds it.
+    void editRequested();
+
+private:
+    void seed(std::optional<BlogPost> editingPost, const QString &title, const QString &content,
+        const QString &description, const QString &permalink, double dateSeconds);
+
+    QPointer<BlogViewModel> m_viewModel;
+    std::optional<BlogPost> m_editingPost;
+    QString m_title;
+    QString m_content = kNewPostContent;
+    QString m_description;
+    QString m_permalink;
+    double m_dateSeconds = 0; // seconds since 2001-01-01T00:00:00Z, as stored
+};

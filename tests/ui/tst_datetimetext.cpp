@@ -1,0 +1,137 @@
+// Dates as users read and type them, across locales.
+#include "ui/DateTimeInput.h"
+#include "ui/DateTimeText.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestDateTimeText : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cardDates_data();
+    void cardDates();
+    void typedTextReadsBack_data();
+    void typedTextReadsBack();
+    void typedText_data();
+    void typedText();
+    void calendarPicksKeepTheRest();
+    void inputReportsOnlyUserEdits();
+};
+
+void TestDateTimeText::initTestCase()
+{
+    qputenv("TZ", "Europe/Berlin");
+}
+
+void TestDateTimeText::cardDates_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("January 15, 2024");
+    QTest::newRow("en_GB") << QStringLiteral("en_GB") << QStringLiteral("15 January 2024");
+    QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("15. Januar 2024");
+    QTest::newRow("fr_FR") << QStringLiteral("fr_FR") << QStringLiteral("15 janvier 2024");
+    QTest::newRow("ja_JP") << QStringLiteral("ja_JP") << QStringLiteral("2024年1月15日");
+}
+
+void TestDateTimeText::cardDates()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    // Late in the evening in UTC is already the next day in Berlin: the card shows the local day.
+    const QDateTime moment(QDate(2024, 1, 14), QTime(23, 30, 5), Qt::UTC);
+    QCOMPARE(DateTimeText::formatDate(moment, QLocale(locale)), expected);
+    QCOMPARE(DateTimeText::formatDate(QDateTime(), QLocale(locale)), QString());
+}
+
+void TestDateTimeText::typedTextReadsBack_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char *name : {"en_US", "en_GB", "de_DE", "fr_FR", "ja_JP", "C", "ar_EG", "ko_KR"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestDateTimeText::typedTextReadsBack()
+{
+    QFETCH(QString, locale);
+    const QLocale l(locale);
+    const QDateTime value(QDate(2031, 11, 30), QTime(19, 7, 42, 318));
+    const QString text = DateTimeText::formatDateTime(value, l);
+    QVERIFY2(text.contains(l.toString(2031).remove(l.groupSeparator())), qPrintable(text));
+    QCOMPARE(DateTimeText::parseDateTime(text, value, l), value);
+
+    // A changed minute is taken; what the text cannot say is kept from before.
+    const QDateTime other(QDate(2030, 2, 3), QTime(8, 59));
+    QCOMPARE(DateTimeText::parseDateTime(DateTimeText::formatDateTime(other, l), value, l),
+        QDateTime(QDate(2030, 2, 3), QTime(8, 59, 42, 318)));
+}
+
+void TestDateTimeText::typedText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    QTest::newRow("US afternoon") << QStringLiteral("en_US") << QStringLiteral("1/15/2024 3:04 PM")
+                                  << QDateTime(QDate(2024, 1, 15), QTime(15, 4, 9));
+    QTest::newRow("US, spaces around") << QStringLiteral("en_US") << QStringLiteral("  1/15/2024   3:04 PM ")
+                                       << QDateTime(QDate(2024, 1, 15), QTime(15, 4, 9));
+    QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("15.01.2024 15:04")
+                            << QDateTime(QDate(2024, 1, 15), QTime(15, 4, 9));
+    QTest::newRow("ISO in any locale") << QStringLiteral("de_DE") << QStringLiteral("2024-01-15 15:04")
+                                       << QDateTime(QDate(2024, 1, 15), QTime(15, 4, 9));
+    QTest::newRow("no time") << QStringLiteral("en_US") << QStringLiteral("1/15/2024") << QDateTime();
+    QTest::newRow("no such day") << QStringLiteral("en_US") << QStringLiteral("2/30/2024 3:04 PM") << QDateTime();
+    QTest::newRow("words") << QStringLiteral("en_US") << QStringLiteral("tomorrow") << QDateTime();
+    QTest::newRow("empty") << QStringLiteral("en_US") << QString() << QDateTime();
+}
+
+void TestDateTimeText::typedText()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    const QDateTime previous(QDate(2024, 1, 1), QTime(0, 0, 9));
+    QCOMPARE(DateTimeText::parseDateTime(text, previous, QLocale(locale)), expected);
+}
+
+void TestDateTimeText::calendarPicksKeepTheRest()
+{
+    const QDateTime value(QDate(2024, 3, 30), QTime(21, 45, 12, 5));
+    QCOMPARE(DateTimeText::withDay(value, 2024, 4, 2), QDateTime(QDate(2024, 4, 2), QTime(21, 45, 12, 5)));
+    QCOMPARE(DateTimeText::withDay(value, 2024, 2, 30), QDateTime());
+    QCOMPARE(DateTimeText::withTime(value, 6, 1), QDateTime(QDate(2024, 3, 30), QTime(6, 1, 12, 5)));
+    QCOMPARE(DateTimeText::withTime(value, 24, 0), QDateTime());
+}
+
+void TestDateTimeText::inputReportsOnlyUserEdits()
+{
+    DateTimeInput input;
+    input.setLocale(QLocale(QStringLiteral("en_US")));
+    const QDateTime start(QDate(2024, 1, 31), QTime(10, 20, 30));
+    input.setValue(start);
+    QSignalSpy edits(&input, &DateTimeInput::edited);
+    QCOMPARE(input.text(), QStringLiteral("1/31/2024 10:20 AM"));
+    QCOMPARE(input.month(), 1);
+
+    QVERIFY(input.commitText(input.text()));
+    QCOMPARE(edits.count(), 0);
+    QVERIFY(!input.commitText(QStringLiteral("31/1/2024 10:20")));
+    QCOMPARE(input.value(), start);
+
+    input.addMonths(1);
+    QCOMPARE(input.value(), QDateTime(QDate(2024, 2, 29), QTime(10, 20, 30)));
+    input.addDays(1);
+    input.pickTime(23, 59);
+    QVERIFY(input.commitText(QStringLiteral("3/2/2024 1:05 PM")));
+    QCOMPARE(edits.count(), 4);
+    QCOMPARE(edits.constLast().constFirst().toDateTime(), QDateTime(QDate(2024, 3, 2), QTime(13, 5, 30)));
+
+    input.setValue(start);
+    QCOMPARE(edits.count(), 4);
+}
+
+QTEST_GUILESS_MAIN(TestDateTimeText)
+#include "tst_datetimetext.moc"

@@ -1,0 +1,335 @@
+// The main window: header, empty state, the list of cards and what the cards' menus do.
+#include "WindowHarness.h"
+
+#include "model/BlogViewModel.h"
+#include "platform/NotificationCenter.h"
+#include "ui/DateTimeText.h"
+#include "ui/PostCardActions.h"
+#include "ui/PostEditor.h"
+
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QList<BlogPost> identicalPosts(int n)
+{
+    QList<BlogPost> posts;
+    const BlogPost model = samplePost(1);
+    for (int i = 0; i < n; ++i) {
+        BlogPost post = samplePost(1);
+        post.title = model.title;
+        post.date = model.date;
+        posts.append(post);
+    }
+    return posts;
+}
+
+QString labelTexts(QQuickItem *root)
+{
+    QStringList texts;
+    for (QQuickItem *child : descendants(root)) {
+        if (child->isVisible() && child->inherits("QQuickText"))
+            texts.append(child->property("text").toString());
+    }
+    return texts.join(u'|');
+}
+
+QVariant iconProperty(QQuickItem *button, const char *name)
+{
+    const QVariant icon = button->property("icon");
+    const QMetaObject *meta = icon.metaType().metaObject();
+    return meta ? meta->property(meta->indexOfProperty(name)).readOnGadget(icon.constData()) : QVariant();
+}
+
+// Opens a card's context menu with a right click and picks an item by its label.
+bool chooseFromMenu(QQuickItem *card, const QString &label)
+{
+    QQuickWindow *window = card->window();
+    QTest::mouseClick(window, Qt::RightButton, {}, card->mapToScene(QPointF(40, 10)).toPoint());
+    QQuickItem *chosen = nullptr;
+    if (!QTest::qWaitFor([&] {
+            for (QQuickItem *item : descendants(window->contentItem())) {
+                if (item->inherits("QQuickMenuItem") && item->property("text").toString() == label
+                    && item->isVisible() && item->window() && item->height() > 0) {
+                    chosen = item;
+                    return true;
+                }
+            }
+            return false;
+        }))
+        return false;
+    QTest::qWait(50);
+    QTest::mouseClick(window, Qt::LeftButton, {}, chosen->mapToScene(QPointF(10, chosen->height() / 2)).toPoint());
+    return true;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowAndHeader();
+    void emptyStateAndList_data();
+    void emptyStateAndList();
+    void cardsShowTheirPosts();
+    void editPostFromTheMenu();
+    void deleteByIdentity_data();
+    void deleteByIdentity();
+    void deletingAGonePostDoesNothing();
+    void listChangesAnimate();
+    void storageProblemsAreShown();
+    void manyPostsBuildOnlyVisibleCards();
+};
+
+void TestMainWindow::windowAndHeader()
+{
+    WindowHarness w;
+    QVERIFY(w.isReady());
+    QCOMPARE(w.window()->title(), QStringLiteral("Tolvo"));
+    QVERIFY(w.window()->minimumWidth() >= 700 && w.window()->minimumHeight() >= 600);
+    QVERIFY(w.window()->width() >= w.window()->minimumWidth());
+
+    // Left to right: the four actions in their order, with their tooltips and accessible names.
+    const QStringList names = {QStringLiteral("newPostButton"), QStringLiteral("exportButton"),
+        QStringLiteral("importButton"), QStringLiteral("settingsButton")};
+    const QStringList titles = {QStringLiteral("New Post"), QStringLiteral("Export RSS"), QStringLiteral("Import RSS"),
+        QStringLiteral("Blog Settings")};
+    const QStringList tips = {QStringLiteral("Create a new blog post"), QStringLiteral("Export RSS feed"),
+        QStringLiteral("Import existing RSS feeds"), QStringLiteral("Edit RSS feed settings")};
+    const QStringList icons = {QStringLiteral("list-add"), QStringLiteral("document-save"), QString(),
+        QStringLiteral("preferences-system")};
+    qreal previousRight = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        QQuickItem *button = w.item(names[i]);
+        QVERIFY2(button, qPrintable(names[i]));
+        QCOMPARE(button->property("text").toString(), titles[i]);
+        QCOMPARE(button->property("toolTipText").toString(), tips[i]);
+        QCOMPARE(iconProperty(button, "name").toString(), icons[i]);
+        // A bundled picture stands in wherever the desktop's icon theme lacks the name.
+        QCOMPARE(iconProperty(button, "source").toUrl().isEmpty(), icons[i].isEmpty());
+        const QRectF box = button->mapRectToScene(QRectF(QPointF(), button->size()));
+        if (i > 0)
+            QCOMPARE(box.left() - previousRight, 8.0);
+        previousRight = box.right();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), titles[i]);
+    }
+    QVERIFY(previousRight > w.window()->width() - 40);
+    QVERIFY(labelTexts(w.window()->contentItem()).contains(QStringLiteral("Tolvo")));
+}
+
+void TestMainWindow::emptyStateAndList_data()
+{
+    QTest::addColumn<int>("posts");
+    QTest::newRow("no posts") << 0;
+    QTest::newRow("three posts") << 3;
+}
+
+void TestMainWindow::emptyStateAndList()
+{
+    QFETCH(int, posts);
+    QList<BlogPost> list;
+    for (int i = 0; i < posts; ++i)
+        list.append(samplePost(i));
+    WindowHarness w(list);
+    QVERIFY(w.isReady());
+
+    QQuickItem *empty = w.item(QStringLiteral("emptyState"));
+    QCOMPARE(empty->isVisible(), posts == 0);
+    QCOMPARE(w.cards().size(), posts);
+    if (posts == 0) {
+        QVERIFY(labelTexts(empty).contains(QStringLiteral("No blog posts yet.")));
+        // The empty state sits centred under the divider.
+        const QRectF box = empty->mapRectToScene(QRectF(QPointF(), empty->size()));
+        QVERIFY(qAbs(box.center().x() - w.window()->width() / 2.0) < 2);
+        return;
+    }
+    const QList<QQuickItem *> cards = w.cards();
+    for (int i = 0; i < posts; ++i)
+        QCOMPARE(cards[i]->property("postId").toString(), list[i].idText());
+    for (int i = 1; i < posts; ++i)
+        QCOMPARE(cards[i]->y() - (cards[i - 1]->y() + cards[i - 1]->height()), 12.0);
+
+    // Deleting every post brings the empty state back.
+    w.viewModel()->deletePost({0, 1, 2});
+    QTRY_VERIFY(empty->isVisible());
+    QTRY_COMPARE(w.cards().size(), 0);
+}
+
+void TestMainWindow::cardsShowTheirPosts()
+{
+    BlogPost long_ = samplePost(1);
+    long_.description = QStringLiteral("A line\n").repeated(30) + QStringLiteral("the end");
+    BlogPost noLink = samplePost(2);
+    noLink.permalink.clear();
+    WindowHarness w({long_, noLink});
+    QVERIFY(w.isReady());
+
+    const QList<QQuickItem *> cards = w.cards();
+    QCOMPARE(cards.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const BlogPost &post = i == 0 ? long_ : noLink;
+        const QString texts = labelTexts(cards[i]);
+        QVERIFY2(texts.contains(post.title), qPrintable(texts));
+        QVERIFY(texts.contains(post.description));
+        QVERIFY(texts.contains(DateTimeText::formatDate(post.dateTime(), QLocale())));
+        QCOMPARE(texts.contains(QStringLiteral("https://")), !post.permalink.isEmpty());
+        QVERIFY(!texts.contains(post.content));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(cards[i]);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), post.title);
+        QCOMPARE(accessible->text(QAccessible::Description), post.description);
+    }
+    // Nothing is cut off: the long description makes its card tall enough for all 31 lines.
+    QVERIFY(cards[0]->height() > cards[1]->height() + 25 * 10);
+}
+
+void TestMainWindow::editPostFromTheMenu()
+{
+    const QList<BlogPost> posts = {samplePost(1), samplePost(2)};
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    QSignalSpy notifications(NotificationCenter::defaultCenter(), &NotificationCenter::posted);
+
+    QVERIFY(chooseFromMenu(w.cards().at(1), QStringLiteral("Edit Post")));
+    QVERIFY(w.waitForEditor(true));
+    QCOMPARE(notifications.count(), 1);
+    QCOMPARE(notifications[0][0].toString(), QStringLiteral("editPost"));
+    QCOMPARE(notifications[0][1].value<BlogPost>(), posts[1]);
+    QCOMPARE(w.editor()->editingPostValue().value<BlogPost>(), posts[1]);
+    QCOMPARE(w.viewModel()->posts(), posts);
+}
+
+void TestMainWindow::deleteByIdentity_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 1;
+    QTest::newRow("last") << 2;
+}
+
+void TestMainWindow::deleteByIdentity()
+{
+    QFETCH(int, row);
+    const QList<BlogPost> posts = identicalPosts(3);
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    QSignalSpy removed(w.viewModel()->postList(), &QAbstractItemModel::rowsRemoved);
+
+    QVERIFY(chooseFromMenu(w.cards().at(row), QStringLiteral("Delete Post")));
+    QTRY_COMPARE(removed.count(), 1);
+    QList<BlogPost> expected = posts;
+    expected.removeAt(row);
+    QCOMPARE(w.viewModel()->posts(), expected);
+    QCOMPARE(decodePostsFile(w.postsFile()), expected);
+    QTRY_COMPARE(w.cards().size(), 2);
+}
+
+void TestMainWindow::deletingAGonePostDoesNothing()
+{
+    const QList<BlogPost> posts = identicalPosts(3);
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    PostCardActions actions;
+
+    // A card built for a post that has moved finds it where it is now.
+    BlogPost added = samplePost(9);
+    w.viewModel()->addPost(added);
+    QVERIFY(actions.deletePost(w.viewModel(), posts[2].idText()));
+    QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> {added, posts[0], posts[1]}));
+
+    const QByteArray file = w.postsFile();
+    QSignalSpy willChange(w.viewModel(), &BlogViewModel::objectWillChange);
+    QVERIFY(!actions.deletePost(w.viewModel(), posts[2].idText()));
+    QVERIFY(!actions.deletePost(w.viewModel(), QStringLiteral("not an id")));
+    QVERIFY(!actions.deletePost(nullptr, posts[0].idText()));
+    QCOMPARE(willChange.count(), 0);
+    QCOMPARE(w.postsFile(), file);
+}
+
+void TestMainWindow::listChangesAnimate()
+{
+    WindowHarness w;
+    QVERIFY(w.isReady());
+    QQuickItem *empty = w.item(QStringLiteral("emptyState"));
+    auto *icon = empty->childItems().constFirst();
+    QCOMPARE(icon->scale(), 1.0);
+
+    QElapsedTimer clock;
+    clock.start();
+    w.viewModel()->addPost(samplePost(1));
+    QTRY_COMPARE(w.cards().size(), 1);
+    QQuickItem *card = w.cards().constFirst();
+    // Part way through, the new card is still fading in and the icon shrinking.
+    QTest::qWait(100);
+    QVERIFY(card->opacity() < 1.0);
+    QVERIFY(icon->scale() < 1.0 && icon->scale() > 0.0);
+    QTRY_COMPARE(card->opacity(), 1.0);
+    QTRY_VERIFY(!empty->isVisible());
+    QVERIFY(clock.elapsed() >= 290);
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(icon->scale(), 0.0);
+
+    // A second post pushes the first one down: it moves rather than jumps.
+    const qreal firstY = card->y();
+    w.viewModel()->addPost(samplePost(2));
+    QTest::qWait(100);
+    QVERIFY(card->y() > firstY);
+    QVERIFY(card->y() < firstY + card->height() + 12);
+    QTRY_COMPARE(card->y(), firstY + card->height() + 12);
+}
+
+void TestMainWindow::storageProblemsAreShown()
+{
+    auto home = std::make_unique<TemporaryHome>();
+    // An undecodable file is set aside at start; one that cannot be read blocks every save of it.
+    writeFile(home->documentsFile(BlogViewModel::kSettingsFileName), QByteArrayLiteral("{not json"));
+    QDir().mkpath(home->documentsFile(BlogViewModel::kPostsFileName));
+    WindowHarness w(std::move(home));
+    QVERIFY(w.isReady());
+
+    QQuickItem *setAside = w.item(QStringLiteral("setAsideBanner"));
+    QQuickItem *storage = w.item(QStringLiteral("storageErrorBanner"));
+    QVERIFY(setAside->isVisible());
+    QCOMPARE(w.viewModel()->setAsideFiles().size(), 1);
+    QVERIFY(labelTexts(setAside).contains(w.viewModel()->setAsideFiles().constFirst()));
+    QVERIFY(!storage->isVisible());
+
+    w.viewModel()->addPost(samplePost(1));
+    QVERIFY(storage->isVisible());
+    const QString shown = labelTexts(storage);
+    QVERIFY2(shown.contains(QStringLiteral("posts.json")), qPrintable(shown));
+    QVERIFY(shown.contains(w.viewModel()->storageError()));
+
+    // Mentioned once: dismissed, it stays away.
+    for (QQuickItem *item : setAside->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickButton"))
+            QMetaObject::invokeMethod(item, "clicked");
+    }
+    QVERIFY(!setAside->isVisible());
+}
+
+void TestMainWindow::manyPostsBuildOnlyVisibleCards()
+{
+    QList<BlogPost> posts;
+    for (int i = 0; i < 10000; ++i)
+        posts.append(samplePost(i));
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    QCOMPARE(w.viewModel()->postList()->count(), 10000);
+    const qsizetype built = w.cards().size();
+    QVERIFY2(built > 0 && built < 40, qPrintable(QString::number(built)));
+
+    auto *list = w.item(QStringLiteral("postListView"));
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 9999), Q_ARG(int, 2));
+    QTRY_VERIFY(!w.cards().isEmpty() && w.cards().constLast()->property("postId").toString() == posts[9999].idText());
+    QVERIFY(w.cards().size() < 40);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

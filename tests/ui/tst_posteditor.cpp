@@ -1,0 +1,218 @@
+// The post editor's working copy and its rules, without any view.
+#include "TestEnvironment.h"
+
+#include "model/BlogViewModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ReferenceDate.h"
+#include "platform/UuidText.h"
+#include "ui/PostEditor.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+BlogPost storedPost(const QString &content)
+{
+    BlogPost post;
+    post.id = makeRandomUuid();
+    post.title = QStringLiteral("Stored");
+    post.content = content;
+    post.date = 700000000.987654321; // finer than a millisecond
+    post.description = QStringLiteral("Text");
+    post.permalink = QStringLiteral("https://example.com/p");
+    return post;
+}
+
+} // namespace
+
+class TestPostEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void canSaveFollowsTheTitleAlone_data();
+    void canSaveFollowsTheTitleAlone();
+    void newPostsGetAFreshIdAndASpace();
+    void editsKeepIdContentAndExactDate_data();
+    void editsKeepIdContentAndExactDate();
+    void saveCallsExactlyOneOperation_data();
+    void saveCallsExactlyOneOperation();
+    void onlyPostsStartAnEdit_data();
+    void onlyPostsStartAnEdit();
+    void clearLeavesEditMode();
+};
+
+void TestPostEditor::canSaveFollowsTheTitleAlone_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("canSave");
+    QTest::newRow("empty title") << QString() << QStringLiteral(" ") << false;
+    QTest::newRow("single space") << QStringLiteral(" ") << QStringLiteral(" ") << true;
+    QTest::newRow("line break only") << QStringLiteral("\n") << QStringLiteral(" ") << true;
+    QTest::newRow("title, empty content") << QStringLiteral("T") << QString() << true;
+    QTest::newRow("no title, empty content") << QString() << QString() << false;
+}
+
+void TestPostEditor::canSaveFollowsTheTitleAlone()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(bool, canSave);
+
+    PostEditor editor;
+    editor.beginEditing(storedPost(content));
+    QSignalSpy titleChanges(&editor, &PostEditor::titleChanged);
+    editor.setTitle(title);
+    QCOMPARE(editor.canSave(), canSave);
+    QCOMPARE(editor.property("canSave").toBool(), canSave);
+    QCOMPARE(titleChanges.count(), title == u"Stored" ? 0 : 1);
+}
+
+void TestPostEditor::newPostsGetAFreshIdAndASpace()
+{
+    PostEditor editor;
+    editor.beginEditing(storedPost(QStringLiteral("old")));
+    const double before = ReferenceDate::now();
+    editor.beginNewPost();
+    QVERIFY(!editor.editing());
+    QVERIFY(editor.editingPostValue().isNull());
+    QCOMPARE(editor.title(), QString());
+    QCOMPARE(editor.description(), QString());
+    QCOMPARE(editor.permalink(), QString());
+    QCOMPARE(editor.content(), QStringLiteral(" "));
+    QVERIFY(editor.dateSeconds() >= before && editor.dateSeconds() <= ReferenceDate::now());
+
+    editor.setTitle(QStringLiteral("New"));
+    const BlogPost first = editor.buildPost();
+    const BlogPost second = editor.buildPost();
+    QVERIFY(!first.id.isNull());
+    QVERIFY(first.id != second.id);
+    QCOMPARE(first.content, QStringLiteral(" "));
+    QCOMPARE(first.title, QStringLiteral("New"));
+}
+
+void TestPostEditor::editsKeepIdContentAndExactDate_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("changeDate");
+    QTest::newRow("date untouched") << QStringLiteral("body") << false;
+    QTest::newRow("date written back unchanged") << QStringLiteral("body") << true;
+    QTest::newRow("empty content carried") << QString() << false;
+}
+
+void TestPostEditor::editsKeepIdContentAndExactDate()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, changeDate);
+    const BlogPost stored = storedPost(content);
+
+    PostEditor editor;
+    editor.beginEditing(stored);
+    QVERIFY(editor.editing());
+    QCOMPARE(editor.editingPostValue().value<BlogPost>(), stored);
+    QCOMPARE(editor.title(), stored.title);
+    QCOMPARE(editor.description(), stored.description);
+    QCOMPARE(editor.permalink(), stored.permalink);
+    if (changeDate) {
+        // What a view hands back after showing the date: the same moment at millisecond precision.
+        QSignalSpy dateChanges(&editor, &PostEditor::dateChanged);
+        editor.setDate(editor.date().toLocalTime());
+        QCOMPARE(dateChanges.count(), 0);
+    }
+    editor.setTitle(QStringLiteral("Changed"));
+    const BlogPost built = editor.buildPost();
+    QCOMPARE(built.id, stored.id);
+    QCOMPARE(built.content, content);
+    QCOMPARE(built.date, stored.date);
+    QCOMPARE(built.title, QStringLiteral("Changed"));
+
+    const QDateTime later = stored.dateTime().addSecs(3600);
+    editor.setDate(later);
+    QCOMPARE(editor.buildPost().date, ReferenceDate::fromDateTime(later));
+}
+
+void TestPostEditor::saveCallsExactlyOneOperation_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("new post") << false << QStringLiteral("A");
+    QTest::newRow("edit") << true << QStringLiteral("A");
+    QTest::newRow("new post, no title") << false << QString();
+    QTest::newRow("edit, no title") << true << QString();
+}
+
+void TestPostEditor::saveCallsExactlyOneOperation()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, title);
+    TemporaryHome home;
+    BlogViewModel model;
+    const BlogPost stored = storedPost(QStringLiteral("body"));
+    model.addPost(stored);
+    QSignalSpy rowsInserted(model.postList(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy dataChanged(model.postList(), &QAbstractItemModel::dataChanged);
+
+    PostEditor editor;
+    editor.setViewModel(&model);
+    if (editing)
+        editor.beginEditing(QVariant::fromValue(stored));
+    else
+        editor.beginNewPost();
+    editor.setTitle(title);
+    const bool saved = editor.save();
+
+    QCOMPARE(saved, !title.isEmpty());
+    QCOMPARE(rowsInserted.count(), saved && !editing ? 1 : 0);
+    QCOMPARE(dataChanged.count(), saved && editing ? 1 : 0);
+    QCOMPARE(model.posts().size(), saved && !editing ? 2 : 1);
+    if (saved)
+        QCOMPARE(model.posts().constFirst().title, title);
+}
+
+void TestPostEditor::onlyPostsStartAnEdit_data()
+{
+    QTest::addColumn<QVariant>("object");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("a post") << QVariant::fromValue(storedPost(QStringLiteral("b"))) << true;
+    QTest::newRow("nothing") << QVariant() << false;
+    QTest::newRow("a text") << QVariant(QStringLiteral("Stored")) << false;
+    QTest::newRow("a map like a post") << QVariant(QVariantMap {{QStringLiteral("title"), QStringLiteral("Stored")}})
+                                       << false;
+}
+
+void TestPostEditor::onlyPostsStartAnEdit()
+{
+    QFETCH(QVariant, object);
+    QFETCH(bool, accepted);
+
+    PostEditor editor;
+    editor.beginNewPost();
+    editor.setTitle(QStringLiteral("typed"));
+    QSignalSpy requests(&editor, &PostEditor::editRequested);
+    QCOMPARE(editor.beginEditing(object), accepted);
+    QCOMPARE(editor.editing(), accepted);
+    QCOMPARE(editor.title(), accepted ? QStringLiteral("Stored") : QStringLiteral("typed"));
+
+    editor.clear();
+    NotificationCenter::defaultCenter()->post(kEditPostNotification, object);
+    QCOMPARE(requests.count(), accepted ? 1 : 0);
+    QCOMPARE(editor.editing(), accepted);
+}
+
+void TestPostEditor::clearLeavesEditMode()
+{
+    PostEditor editor;
+    editor.beginEditing(storedPost(QStringLiteral("body")));
+    QSignalSpy editingChanges(&editor, &PostEditor::editingChanged);
+    editor.clear();
+    QCOMPARE(editingChanges.count(), 1);
+    QVERIFY(!editor.editing());
+    QVERIFY(editor.editingPostValue().isNull());
+    QCOMPARE(editor.title(), QString());
+    QCOMPARE(editor.content(), QStringLiteral(" "));
+}
+
+QTEST_GUILESS_MAIN(TestPostEditor)
+#include "tst_posteditor.moc"

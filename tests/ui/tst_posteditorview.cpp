@@ -1,0 +1,433 @@
+// The post editor sheet as the user drives it: opening it, Save enablement, Save and Cancel.
+#include "WindowHarness.h"
+
+#include "model/BlogViewModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ReferenceDate.h"
+#include "ui/DateTimeText.h"
+#include "ui/PostEditor.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QList<BlogPost>)
+
+namespace {
+
+enum class Opening { NewPost, EditFirstPost };
+enum class Closing { CancelButton, EscapeKey };
+enum class Saving { SaveButton, CtrlReturn, CtrlEnter };
+
+void pressCtrlN(QQuickWindow *window)
+{
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+}
+
+void postEditRequest(const QVariant &object)
+{
+    NotificationCenter::defaultCenter()->post(kEditPostNotification, object);
+}
+
+bool open(WindowHarness &w, Opening opening)
+{
+    if (opening == Opening::NewPost)
+        pressCtrlN(w.window());
+    else
+        postEditRequest(QVariant::fromValue(w.viewModel()->posts().constFirst()));
+    return w.waitForEditor(true);
+}
+
+void click(QQuickItem *item)
+{
+    QTest::mouseClick(item->window(), Qt::LeftButton, {},
+        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+bool close(WindowHarness &w, Closing closing)
+{
+    if (closing == Closing::CancelButton)
+        click(w.item(QStringLiteral("cancelButton")));
+    else
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+    return w.waitForEditor(false);
+}
+
+void save(WindowHarness &w, Saving saving)
+{
+    switch (saving) {
+    case Saving::SaveButton:
+        click(w.item(QStringLiteral("saveButton")));
+        break;
+    case Saving::CtrlReturn:
+        QTest::keyClick(w.window(), Qt::Key_Return, Qt::ControlModifier);
+        break;
+    case Saving::CtrlEnter:
+        QTest::keyClick(w.window(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        break;
+    }
+}
+
+QString text(WindowHarness &w, const char *objectName)
+{
+    return w.find(QString::fromLatin1(objectName))->property("text").toString();
+}
+
+// QTest types whole texts into widgets only.
+void typeText(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+// Types into the focused field after selecting all of it, as a user replacing a value would.
+void replaceText(QQuickWindow *window, const QString &text)
+{
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(window, Qt::Key_Backspace);
+    else
+        typeText(window, text);
+}
+
+} // namespace
+
+class TestPostEditorView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ctrlNOpensANewPost_data();
+    void ctrlNOpensANewPost();
+    void editPostOpensThePost();
+    void editPostIgnoresWhatIsNotAPost_data();
+    void editPostIgnoresWhatIsNotAPost();
+    void saveEnablement_data();
+    void saveEnablement();
+    void savingANewPost_data();
+    void savingANewPost();
+    void savingAnEditedPost_data();
+    void savingAnEditedPost();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void keyboardOrderAndFocus();
+    void sheetSizeIgnoresTheWindow_data();
+    void sheetSizeIgnoresTheWindow();
+};
+
+void TestPostEditorView::ctrlNOpensANewPost_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("fresh window") << QString();
+    QTest::newRow("after an edit cancelled with Cancel") << QStringLiteral("cancel");
+    QTest::newRow("after an edit cancelled with Escape") << QStringLiteral("escape");
+    QTest::newRow("after an edit saved") << QStringLiteral("save");
+}
+
+void TestPostEditorView::ctrlNOpensANewPost()
+{
+    QFETCH(QString, before);
+    WindowHarness w({samplePost(1)});
+    QVERIFY(w.isReady());
+
+    if (!before.isEmpty()) {
+        QVERIFY(open(w, Opening::EditFirstPost));
+        QCOMPARE(w.editorView()->property("title").toString(), QStringLiteral("Edit Post"));
+        if (before == u"save")
+            save(w, Saving::CtrlReturn);
+        else
+            QVERIFY(close(w, before == u"cancel" ? Closing::CancelButton : Closing::EscapeKey));
+        QVERIFY(w.waitForEditor(false));
+        QVERIFY(w.contentView()->property("editingPost").isNull());
+    }
+
+    const double beforeOpening = ReferenceDate::now();
+    pressCtrlN(w.window());
+    QVERIFY(w.waitForEditor(true));
+    QCOMPARE(w.editorView()->property("title").toString(), QStringLiteral("New Post"));
+    QVERIFY(!w.editor()->editing());
+    QVERIFY(w.contentView()->property("editingPost").isNull());
+    QCOMPARE(text(w, "titleField"), QString());
+    QCOMPARE(text(w, "descriptionArea"), QString());
+    QCOMPARE(text(w, "permalinkField"), QString());
+    QCOMPARE(w.editor()->content(), QStringLiteral(" "));
+    QVERIFY(w.editor()->dateSeconds() >= beforeOpening);
+    QVERIFY(w.editor()->dateSeconds() <= ReferenceDate::now());
+}
+
+void TestPostEditorView::editPostOpensThePost()
+{
+    const QList<BlogPost> posts = {samplePost(1), samplePost(2)};
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+
+    postEditRequest(QVariant::fromValue(posts[1]));
+    QVERIFY(w.waitForEditor(true));
+    QCOMPARE(w.editorView()->property("title").toString(), QStringLiteral("Edit Post"));
+    QCOMPARE(w.contentView()->property("editingPost").value<BlogPost>(), posts[1]);
+    QCOMPARE(text(w, "titleField"), posts[1].title);
+    QCOMPARE(text(w, "descriptionArea"), posts[1].description);
+    QCOMPARE(text(w, "permalinkField"), posts[1].permalink);
+    QCOMPARE(w.find(QStringLiteral("dateField"))->property("value").toDateTime(), posts[1].dateTime());
+    QCOMPARE(w.editor()->dateSeconds(), posts[1].date);
+    QCOMPARE(w.editor()->content(), posts[1].content);
+}
+
+void TestPostEditorView::editPostIgnoresWhatIsNotAPost_data()
+{
+    QTest::addColumn<QVariant>("object");
+    QTest::newRow("no object") << QVariant();
+    QTest::newRow("a text") << QVariant(QStringLiteral("Post 1"));
+    QTest::newRow("a number") << QVariant(42);
+    QTest::newRow("a list of posts") << QVariant::fromValue(QList<BlogPost> {samplePost(1)});
+}
+
+void TestPostEditorView::editPostIgnoresWhatIsNotAPost()
+{
+    QFETCH(QVariant, object);
+    WindowHarness w({samplePost(1)});
+    QVERIFY(w.isReady());
+
+    postEditRequest(object);
+    QTest::qWait(100);
+    QVERIFY(!w.editorView()->property("visible").toBool());
+    QVERIFY(!w.contentView()->property("showingEditor").toBool());
+    QVERIFY(w.contentView()->property("editingPost").isNull());
+
+    // Another notification name carrying a post opens nothing either.
+    NotificationCenter::defaultCenter()->post(QStringLiteral("editPosts"), QVariant::fromValue(samplePost(2)));
+    QTest::qWait(100);
+    QVERIFY(!w.editorView()->property("visible").toBool());
+}
+
+void TestPostEditorView::saveEnablement_data()
+{
+    QTest::addColumn<int>("opening");
+    QTest::addColumn<QString>("storedContent");
+    QTest::addColumn<QString>("typedTitle");
+    QTest::addColumn<bool>("enabled");
+
+    const auto newPost = static_cast<int>(Opening::NewPost);
+    const auto edit = static_cast<int>(Opening::EditFirstPost);
+    QTest::newRow("new post, nothing typed") << newPost << QString() << QString() << false;
+    QTest::newRow("new post, a single space") << newPost << QString() << QStringLiteral(" ") << true;
+    QTest::newRow("new post, a title") << newPost << QString() << QStringLiteral("Hello") << true;
+    QTest::newRow("edit, title cleared") << edit << QStringLiteral("body") << QString() << false;
+    QTest::newRow("edit, title kept") << edit << QStringLiteral("body") << QStringLiteral("Post 1") << true;
+    QTest::newRow("imported post with empty content") << edit << QString() << QStringLiteral("Post 1") << true;
+    QTest::newRow("empty content, title cleared") << edit << QString() << QString() << false;
+}
+
+void TestPostEditorView::saveEnablement()
+{
+    QFETCH(int, opening);
+    QFETCH(QString, storedContent);
+    QFETCH(QString, typedTitle);
+    QFETCH(bool, enabled);
+
+    WindowHarness w({samplePost(1, storedContent)});
+    QVERIFY(w.isReady());
+    const QByteArray fileBefore = w.postsFile();
+    QVERIFY(open(w, static_cast<Opening>(opening)));
+    replaceText(w.window(), typedTitle);
+    QCOMPARE(text(w, "titleField"), typedTitle);
+    QCOMPARE(w.item(QStringLiteral("saveButton"))->isEnabled(), enabled);
+
+    save(w, Saving::CtrlReturn);
+    if (!enabled) {
+        // The shortcut of a disabled Save does nothing.
+        QTest::qWait(100);
+        QVERIFY(w.editorOpen());
+        QCOMPARE(w.postsFile(), fileBefore);
+        return;
+    }
+    QVERIFY(w.waitForEditor(false));
+    QCOMPARE(w.viewModel()->posts().constFirst().title, typedTitle);
+    QCOMPARE(decodePostsFile(w.postsFile()).constFirst().title, typedTitle);
+    if (static_cast<Opening>(opening) == Opening::EditFirstPost)
+        QCOMPARE(w.viewModel()->posts().constFirst().content, storedContent);
+}
+
+void TestPostEditorView::savingANewPost_data()
+{
+    QTest::addColumn<int>("saving");
+    QTest::newRow("Save button") << static_cast<int>(Saving::SaveButton);
+    QTest::newRow("Ctrl+Return") << static_cast<int>(Saving::CtrlReturn);
+    QTest::newRow("Ctrl+Enter on the keypad") << static_cast<int>(Saving::CtrlEnter);
+}
+
+void TestPostEditorView::savingANewPost()
+{
+    QFETCH(int, saving);
+    const BlogPost existing = samplePost(1);
+    WindowHarness w({existing});
+    QVERIFY(w.isReady());
+    QSignalSpy willChange(w.viewModel(), &BlogViewModel::objectWillChange);
+
+    QVERIFY(open(w, Opening::NewPost));
+    typeText(w.window(), QStringLiteral("  Spaced title "));
+    QTest::keyClick(w.window(), Qt::Key_Tab);
+    typeText(w.window(), QStringLiteral("First line"));
+    QTest::keyClick(w.window(), Qt::Key_Return);
+    typeText(w.window(), QStringLiteral("second line"));
+    QTest::keyClick(w.window(), Qt::Key_Tab);
+    typeText(w.window(), QStringLiteral("not a url"));
+    const double pickedDate = w.editor()->dateSeconds();
+    save(w, static_cast<Saving>(saving));
+    QVERIFY(w.waitForEditor(false));
+
+    QCOMPARE(willChange.count(), 1);
+    const QList<BlogPost> &posts = w.viewModel()->posts();
+    QCOMPARE(posts.size(), 2);
+    const BlogPost &added = posts.constFirst();
+    QVERIFY(!added.id.isNull());
+    QVERIFY(added.id != existing.id);
+    QCOMPARE(added.title, QStringLiteral("  Spaced title "));
+    QCOMPARE(added.content, QStringLiteral(" "));
+    QCOMPARE(added.description, QStringLiteral("First line\nsecond line"));
+    QCOMPARE(added.permalink, QStringLiteral("not a url"));
+    QCOMPARE(added.date, pickedDate);
+    QCOMPARE(posts[1], existing);
+    QCOMPARE(decodePostsFile(w.postsFile()), posts);
+    QVERIFY(w.contentView()->property("editingPost").isNull());
+    QVERIFY(!w.contentView()->property("showingEditor").toBool());
+}
+
+void TestPostEditorView::savingAnEditedPost_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("title") << QStringLiteral("title");
+    QTest::newRow("date only") << QStringLiteral("date");
+    QTest::newRow("nothing") << QString();
+}
+
+void TestPostEditorView::savingAnEditedPost()
+{
+    QFETCH(QString, change);
+    const QList<BlogPost> posts = {samplePost(1), samplePost(2), samplePost(3)};
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+
+    postEditRequest(QVariant::fromValue(posts[1]));
+    QVERIFY(w.waitForEditor(true));
+    BlogPost expected = posts[1];
+    if (change == u"title") {
+        replaceText(w.window(), QStringLiteral("Changed"));
+        expected.title = QStringLiteral("Changed");
+    } else if (change == u"date") {
+        w.item(QStringLiteral("dateTextField"))->forceActiveFocus();
+        const QDateTime newDate = posts[1].dateTime().addDays(-3);
+        replaceText(w.window(), DateTimeText::formatDateTime(newDate, QLocale()));
+        QTest::keyClick(w.window(), Qt::Key_Tab);
+        expected.date = ReferenceDate::fromDateTime(newDate);
+    }
+    save(w, Saving::SaveButton);
+    QVERIFY(w.waitForEditor(false));
+
+    const QList<BlogPost> &now = w.viewModel()->posts();
+    QCOMPARE(now.size(), 3);
+    QCOMPARE(now[0], posts[0]);
+    QCOMPARE(now[2], posts[2]);
+    QCOMPARE(now[1].id, posts[1].id);
+    QCOMPARE(now[1].content, posts[1].content);
+    // Unless the user changed the date, the stored value survives to the last bit.
+    QCOMPARE(now[1], expected);
+    QCOMPARE(decodePostsFile(w.postsFile()), now);
+}
+
+void TestPostEditorView::cancelChangesNothing_data()
+{
+    QTest::addColumn<int>("opening");
+    QTest::addColumn<int>("closing");
+    for (const auto opening : {Opening::NewPost, Opening::EditFirstPost}) {
+        for (const auto closing : {Closing::CancelButton, Closing::EscapeKey}) {
+            QTest::addRow("%s, %s", opening == Opening::NewPost ? "new post" : "edit",
+                closing == Closing::CancelButton ? "Cancel" : "Escape")
+                << static_cast<int>(opening) << static_cast<int>(closing);
+        }
+    }
+}
+
+void TestPostEditorView::cancelChangesNothing()
+{
+    QFETCH(int, opening);
+    QFETCH(int, closing);
+    const QList<BlogPost> posts = {samplePost(1), samplePost(2)};
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    const QByteArray fileBefore = w.postsFile();
+    QSignalSpy willChange(w.viewModel(), &BlogViewModel::objectWillChange);
+
+    QVERIFY(open(w, static_cast<Opening>(opening)));
+    replaceText(w.window(), QStringLiteral("Typed but cancelled"));
+    QTest::keyClick(w.window(), Qt::Key_Tab);
+    typeText(w.window(), QStringLiteral("more"));
+    QVERIFY(close(w, static_cast<Closing>(closing)));
+
+    QCOMPARE(willChange.count(), 0);
+    QCOMPARE(w.viewModel()->posts(), posts);
+    QCOMPARE(w.postsFile(), fileBefore);
+    QVERIFY(w.contentView()->property("editingPost").isNull());
+    QVERIFY(!w.contentView()->property("showingEditor").toBool());
+
+    // Opening the same post again shows what is stored, not what was typed.
+    QVERIFY(open(w, Opening::EditFirstPost));
+    QCOMPARE(text(w, "titleField"), posts[0].title);
+    QCOMPARE(text(w, "descriptionArea"), posts[0].description);
+}
+
+void TestPostEditorView::keyboardOrderAndFocus()
+{
+    WindowHarness w;
+    QVERIFY(w.isReady());
+    QVERIFY(open(w, Opening::NewPost));
+    QTRY_COMPARE(w.window()->activeFocusItem(), w.item(QStringLiteral("titleField")));
+    typeText(w.window(), QStringLiteral("T"));
+
+    const QStringList order = {QStringLiteral("descriptionArea"), QStringLiteral("permalinkField"),
+        QStringLiteral("dateTextField"), QStringLiteral("calendarButton"), QStringLiteral("cancelButton"),
+        QStringLiteral("saveButton"), QStringLiteral("titleField")};
+    for (const QString &next : order) {
+        QTest::keyClick(w.window(), Qt::Key_Tab);
+        QCOMPARE(w.window()->activeFocusItem()->objectName(), next);
+    }
+    QTest::keyClick(w.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w.window()->activeFocusItem()->objectName(), QStringLiteral("saveButton"));
+
+    // Tab in the description moves on instead of typing a tab.
+    w.item(QStringLiteral("descriptionArea"))->forceActiveFocus();
+    QTest::keyClick(w.window(), Qt::Key_Tab);
+    QCOMPARE(text(w, "descriptionArea"), QString());
+    QCOMPARE(w.window()->activeFocusItem()->objectName(), QStringLiteral("permalinkField"));
+
+    // While the sheet is open the window's own shortcuts wait.
+    QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(!w.contentView()->property("showingExportPrompt").toBool());
+}
+
+void TestPostEditorView::sheetSizeIgnoresTheWindow_data()
+{
+    // The window cannot be made smaller than its minimum size, which the sheet fits into.
+    QTest::addColumn<QSize>("requested");
+    QTest::newRow("default") << QSize();
+    QTest::newRow("minimum") << QSize(0, 0);
+    QTest::newRow("large") << QSize(1600, 1200);
+}
+
+void TestPostEditorView::sheetSizeIgnoresTheWindow()
+{
+    QFETCH(QSize, requested);
+    WindowHarness w;
+    QVERIFY(w.isReady());
+    if (requested.isValid()) {
+        w.window()->resize(requested.expandedTo(w.window()->minimumSize()));
+        QTRY_COMPARE(w.window()->contentItem()->size(), QSizeF(w.window()->size()));
+    }
+    QVERIFY(open(w, Opening::NewPost));
+    auto *sheetItem = w.editorView()->property("contentItem").value<QQuickItem *>()->parentItem();
+    QCOMPARE(sheetItem->size(), QSizeF(700, 600));
+    const QRectF onScreen = sheetItem->mapRectToScene(QRectF(QPointF(), sheetItem->size()));
+    QVERIFY(QRectF(QPointF(), w.window()->size()).contains(onScreen));
+}
+
+QTEST_MAIN(TestPostEditorView)
+#include "tst_posteditorview.moc"
