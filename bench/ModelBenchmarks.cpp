@@ -13,15 +13,18 @@
 
 #include <simdjson.h>
 
+#include <malloc.h>
+
 namespace {
 
 /// A temporary HOME holding a posts.json of n sample posts.
 class BenchmarkHome
 {
 public:
+    // The posts are read back from their JSON, as the app holds them after start.
     explicit BenchmarkHome(int n)
-        : m_posts(makeSamplePosts(n))
-        , m_json(encodePosts(m_posts).value())
+        : m_json(encodePosts(makeSamplePosts(n)).value())
+        , m_posts(decodePosts(m_json).value())
     {
         qputenv("HOME", m_dir.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(".config").toLocal8Bit());
@@ -35,8 +38,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QList<BlogPost> m_posts;
     QByteArray m_json;
+    QList<BlogPost> m_posts;
 };
 
 BlogPost newPost()
@@ -51,7 +54,8 @@ void setBytes(benchmark::State &state, qsizetype bytes)
 
 void BM_EncodePosts(benchmark::State &state)
 {
-    const QList<BlogPost> posts = makeSamplePosts(static_cast<int>(state.range(0)));
+    BenchmarkHome home(static_cast<int>(state.range(0)));
+    const QList<BlogPost> &posts = home.posts();
     qsizetype size = 0;
     for (auto _ : state) {
         const auto json = encodePosts(posts);
@@ -102,6 +106,12 @@ void BM_LoadPosts(benchmark::State &state)
         state.ResumeTiming();
     }
     setBytes(state, home.json().size());
+
+    // What the loaded posts occupy on the heap, against the size of the file they came from.
+    const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+    BlogViewModel model;
+    const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+    state.counters["heap_per_file_byte"] = double(after - before) / double(home.json().size());
 }
 
 // The floor for saving: a bare durable write of the same bytes.
@@ -118,8 +128,9 @@ void BM_SaveFileWrite(benchmark::State &state)
 // Everything addPost does but the write: the list change, encoding and building the bytes.
 void BM_AddPostWithoutWrite(benchmark::State &state)
 {
+    BenchmarkHome home(static_cast<int>(state.range(0)));
     PostListModel list;
-    list.reset(makeSamplePosts(static_cast<int>(state.range(0))));
+    list.reset(home.posts());
     const BlogPost post = newPost();
     for (auto _ : state) {
         list.insertAtFront(post);
@@ -163,6 +174,13 @@ BENCHMARK(BM_UpdatePost)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // Large blocks would otherwise come fresh from mmap on every iteration at 100,000 posts but be
+    // reused at 10,000, so the larger size would also pay page faults the smaller one never sees.
+    // Keeping freed memory in the heap measures both sizes the same way.
+    if (!qEnvironmentVariableIsSet("TOLVO_BENCH_COLD_MEMORY")) {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    }
     QCoreApplication app(argc, argv);
     return runWithBaselineRatios(argc, argv,
                                  {

@@ -1,6 +1,7 @@
 #include "BlogJson.h"
 
 #include "platform/JsonWriter.h"
+#include "platform/Utf8Decoder.h"
 #include "platform/UuidText.h"
 
 #include <simdjson.h>
@@ -8,6 +9,8 @@
 static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
 
 namespace {
+
+constexpr qsizetype kPrefetchDistance = 4;
 
 enum PostMember : unsigned {
     HasId = 1 << 0,
@@ -26,17 +29,12 @@ enum SettingsMember : unsigned {
     HasAllSettingsMembers = (1 << 3) - 1,
 };
 
-QString toQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool readString(simdjson::dom::element value, QString &into)
 {
     std::string_view text;
     if (value.get_string().get(text))
         return false;
-    into = toQString(text);
+    into = decodeValidatedUtf8(text);
     return true;
 }
 
@@ -92,45 +90,49 @@ std::optional<BlogPost> readPost(simdjson::dom::element element)
 
 std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
 {
-    // The member names, braces, quotes, id and date take about 130 bytes a post.
-    // Room for the longest text at its worst escaping keeps the buffer from ever being regrown.
     qsizetype estimate = 2;
-    qsizetype longest = 0;
-    for (const BlogPost &post : posts) {
-        for (const QString *text : {&post.title, &post.content, &post.description, &post.permalink}) {
-            estimate += text->size();
-            longest = std::max(longest, text->size());
-        }
-        estimate += 140;
-    }
-    estimate += estimate / 8 + longest * 6;
+    for (const BlogPost &post : posts)
+        estimate += 140 + post.title.size() + post.content.size() + post.description.size() + post.permalink.size();
 
     JsonWriter writer;
-    writer.reserve(estimate);
-    writer.raw('[');
+    char *out = writer.reserve(estimate);
+    out = JsonWriter::literal(out, "[");
     bool first = true;
-    for (const BlogPost &post : posts) {
+    for (qsizetype i = 0; i < posts.size(); ++i) {
+        const BlogPost &post = posts[i];
+        // Each text lives in its own allocation; fetching a later post's texts ahead hides the
+        // memory latency that otherwise dominates encoding a large list.
+        if (i + kPrefetchDistance < posts.size()) {
+            const BlogPost &ahead = posts[i + kPrefetchDistance];
+            for (const QString *text : {&ahead.title, &ahead.content, &ahead.description, &ahead.permalink})
+                __builtin_prefetch(text->constData());
+        }
+        const qsizetype worst = 128 + JsonWriter::kMaxNumberBytes + JsonWriter::maxStringBytes(post.title.size())
+            + JsonWriter::maxStringBytes(post.content.size()) + JsonWriter::maxStringBytes(post.description.size())
+            + JsonWriter::maxStringBytes(post.permalink.size());
+        writer.commit(out);
+        out = writer.reserve(worst);
         if (!first)
-            writer.raw(',');
+            *out++ = ',';
         first = false;
-        char id[kUuidTextLength];
-        writeUuidText(id, post.id);
-        writer.raw(R"({"id":")");
-        writer.raw(std::string_view(id, kUuidTextLength));
-        writer.raw(R"(","title":)");
-        writer.string(post.title);
-        writer.raw(R"(,"content":)");
-        writer.string(post.content);
-        writer.raw(R"(,"date":)");
-        if (!writer.number(post.date))
+        out = JsonWriter::literal(out, R"({"id":")");
+        out = writeUuidText(out, post.id);
+        out = JsonWriter::literal(out, R"(","title":)");
+        out = JsonWriter::string(out, post.title);
+        out = JsonWriter::literal(out, R"(,"content":)");
+        out = JsonWriter::string(out, post.content);
+        out = JsonWriter::literal(out, R"(,"date":)");
+        out = JsonWriter::number(out, post.date);
+        if (!out)
             return std::nullopt;
-        writer.raw(R"(,"description":)");
-        writer.string(post.description);
-        writer.raw(R"(,"permalink":)");
-        writer.string(post.permalink);
-        writer.raw('}');
+        out = JsonWriter::literal(out, R"(,"description":)");
+        out = JsonWriter::string(out, post.description);
+        out = JsonWriter::literal(out, R"(,"permalink":)");
+        out = JsonWriter::string(out, post.permalink);
+        *out++ = '}';
     }
-    writer.raw(']');
+    *out++ = ']';
+    writer.commit(out);
     return writer.take();
 }
 
@@ -158,13 +160,17 @@ std::optional<QList<BlogPost>> decodePosts(const QByteArray &json)
 QByteArray encodeSettings(const RSSSettings &settings)
 {
     JsonWriter writer;
-    writer.raw(R"({"title":)");
-    writer.string(settings.title);
-    writer.raw(R"(,"link":)");
-    writer.string(settings.link);
-    writer.raw(R"(,"description":)");
-    writer.string(settings.description);
-    writer.raw('}');
+    char *out = writer.reserve(64 + JsonWriter::maxStringBytes(settings.title.size())
+                               + JsonWriter::maxStringBytes(settings.link.size())
+                               + JsonWriter::maxStringBytes(settings.description.size()));
+    out = JsonWriter::literal(out, R"({"title":)");
+    out = JsonWriter::string(out, settings.title);
+    out = JsonWriter::literal(out, R"(,"link":)");
+    out = JsonWriter::string(out, settings.link);
+    out = JsonWriter::literal(out, R"(,"description":)");
+    out = JsonWriter::string(out, settings.description);
+    *out++ = '}';
+    writer.commit(out);
     return writer.take();
 }
 

@@ -68,61 +68,32 @@ struct JsonEscaping
 
 } // namespace
 
-void JsonWriter::reserve(qsizetype bytes)
-{
-    room(bytes);
-}
-
-char *JsonWriter::room(qsizetype bytes)
+char *JsonWriter::reserve(qsizetype bytes)
 {
     const qsizetype needed = m_size + bytes;
     if (needed > m_bytes.size())
-        m_bytes.resize(std::max(needed, m_bytes.size() * 2));
+        m_bytes.resize(std::max(needed, m_bytes.size() + m_bytes.size() / 2));
     return m_bytes.data() + m_size;
 }
 
-void JsonWriter::raw(char c)
+void JsonWriter::commit(char *cursor)
 {
-    *room(1) = c;
-    ++m_size;
+    m_size = cursor - m_bytes.constData();
 }
 
-void JsonWriter::raw(std::string_view text)
+char *JsonWriter::string(char *out, QStringView text)
 {
-    std::memcpy(room(static_cast<qsizetype>(text.size())), text.data(), text.size());
-    m_size += static_cast<qsizetype>(text.size());
-}
-
-void JsonWriter::string(QStringView text)
-{
-    char *const start = room(text.size() * JsonEscaping::kMaxBytesPerUnit + 2);
-    char *out = start;
     *out++ = '"';
     out = Utf8Transcoder::append<JsonEscaping>(out, text);
     *out++ = '"';
-    m_size += out - start;
+    return out;
 }
 
-void JsonWriter::key(std::string_view key)
-{
-    char *out = room(static_cast<qsizetype>(key.size()) + 3);
-    *out++ = '"';
-    std::memcpy(out, key.data(), key.size());
-    out += key.size();
-    *out++ = '"';
-    *out++ = ':';
-    m_size += static_cast<qsizetype>(key.size()) + 3;
-}
-
-bool JsonWriter::number(double value)
+char *JsonWriter::number(char *out, double value)
 {
     if (!std::isfinite(value))
-        return false;
-    constexpr qsizetype kMaxDigits = 32;
-    char *out = room(kMaxDigits);
-    const auto result = std::to_chars(out, out + kMaxDigits, value);
-    m_size += result.ptr - out;
-    return true;
+        return nullptr;
+    return std::to_chars(out, out + kMaxNumberBytes, value).ptr;
 }
 
 QByteArray JsonWriter::take()

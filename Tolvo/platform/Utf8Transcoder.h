@@ -7,7 +7,7 @@
 /// Converts UTF-16 text to UTF-8 while escaping, in one pass.
 ///
 /// A policy decides what happens to the few ASCII characters that need care and to code units that
-/// are not valid text. Runs of plain printable ASCII are copied eight units at a time with SSE2, which
+/// are not valid text. Runs of plain printable ASCII are copied sixteen units at a time with SSE2, which
 /// keeps encoding large documents at memory speed.
 ///
 /// Policy:
@@ -40,40 +40,59 @@ inline char *writeCodePoint(char *out, char32_t cp)
 
 } // namespace detail
 
-/// Writes text at out, which must have room for kMaxBytesPerUnit bytes per unit and at least 8 bytes;
-/// returns the end.
+namespace detail {
+
+// Bit i set where byte i of the packed units needs care. Packing saturates every unit above 0xFF
+// to 0xFF and every unit at or above 0x8000 to 0x00, so anything that is not printable ASCII lands
+// below 0x20 as a signed byte, where one comparison finds it.
+template <typename Policy>
+inline int needsCare(__m128i packed)
+{
+    __m128i bad = _mm_cmplt_epi8(packed, _mm_set1_epi8(0x20));
+    bad = _mm_or_si128(bad, _mm_cmpeq_epi8(packed, _mm_set1_epi8(static_cast<char>(Policy::kSpecial[0]))));
+    bad = _mm_or_si128(bad, _mm_cmpeq_epi8(packed, _mm_set1_epi8(static_cast<char>(Policy::kSpecial[1]))));
+    bad = _mm_or_si128(bad, _mm_cmpeq_epi8(packed, _mm_set1_epi8(static_cast<char>(Policy::kSpecial[2]))));
+    return _mm_movemask_epi8(bad);
+}
+
+} // namespace detail
+
+/// Writes text at out, which must have room for kMaxBytesPerUnit bytes per unit and at least 16
+/// bytes; returns the end.
 template <typename Policy>
 char *append(char *out, QStringView text)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
 
-    const __m128i offset = _mm_set1_epi16(0x20);
-    const __m128i printableSpan = _mm_set1_epi16(0x7F - 0x20);
-    const __m128i special0 = _mm_set1_epi16(static_cast<short>(Policy::kSpecial[0]));
-    const __m128i special1 = _mm_set1_epi16(static_cast<short>(Policy::kSpecial[1]));
-    const __m128i special2 = _mm_set1_epi16(static_cast<short>(Policy::kSpecial[2]));
-
     while (p < end) {
-        if (end - p >= 8) {
+        // Sixteen units at a time are packed and stored whole; the bytes past a plain run are
+        // overwritten by what follows, and the room for them is there.
+        if (end - p >= 16) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+            const __m128i packed = _mm_packus_epi16(low, high);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), packed);
+            const int mask = detail::needsCare<Policy>(packed);
+            if (mask == 0) {
+                out += 16;
+                p += 16;
+                continue;
+            }
+            const int clean = __builtin_ctz(static_cast<unsigned>(mask));
+            out += clean;
+            p += clean;
+        } else if (end - p >= 8) {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            // unit - 0x20 <= 0x5F (unsigned) exactly for 0x20..0x7F
-            const __m128i shifted = _mm_sub_epi16(units, offset);
-            const __m128i outside = _mm_subs_epu16(shifted, printableSpan);
-            __m128i bad = _mm_xor_si128(_mm_cmpeq_epi16(outside, _mm_setzero_si128()), _mm_set1_epi16(-1));
-            bad = _mm_or_si128(bad, _mm_cmpeq_epi16(units, special0));
-            bad = _mm_or_si128(bad, _mm_cmpeq_epi16(units, special1));
-            bad = _mm_or_si128(bad, _mm_cmpeq_epi16(units, special2));
-            const int mask = _mm_movemask_epi8(bad);
-            // All eight bytes are stored even when only the first few are plain: the room is there,
-            // and the bytes past the plain run are overwritten next.
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+            const __m128i packed = _mm_packus_epi16(units, units);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), packed);
+            const int mask = detail::needsCare<Policy>(packed) & 0xFF;
             if (mask == 0) {
                 out += 8;
                 p += 8;
                 continue;
             }
-            const int clean = __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+            const int clean = __builtin_ctz(static_cast<unsigned>(mask));
             out += clean;
             p += clean;
         }
