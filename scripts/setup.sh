@@ -15,7 +15,7 @@ packages=(
     qml6-module-qtcore qml6-module-qttest qml6-module-qt5compat-graphicaleffects
     qml6-module-qtquick-shapes
     libsimdjson-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core desktop-file-utils
+    xvfb xauth fonts-dejavu-core fonts-noto-color-emoji desktop-file-utils
 )
 
 missing=()

@@ -25,6 +25,11 @@ Dialog {
     padding: 16
     visible: settingsDraft.showing
     onClosed: settingsDraft.cancel()
+    // Long values show their beginning, not the end where seeding left the cursor.
+    onAboutToShow: {
+        linkField.cursorPosition = 0
+        descriptionField.cursorPosition = 0
+    }
 
     BlogSettingsDraft {
         id: settingsDraft
@@ -70,6 +75,7 @@ Dialog {
                     text: qsTr("Blog Link")
                 }
                 TextField {
+                    id: linkField
                     objectName: "linkField"
                     Layout.fillWidth: true
                     selectByMouse: true
@@ -84,6 +90,7 @@ Dialog {
                     text: qsTr("Blog Description")
                 }
                 TextField {
+                    id: descriptionField
                     objectName: "descriptionField"
                     Layout.fillWidth: true
                     selectByMouse: true

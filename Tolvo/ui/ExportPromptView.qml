@@ -55,6 +55,9 @@ Dialog {
         Label {
             objectName: "errorLine"
             Layout.fillWidth: true
+            // Lined up with the field above it.
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
             visible: exportPrompt.error.length > 0
             text: qsTr("❌ %1").arg(exportPrompt.error)
             color: "#da4453" // the desktop's negative text colour, readable on light and dark

@@ -1,3 +1,4 @@
+import QtCore
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -30,6 +31,9 @@ Item {
         fileMode: FileDialog.OpenFile
         nameFilters: [qsTr("RSS feeds (*.rss *.xml)")]
         modality: Qt.NonModal
+        // Starts at home rather than wherever the app was launched from; later openings keep
+        // the folder last browsed.
+        currentFolder: StandardPaths.standardLocations(StandardPaths.HomeLocation)[0]
         onAccepted: feedImporter.importFrom(selectedFile)
     }
 

@@ -96,6 +96,8 @@ private Q_SLOTS:
         open(host);
         QCOMPARE(shownValues(host), expected);
         QVERIFY(host.item(QStringLiteral("titleField"))->hasActiveFocus());
+        // The long description is shown from its beginning.
+        QCOMPARE(host.item(QStringLiteral("descriptionField"))->property("cursorPosition").toInt(), 0);
     }
 
     void closingWithoutSavingChangesNothing_data()

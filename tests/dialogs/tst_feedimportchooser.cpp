@@ -113,6 +113,7 @@ private Q_SLOTS:
         BlogViewModel model;
         SheetHost host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        QCOMPARE(fileDialogOf(host)->property("currentFolder").toUrl(), QUrl::fromLocalFile(m_home->path()));
 
         // Qt's own dialog needs Qt.labs.folderlistmodel; without it, opening crashes right here.
         openIn(host, QDir(m_home->path()).filePath(QStringLiteral("feeds")));
