@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -350,17 +351,38 @@ void BlogViewModelTest::undecodableFileIsSetAsideNotLost()
 
 void BlogViewModelTest::unreadableFileIsNeverOverwritten()
 {
-    if (geteuid() == 0)
-        QSKIP("permission bits do not stop root from reading");
     const QString path = m_home->documentsFile("posts.json");
     const QByteArray bytes = encodePosts({makePost("precious")}).value();
     writeFile(path, bytes);
-    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(path, {}));
 
-    BlogViewModel model;
-    QVERIFY(model.posts().isEmpty());
-    model.addPost(makePost("new"));
-    QCOMPARE(model.storageErrorFile(), QStringLiteral("posts.json"));
+    // Root reads any file, so the model runs as an unprivileged user in a child process there.
+    // The folder stays writable for that user: only the model's own care keeps the file.
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(m_home->path(), everyone));
+        QVERIFY(QFile::setPermissions(m_home->documents(), everyone));
+    }
+    const auto scenario = [] {
+        BlogViewModel model;
+        model.addPost(makePost("new"));
+        return model.posts().size() == 1 && model.storageErrorFile() == QStringLiteral("posts.json");
+    };
+    if (asRoot) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+            _exit(dropped && scenario() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    } else {
+        QVERIFY(scenario());
+    }
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(readFile(path), bytes);
 }
