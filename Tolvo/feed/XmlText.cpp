@@ -1,5 +1,6 @@
 #include "XmlText.h"
 
+#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <array>
@@ -148,6 +149,15 @@ struct Utf8String
     void append(const char *from, qsizetype size) { text.append(from, static_cast<std::size_t>(size)); }
 };
 
+// The same, written as UTF-16; bytes of one character may come in separate calls.
+struct Utf16String
+{
+    QChar *end;
+    QStringDecoder decoder {QStringDecoder::Utf8};
+    void push_back(char c) { append(&c, 1); }
+    void append(const char *from, qsizetype size) { end = decoder.appendToBuffer(end, QByteArrayView(from, size)); }
+};
+
 } // namespace
 
 QString decodeXmlText(std::string_view text)
@@ -157,10 +167,20 @@ QString decodeXmlText(std::string_view text)
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 
     // Decoding never makes the text longer.
-    QVarLengthArray<char, 2048> decoded;
-    decoded.reserve(static_cast<qsizetype>(text.size()));
-    decodeInto(text, decoded);
-    return QString::fromUtf8(decoded.constData(), decoded.size());
+    constexpr std::size_t kCopiedAtMost = 1 << 16;
+    if (text.size() <= kCopiedAtMost) {
+        QVarLengthArray<char, 2048> decoded;
+        decoded.reserve(static_cast<qsizetype>(text.size()));
+        decodeInto(text, decoded);
+        return QString::fromUtf8(decoded.constData(), decoded.size());
+    }
+    // A huge element is decoded straight into the result (slower): a UTF-8 copy as well would
+    // bring a file of one such element to four times its size in memory.
+    QString decoded(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    Utf16String out {decoded.data()};
+    decodeInto(text, out);
+    decoded.truncate(out.end - decoded.constData());
+    return decoded;
 }
 
 std::string decodeXmlTextToUtf8(std::string_view text)

@@ -3,6 +3,7 @@
 // posts only when it found items; a huge posts.json with one bad element loads nothing and is kept.
 #include "Fixtures.h"
 #include "TestEnvironment.h"
+#include "feed/XmlText.h"
 #include "model/BlogJson.h"
 #include "model/BlogViewModel.h"
 
@@ -167,6 +168,7 @@ class HostileFilesTest : public QObject
 private Q_SLOTS:
     void importStaysLinearAndBounded_data();
     void importStaysLinearAndBounded();
+    void hugeElementDecodesAsSmallOnesDo();
     void hugePostsFileWithOneBadElement_data();
     void hugePostsFileWithOneBadElement();
 };
@@ -281,6 +283,21 @@ void HostileFilesTest::importStaysLinearAndBounded()
         // Saving needs the stored form as well as the posts, which reading already held.
         QVERIFY2(wholeMB * kMB < bound + double(storedNow.size()),
                  "importing took more than 4× the file's size and the size of posts.json");
+    }
+}
+
+// Elements too big to copy are decoded another way; the text must come out the same.
+void HostileFilesTest::hugeElementDecodesAsSmallOnesDo()
+{
+    const QByteArray piece = "caf\xc3\xa9 &amp; &lt;b&gt; &#x1F600;&#233; <![CDATA[<&amp;> \xe2\x9c\x93]]> &bogus; &#xD800; <a>"
+                             "\xf0\x9f\x98\x80";
+    const QString decodedPiece = decodeXmlText(std::string_view(piece.constData(), std::size_t(piece.size())));
+    QCOMPARE(decodedPiece, QString::fromUtf8("café & <b> \U0001F600é <&amp;> ✓ &bogus; &#xD800; <a>\U0001F600"));
+    for (const int repeats : {1000, 20000}) {
+        const QByteArray huge = piece.repeated(repeats);
+        const std::string_view text(huge.constData(), std::size_t(huge.size()));
+        QCOMPARE(decodeXmlText(text), decodedPiece.repeated(repeats));
+        QCOMPARE(decodeXmlText(text), QString::fromStdString(decodeXmlTextToUtf8(text)));
     }
 }
 
