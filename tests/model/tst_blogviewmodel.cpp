@@ -354,7 +354,8 @@ void BlogViewModelTest::unreadableFileIsNeverOverwritten()
     const QString path = m_home->documentsFile("posts.json");
     const QByteArray bytes = encodePosts({makePost("precious")}).value();
     writeFile(path, bytes);
-    QVERIFY(QFile::setPermissions(path, {}));
+    // Writable but not readable: a save could replace it, but nothing could be loaded from it.
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner | QFileDevice::WriteOther));
 
     // Root reads any file, so the model runs as an unprivileged user in a child process there.
     // The folder stays writable for that user: only the model's own care keeps the file.
