@@ -61,7 +61,7 @@ Dialog {
                 }
                 TextField {
                     id: titleField
-                    objectName: "titleField"
+                    objectName: "settingsTitleField"
                     Layout.fillWidth: true
                     focus: true
                     selectByMouse: true
@@ -76,7 +76,7 @@ Dialog {
                 }
                 TextField {
                     id: linkField
-                    objectName: "linkField"
+                    objectName: "settingsLinkField"
                     Layout.fillWidth: true
                     selectByMouse: true
                     inputMethodHints: Qt.ImhUrlCharactersOnly
@@ -91,7 +91,7 @@ Dialog {
                 }
                 TextField {
                     id: descriptionField
-                    objectName: "descriptionField"
+                    objectName: "settingsDescriptionField"
                     Layout.fillWidth: true
                     selectByMouse: true
                     text: settingsDraft.description
@@ -104,7 +104,7 @@ Dialog {
                 Layout.fillWidth: true
 
                 Button {
-                    objectName: "cancelButton"
+                    objectName: "settingsCancelButton"
                     text: qsTr("Cancel")
                     Accessible.name: text
                     onClicked: settingsDraft.cancel()
@@ -116,7 +116,7 @@ Dialog {
                     Layout.fillWidth: true
                 }
                 Button {
-                    objectName: "saveButton"
+                    objectName: "settingsSaveButton"
                     text: qsTr("Save")
                     Accessible.name: text
                     highlighted: true

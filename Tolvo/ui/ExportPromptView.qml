@@ -40,7 +40,7 @@ Dialog {
         }
 
         TextField {
-            objectName: "pathField"
+            objectName: "exportPathField"
             Layout.fillWidth: true
             Layout.margins: 16
             focus: true
@@ -52,16 +52,14 @@ Dialog {
             Accessible.description: placeholderText
         }
 
-        Label {
-            objectName: "errorLine"
+        ErrorLabel {
+            objectName: "exportErrorLine"
             Layout.fillWidth: true
             // Lined up with the field above it.
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             visible: exportPrompt.error.length > 0
             text: qsTr("❌ %1").arg(exportPrompt.error)
-            color: "#da4453" // the desktop's negative text colour, readable on light and dark
-            wrapMode: Text.Wrap
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text
         }
@@ -70,7 +68,7 @@ Dialog {
             Layout.alignment: Qt.AlignHCenter
 
             Button {
-                objectName: "cancelButton"
+                objectName: "exportCancelButton"
                 text: qsTr("Cancel")
                 onClicked: exportPrompt.cancel()
                 // A focused Cancel answers Return itself instead of exporting.
@@ -79,7 +77,7 @@ Dialog {
                 Accessible.name: text
             }
             Button {
-                objectName: "exportButton"
+                objectName: "exportConfirmButton"
                 text: qsTr("Export")
                 highlighted: true
                 onClicked: exportPrompt.exportFeed()

@@ -60,13 +60,12 @@ Item {
             Accessible.role: Accessible.AlertMessage
             Accessible.name: feedImporter.message
 
-            Label {
+            ErrorLabel {
                 objectName: "importMessage"
                 Layout.fillWidth: true
                 text: feedImporter.message
                 font.bold: true
-                color: feedImporter.failed ? "#da4453" : outcome.palette.windowText
-                wrapMode: Text.Wrap
+                color: feedImporter.failed ? errorColor : outcome.palette.windowText
             }
             Label {
                 objectName: "importDetail"

@@ -8,6 +8,9 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QQuickItem *findItem(QQuickItem *root, const QString &objectName)
@@ -99,6 +102,36 @@ QString SheetHost::accessibleName(QQuickItem *item)
 {
     QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
     return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+double SheetHost::contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette SheetHost::desktopPalette(bool dark)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, dark ? QColor(0x35, 0x35, 0x35) : QColor(0xef, 0xef, 0xef));
+    palette.setColor(QPalette::WindowText, dark ? QColor(0xf0, 0xf0, 0xf0) : QColor(Qt::black));
+    palette.setColor(QPalette::Base, dark ? QColor(0x23, 0x23, 0x23) : QColor(Qt::white));
+    palette.setColor(QPalette::Text, dark ? QColor(0xf0, 0xf0, 0xf0) : QColor(Qt::black));
+    return palette;
+}
+
+void SheetHost::setPalette(const QPalette &palette) const
+{
+    QObject *windowPalette = m_window->property("palette").value<QObject *>();
+    windowPalette->setProperty("window", palette.color(QPalette::Window));
+    windowPalette->setProperty("windowText", palette.color(QPalette::WindowText));
+    windowPalette->setProperty("base", palette.color(QPalette::Base));
+    windowPalette->setProperty("text", palette.color(QPalette::Text));
 }
 
 void SheetHost::click(QQuickItem *item) const

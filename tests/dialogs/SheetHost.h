@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QPalette>
 #include <QPoint>
 #include <QSize>
 #include <QQmlEngine>
@@ -37,6 +39,13 @@ public:
     [[nodiscard]] static bool isOpen(QObject *popup);
     /// The accessible name of an item, as assistive technology reads it.
     [[nodiscard]] static QString accessibleName(QQuickItem *item);
+
+    /// The contrast ratio of two colours as WCAG measures it, from 1 to 21.
+    [[nodiscard]] static double contrast(const QColor &a, const QColor &b);
+    /// A light or a dark desktop palette.
+    [[nodiscard]] static QPalette desktopPalette(bool dark);
+    /// Gives the window this palette, as a desktop colour scheme does.
+    void setPalette(const QPalette &palette) const;
 
     void click(QQuickItem *item) const;
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;

@@ -17,8 +17,8 @@ Q_IMPORT_QML_PLUGIN(TolvoPlugin)
 namespace {
 
 const QByteArray kSheet = "BlogSettingsView { id: hosted; viewModel: host.viewModel }";
-const QStringList kFields {QStringLiteral("titleField"), QStringLiteral("linkField"),
-                           QStringLiteral("descriptionField")};
+const QStringList kFields {QStringLiteral("settingsTitleField"), QStringLiteral("settingsLinkField"),
+                           QStringLiteral("settingsDescriptionField")};
 
 enum class Trigger { Button, ReturnKey, EnterKey, EscapeKey, ReturnOnCancel };
 
@@ -95,9 +95,9 @@ private Q_SLOTS:
 
         open(host);
         QCOMPARE(shownValues(host), expected);
-        QVERIFY(host.item(QStringLiteral("titleField"))->hasActiveFocus());
+        QVERIFY(host.item(QStringLiteral("settingsTitleField"))->hasActiveFocus());
         // The long description is shown from its beginning.
-        QCOMPARE(host.item(QStringLiteral("descriptionField"))->property("cursorPosition").toInt(), 0);
+        QCOMPARE(host.item(QStringLiteral("settingsDescriptionField"))->property("cursorPosition").toInt(), 0);
     }
 
     void closingWithoutSavingChangesNothing_data()
@@ -123,7 +123,7 @@ private Q_SLOTS:
         typeInto(host, {QStringLiteral("Typed"), QStringLiteral("typed link"), QStringLiteral("typed text")});
         QCOMPARE(shownValues(host).first(), QStringLiteral("Typed"));
 
-        QQuickItem *cancel = host.item(QStringLiteral("cancelButton"));
+        QQuickItem *cancel = host.item(QStringLiteral("settingsCancelButton"));
         switch (trigger) {
         case Trigger::Button:
             host.click(cancel);
@@ -194,7 +194,7 @@ private Q_SLOTS:
 
         switch (trigger) {
         case Trigger::Button:
-            host.click(host.item(QStringLiteral("saveButton")));
+            host.click(host.item(QStringLiteral("settingsSaveButton")));
             break;
         case Trigger::ReturnKey:
             host.key(Qt::Key_Return);
@@ -242,9 +242,9 @@ private Q_SLOTS:
         SheetHost host(kSheet, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
-        const QStringList order {QStringLiteral("titleField"), QStringLiteral("linkField"),
-                                 QStringLiteral("descriptionField"), QStringLiteral("cancelButton"),
-                                 QStringLiteral("saveButton"), QStringLiteral("titleField")};
+        const QStringList order {QStringLiteral("settingsTitleField"), QStringLiteral("settingsLinkField"),
+                                 QStringLiteral("settingsDescriptionField"), QStringLiteral("settingsCancelButton"),
+                                 QStringLiteral("settingsSaveButton"), QStringLiteral("settingsTitleField")};
         QVERIFY(host.item(order.first())->hasActiveFocus());
         for (qsizetype i = 1; i < order.size(); ++i) {
             host.key(Qt::Key_Tab);
@@ -259,11 +259,11 @@ private Q_SLOTS:
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         const QList<std::pair<QString, QString>> expected {
-            {QStringLiteral("titleField"), QStringLiteral("Blog Title")},
-            {QStringLiteral("linkField"), QStringLiteral("Blog Link")},
-            {QStringLiteral("descriptionField"), QStringLiteral("Blog Description")},
-            {QStringLiteral("cancelButton"), QStringLiteral("Cancel")},
-            {QStringLiteral("saveButton"), QStringLiteral("Save")},
+            {QStringLiteral("settingsTitleField"), QStringLiteral("Blog Title")},
+            {QStringLiteral("settingsLinkField"), QStringLiteral("Blog Link")},
+            {QStringLiteral("settingsDescriptionField"), QStringLiteral("Blog Description")},
+            {QStringLiteral("settingsCancelButton"), QStringLiteral("Cancel")},
+            {QStringLiteral("settingsSaveButton"), QStringLiteral("Save")},
         };
         for (const auto &[objectName, name] : expected)
             QCOMPARE(SheetHost::accessibleName(host.item(objectName)), name);

@@ -49,12 +49,12 @@ private:
 
     static QString shownPath(const SheetHost &host)
     {
-        return host.item(QStringLiteral("pathField"))->property("text").toString();
+        return host.item(QStringLiteral("exportPathField"))->property("text").toString();
     }
 
     static void typePath(const SheetHost &host, const QString &path)
     {
-        QQuickItem *field = host.item(QStringLiteral("pathField"));
+        QQuickItem *field = host.item(QStringLiteral("exportPathField"));
         host.click(field);
         QTRY_VERIFY(field->hasActiveFocus());
         host.key(Qt::Key_A, Qt::ControlModifier);
@@ -67,7 +67,7 @@ private:
     {
         switch (how) {
         case Trigger::Button:
-            host.click(host.item(QStringLiteral("exportButton")));
+            host.click(host.item(QStringLiteral("exportConfirmButton")));
             break;
         case Trigger::ReturnKey:
             host.key(Qt::Key_Return);
@@ -79,7 +79,7 @@ private:
             host.key(Qt::Key_Escape);
             break;
         case Trigger::ReturnOnCancel:
-            host.item(QStringLiteral("cancelButton"))->forceActiveFocus();
+            host.item(QStringLiteral("exportCancelButton"))->forceActiveFocus();
             host.key(Qt::Key_Return);
             break;
         }
@@ -87,7 +87,7 @@ private:
 
     static bool errorLineShown(const SheetHost &host)
     {
-        return host.item(QStringLiteral("errorLine"))->isVisible();
+        return host.item(QStringLiteral("exportErrorLine"))->isVisible();
     }
 
 private Q_SLOTS:
@@ -146,9 +146,9 @@ private Q_SLOTS:
 
         open(host);
         QCOMPARE(shownPath(host), QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml")));
-        QVERIFY(host.item(QStringLiteral("pathField"))->hasActiveFocus());
+        QVERIFY(host.item(QStringLiteral("exportPathField"))->hasActiveFocus());
         QVERIFY(!errorLineShown(host));
-        QCOMPARE(host.item(QStringLiteral("pathField"))->property("placeholderText").toString(),
+        QCOMPARE(host.item(QStringLiteral("exportPathField"))->property("placeholderText").toString(),
                  QStringLiteral("Enter full file path (e.g. /Users/you/Desktop/feed.xml)"));
     }
 
@@ -244,13 +244,13 @@ private Q_SLOTS:
         QVERIFY(!prompt->error().isEmpty());
         QVERIFY(SheetHost::isOpen(host.hosted()));
         QTRY_VERIFY(errorLineShown(host));
-        QCOMPARE(host.item(QStringLiteral("errorLine"))->property("text").toString(),
+        QCOMPARE(host.item(QStringLiteral("exportErrorLine"))->property("text").toString(),
                  QStringLiteral("❌ ") + prompt->error());
         // The prompt grows to hold the line, which stands between the field and the buttons.
         QTRY_VERIFY(host.hosted()->property("height").toReal() > heightWithoutError);
-        QQuickItem *field = host.item(QStringLiteral("pathField"));
-        QQuickItem *line = host.item(QStringLiteral("errorLine"));
-        QQuickItem *button = host.item(QStringLiteral("exportButton"));
+        QQuickItem *field = host.item(QStringLiteral("exportPathField"));
+        QQuickItem *line = host.item(QStringLiteral("exportErrorLine"));
+        QQuickItem *button = host.item(QStringLiteral("exportConfirmButton"));
         QVERIFY(line->mapToScene({0, 0}).y() > field->mapToScene({0, field->height()}).y());
         QVERIFY(button->mapToScene({0, 0}).y() > line->mapToScene({0, line->height()}).y());
         if (!mustNotExist.isEmpty())
@@ -263,6 +263,33 @@ private Q_SLOTS:
         QTRY_VERIFY(!host.hosted()->property("visible").toBool());
         QVERIFY(prompt->error().isEmpty());
         QVERIFY(QFileInfo::exists(corrected));
+    }
+
+    void errorLineReadsInLightAndDarkPalettes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void errorLineReadsInLightAndDarkPalettes()
+    {
+        QFETCH(bool, dark);
+        BlogViewModel model;
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        host.setPalette(SheetHost::desktopPalette(dark));
+        open(host);
+        typePath(host, QDir(m_home->path()).filePath(QStringLiteral("missing/feed.xml")));
+        trigger(host, Trigger::ReturnKey);
+        QTRY_VERIFY(errorLineShown(host));
+
+        const QColor text = host.item(QStringLiteral("exportErrorLine"))->property("color").value<QColor>();
+        const QColor background = host.hosted()->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        QCOMPARE(background, SheetHost::desktopPalette(dark).color(QPalette::Window));
+        QVERIFY2(SheetHost::contrast(text, background) >= 4.5, qPrintable(text.name() + " on " + background.name()));
+        // Still plainly red.
+        QVERIFY2((text.hslHue() <= 15 || text.hslHue() >= 345) && text.hslSaturationF() > 0.5, qPrintable(text.name()));
     }
 
     void cancelKeepsTheTypedPath_data()
@@ -289,7 +316,7 @@ private Q_SLOTS:
         typePath(host, typed);
 
         if (trigger == Trigger::Button)
-            host.click(host.item(QStringLiteral("cancelButton")));
+            host.click(host.item(QStringLiteral("exportCancelButton")));
         else
             this->trigger(host, trigger);
 
@@ -324,10 +351,10 @@ private Q_SLOTS:
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         const QList<std::pair<QString, QString>> order {
-            {QStringLiteral("pathField"), QStringLiteral("File path")},
-            {QStringLiteral("cancelButton"), QStringLiteral("Cancel")},
-            {QStringLiteral("exportButton"), QStringLiteral("Export")},
-            {QStringLiteral("pathField"), QStringLiteral("File path")},
+            {QStringLiteral("exportPathField"), QStringLiteral("File path")},
+            {QStringLiteral("exportCancelButton"), QStringLiteral("Cancel")},
+            {QStringLiteral("exportConfirmButton"), QStringLiteral("Export")},
+            {QStringLiteral("exportPathField"), QStringLiteral("File path")},
         };
         for (qsizetype i = 0; i < order.size(); ++i) {
             const auto &[objectName, name] = order.at(i);

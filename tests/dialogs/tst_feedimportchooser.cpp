@@ -242,6 +242,38 @@ private Q_SLOTS:
         QCOMPARE(host.item(QStringLiteral("importDetail"))->isVisible(), !detail.isEmpty());
     }
 
+    void outcomeReadsInLightAndDarkPalettes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("light, failure") << false << true;
+        QTest::newRow("dark, failure") << true << true;
+        QTest::newRow("dark, success") << true << false;
+    }
+
+    void outcomeReadsInLightAndDarkPalettes()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, failed);
+        BlogViewModel model;
+        SheetHost host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        host.setPalette(SheetHost::desktopPalette(dark));
+        importerOf(host)->setImporter([&](const QUrl &) { return ImportResult {!failed, 3, failed ? QStringLiteral("Is a directory") : QString()}; });
+        importerOf(host)->importFrom(QUrl::fromLocalFile(QStringLiteral("/tmp/feed.xml")));
+        QTRY_VERIFY(SheetHost::isOpen(outcomeOf(host)));
+
+        const QColor background = outcomeOf(host)->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        QCOMPARE(background, SheetHost::desktopPalette(dark).color(QPalette::Window));
+        for (const QString &name : {QStringLiteral("importMessage"), QStringLiteral("importDetail")}) {
+            QQuickItem *label = host.item(name);
+            if (!label->isVisible())
+                continue;
+            const QColor text = label->property("color").value<QColor>();
+            QVERIFY2(SheetHost::contrast(text, background) >= 4.5, qPrintable(name + ": " + text.name() + " on " + background.name()));
+        }
+    }
+
     void importEndToEnd_data()
     {
         QTest::addColumn<QByteArray>("content"); // null: no file at all
