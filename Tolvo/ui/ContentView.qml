@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Tolvo
 
 // The main window's content: the header with its actions, then the posts or the empty state.
-Item {
+// A Control, so that its own colours come from the style's palette, light or dark.
+Control {
     id: contentView
 
     // The window's one model, made once with the view and handed to every card and sheet.

@@ -29,7 +29,7 @@ RowLayout {
         text: input.text
         placeholderText: input.format
         selectByMouse: true
-        color: input.acceptsText(text) ? palette.text : "#d0302f"
+        color: input.acceptsText(text) ? textField.palette.text : "#d0302f"
         Accessible.name: field.accessibleName
         Accessible.description: qsTr("Type as %1").arg(input.format)
         ToolTip.text: qsTr("Type as %1").arg(input.format)
@@ -64,8 +64,9 @@ RowLayout {
         property int shownYear
         property int shownMonth // 0 to 11, as MonthGrid counts
 
+        // The field is the sheet's last row: there is room above it, not below.
         x: field.width - width
-        y: field.height + 4
+        y: -height - 4
         padding: 10
         focus: true
 
@@ -123,6 +124,8 @@ RowLayout {
                 Accessible.role: Accessible.Table
 
                 delegate: Label {
+                    id: dayCell
+
                     required property int year
                     required property int month
                     required property int day
@@ -138,14 +141,14 @@ RowLayout {
                     text: day
                     font.bold: today
                     opacity: month === grid.month ? 1 : 0.45
-                    color: chosen ? palette.highlightedText : palette.text
+                    color: chosen ? dayCell.palette.highlightedText : dayCell.palette.text
                     Accessible.name: text
 
                     background: Rectangle {
                         radius: 4
-                        color: chosen ? palette.highlight : "transparent"
-                        border.width: today && !chosen ? 1 : 0
-                        border.color: palette.highlight
+                        color: dayCell.chosen ? dayCell.palette.highlight : "transparent"
+                        border.width: dayCell.today && !dayCell.chosen ? 1 : 0
+                        border.color: dayCell.palette.highlight
                     }
 
                     TapHandler {

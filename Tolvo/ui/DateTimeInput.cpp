@@ -5,8 +5,7 @@
 DateTimeInput::DateTimeInput(QObject *parent)
     : QObject(parent)
     , m_value(QDateTime::currentDateTime())
-{
-}
+{ }
 
 void DateTimeInput::setValue(const QDateTime &value)
 {
@@ -23,7 +22,10 @@ QString DateTimeInput::text() const
 
 QString DateTimeInput::format() const
 {
-    return DateTimeText::dateTimeFormat(m_locale);
+    // "AP" means nothing to a reader; show the words it stands for.
+    return DateTimeText::dateTimeFormat(m_locale)
+        .replace(QStringLiteral("AP"), m_locale.amText() + u'/' + m_locale.pmText())
+        .replace(QStringLiteral("ap"), m_locale.amText().toLower() + u'/' + m_locale.pmText().toLower());
 }
 
 bool DateTimeInput::acceptsText(const QString &text) const

@@ -28,7 +28,7 @@ public:
     [[nodiscard]] QDateTime value() const { return m_value; }
     void setValue(const QDateTime &value);
     [[nodiscard]] QString text() const;
-    /// The pattern typed text must follow, for hints.
+    /// The pattern typed text must follow, as a hint for people: "M/d/yyyy h:mm AM/PM".
     [[nodiscard]] QString format() const;
 
     [[nodiscard]] int year() const { return local().date().year(); }

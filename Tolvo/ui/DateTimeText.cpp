@@ -17,7 +17,8 @@ QDateTime keepingSubMinute(const QDateTime &parsed, const QDateTime &previous)
 {
     const QDateTime local = previous.toLocalTime();
     const QTime time = parsed.time();
-    return QDateTime(parsed.date(), QTime(time.hour(), time.minute(), local.time().second(), local.time().msec()));
+    return QDateTime(
+        parsed.date(), QTime(time.hour(), time.minute(), local.time().second(), local.time().msec()));
 }
 
 } // namespace
@@ -41,7 +42,8 @@ QString dateFormat(const QLocale &locale)
     const QRegularExpressionMatch match = weekday.match(format);
     if (match.hasMatch()) {
         const bool atEdge = match.capturedStart() == 0 || match.capturedEnd() == format.size();
-        format.replace(match.capturedStart(), match.capturedLength(), atEdge ? QString() : QStringLiteral(" "));
+        format.replace(
+            match.capturedStart(), match.capturedLength(), atEdge ? QString() : QStringLiteral(" "));
     }
     if (!format.contains(u'y') || !format.contains(u'M'))
         return withFullYear(locale.dateFormat(QLocale::ShortFormat));
@@ -55,13 +57,14 @@ QString formatDateTime(const QDateTime &dateTime, const QLocale &locale)
 
 QString formatDate(const QDateTime &dateTime, const QLocale &locale)
 {
-    return dateTime.isValid() ? locale.toString(dateTime.toLocalTime().date(), dateFormat(locale)) : QString();
+    return dateTime.isValid() ? locale.toString(dateTime.toLocalTime().date(), dateFormat(locale))
+                              : QString();
 }
 
 QDateTime parseDateTime(const QString &text, const QDateTime &previous, const QLocale &locale)
 {
     const QString trimmed = text.simplified();
-    for (const QString &format : {dateTimeFormat(locale), QStringLiteral("yyyy-MM-dd HH:mm")}) {
+    for (const QString &format : { dateTimeFormat(locale), QStringLiteral("yyyy-MM-dd HH:mm") }) {
         const QDateTime parsed = locale.toDateTime(trimmed, format);
         if (parsed.isValid())
             return keepingSubMinute(parsed, previous);

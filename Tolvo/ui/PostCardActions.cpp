@@ -16,6 +16,6 @@ bool PostCardActions::deletePost(BlogViewModel *viewModel, const QString &id) co
     const int row = viewModel->indexOfPost(id);
     if (row < 0)
         return false;
-    viewModel->deletePost({row});
+    viewModel->deletePost({ row });
     return true;
 }

@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Tolvo
 
-// One post on a rounded, shadowed panel, with its context menu.
-Item {
+// One post on a rounded, shadowed panel, with its context menu. A Control, so that it takes the
+// style's palette (light or dark) like every control inside it.
+Control {
     id: card
 
     required property BlogViewModel viewModel
@@ -18,8 +19,7 @@ Item {
     // Set while the card is the list's keyboard focus.
     property bool showsFocus: false
 
-    readonly property int padding: 12
-
+    padding: 12
     implicitHeight: panel.implicitHeight
 
     function openContextMenu(x, y) {

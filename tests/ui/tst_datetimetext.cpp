@@ -50,7 +50,7 @@ void TestDateTimeText::cardDates()
 void TestDateTimeText::typedTextReadsBack_data()
 {
     QTest::addColumn<QString>("locale");
-    for (const char *name : {"en_US", "en_GB", "de_DE", "fr_FR", "ja_JP", "C", "ar_EG", "ko_KR"})
+    for (const char *name : { "en_US", "en_GB", "de_DE", "fr_FR", "ja_JP", "C", "ar_EG", "ko_KR" })
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -83,7 +83,8 @@ void TestDateTimeText::typedText_data()
     QTest::newRow("ISO in any locale") << QStringLiteral("de_DE") << QStringLiteral("2024-01-15 15:04")
                                        << QDateTime(QDate(2024, 1, 15), QTime(15, 4, 9));
     QTest::newRow("no time") << QStringLiteral("en_US") << QStringLiteral("1/15/2024") << QDateTime();
-    QTest::newRow("no such day") << QStringLiteral("en_US") << QStringLiteral("2/30/2024 3:04 PM") << QDateTime();
+    QTest::newRow("no such day") << QStringLiteral("en_US") << QStringLiteral("2/30/2024 3:04 PM")
+                                 << QDateTime();
     QTest::newRow("words") << QStringLiteral("en_US") << QStringLiteral("tomorrow") << QDateTime();
     QTest::newRow("empty") << QStringLiteral("en_US") << QString() << QDateTime();
 }

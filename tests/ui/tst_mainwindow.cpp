@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 QList<BlogPost> identicalPosts(int n)
@@ -61,7 +63,8 @@ bool chooseFromMenu(QQuickItem *card, const QString &label)
         }))
         return false;
     QTest::qWait(50);
-    QTest::mouseClick(window, Qt::LeftButton, {}, chosen->mapToScene(QPointF(10, chosen->height() / 2)).toPoint());
+    QTest::mouseClick(
+        window, Qt::LeftButton, {}, chosen->mapToScene(QPointF(10, chosen->height() / 2)).toPoint());
     return true;
 }
 
@@ -81,6 +84,7 @@ private Q_SLOTS:
     void deleteByIdentity();
     void deletingAGonePostDoesNothing();
     void listChangesAnimate();
+    void textReadsInThePalette();
     void storageProblemsAreShown();
     void manyPostsBuildOnlyVisibleCards();
 };
@@ -94,14 +98,14 @@ void TestMainWindow::windowAndHeader()
     QVERIFY(w.window()->width() >= w.window()->minimumWidth());
 
     // Left to right: the four actions in their order, with their tooltips and accessible names.
-    const QStringList names = {QStringLiteral("newPostButton"), QStringLiteral("exportButton"),
-        QStringLiteral("importButton"), QStringLiteral("settingsButton")};
-    const QStringList titles = {QStringLiteral("New Post"), QStringLiteral("Export RSS"), QStringLiteral("Import RSS"),
-        QStringLiteral("Blog Settings")};
-    const QStringList tips = {QStringLiteral("Create a new blog post"), QStringLiteral("Export RSS feed"),
-        QStringLiteral("Import existing RSS feeds"), QStringLiteral("Edit RSS feed settings")};
-    const QStringList icons = {QStringLiteral("list-add"), QStringLiteral("document-save"), QString(),
-        QStringLiteral("preferences-system")};
+    const QStringList names = { QStringLiteral("newPostButton"), QStringLiteral("exportButton"),
+        QStringLiteral("importButton"), QStringLiteral("settingsButton") };
+    const QStringList titles = { QStringLiteral("New Post"), QStringLiteral("Export RSS"),
+        QStringLiteral("Import RSS"), QStringLiteral("Blog Settings") };
+    const QStringList tips = { QStringLiteral("Create a new blog post"), QStringLiteral("Export RSS feed"),
+        QStringLiteral("Import existing RSS feeds"), QStringLiteral("Edit RSS feed settings") };
+    const QStringList icons = { QStringLiteral("list-add"), QStringLiteral("document-save"), QString(),
+        QStringLiteral("preferences-system") };
     qreal previousRight = 0;
     for (int i = 0; i < names.size(); ++i) {
         QQuickItem *button = w.item(names[i]);
@@ -156,7 +160,7 @@ void TestMainWindow::emptyStateAndList()
         QCOMPARE(cards[i]->y() - (cards[i - 1]->y() + cards[i - 1]->height()), 12.0);
 
     // Deleting every post brings the empty state back.
-    w.viewModel()->deletePost({0, 1, 2});
+    w.viewModel()->deletePost({ 0, 1, 2 });
     QTRY_VERIFY(empty->isVisible());
     QTRY_COMPARE(w.cards().size(), 0);
 }
@@ -167,7 +171,7 @@ void TestMainWindow::cardsShowTheirPosts()
     long_.description = QStringLiteral("A line\n").repeated(30) + QStringLiteral("the end");
     BlogPost noLink = samplePost(2);
     noLink.permalink.clear();
-    WindowHarness w({long_, noLink});
+    WindowHarness w({ long_, noLink });
     QVERIFY(w.isReady());
 
     const QList<QQuickItem *> cards = w.cards();
@@ -191,7 +195,7 @@ void TestMainWindow::cardsShowTheirPosts()
 
 void TestMainWindow::editPostFromTheMenu()
 {
-    const QList<BlogPost> posts = {samplePost(1), samplePost(2)};
+    const QList<BlogPost> posts = { samplePost(1), samplePost(2) };
     WindowHarness w(posts);
     QVERIFY(w.isReady());
     QSignalSpy notifications(NotificationCenter::defaultCenter(), &NotificationCenter::posted);
@@ -241,7 +245,7 @@ void TestMainWindow::deletingAGonePostDoesNothing()
     BlogPost added = samplePost(9);
     w.viewModel()->addPost(added);
     QVERIFY(actions.deletePost(w.viewModel(), posts[2].idText()));
-    QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> {added, posts[0], posts[1]}));
+    QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { added, posts[0], posts[1] }));
 
     const QByteArray file = w.postsFile();
     QSignalSpy willChange(w.viewModel(), &BlogViewModel::objectWillChange);
@@ -282,6 +286,49 @@ void TestMainWindow::listChangesAnimate()
     QVERIFY(card->y() > firstY);
     QVERIFY(card->y() < firstY + card->height() + 12);
     QTRY_COMPARE(card->y(), firstY + card->height() + 12);
+}
+
+void TestMainWindow::textReadsInThePalette()
+{
+    WindowHarness w({ samplePost(1) });
+    QVERIFY(w.isReady());
+
+    // Relative luminance contrast, as WCAG measures it.
+    const auto luminance = [](const QColor &c) {
+        const auto channel
+            = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](const QColor &a, const QColor &b) {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+
+    const QColor window
+        = w.window()->property("palette").value<QObject *>()->property("window").value<QColor>();
+    // The run with a dark style configuration must really be dark, or it proves nothing.
+    QCOMPARE(luminance(window) < 0.2, qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_CONF"));
+
+    QQuickItem *card = w.cards().constFirst();
+    QColor panel;
+    for (QQuickItem *item : descendants(card)) {
+        if (item->inherits("QQuickRectangle") && item->property("radius").toReal() == 12.0)
+            panel = item->property("color").value<QColor>();
+    }
+    QCOMPARE(panel.name(), window.name());
+    int texts = 0;
+    for (QQuickItem *item : descendants(card)) {
+        if (!item->inherits("QQuickText") || !item->isVisible()
+            || item->property("text").toString().isEmpty())
+            continue;
+        ++texts;
+        const QColor text = item->property("color").value<QColor>();
+        QVERIFY2(contrast(text, panel) >= 3.0,
+            qPrintable(QStringLiteral("%1 in %2 on %3")
+                           .arg(item->property("text").toString(), text.name(), panel.name())));
+    }
+    QCOMPARE(texts, 4); // title, description, date, permalink
 }
 
 void TestMainWindow::storageProblemsAreShown()
@@ -327,7 +374,8 @@ void TestMainWindow::manyPostsBuildOnlyVisibleCards()
 
     auto *list = w.item(QStringLiteral("postListView"));
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 9999), Q_ARG(int, 2));
-    QTRY_VERIFY(!w.cards().isEmpty() && w.cards().constLast()->property("postId").toString() == posts[9999].idText());
+    QTRY_VERIFY(
+        !w.cards().isEmpty() && w.cards().constLast()->property("postId").toString() == posts[9999].idText());
     QVERIFY(w.cards().size() < 40);
 }
 

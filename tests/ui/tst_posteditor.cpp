@@ -178,8 +178,8 @@ void TestPostEditor::onlyPostsStartAnEdit_data()
     QTest::newRow("a post") << QVariant::fromValue(storedPost(QStringLiteral("b"))) << true;
     QTest::newRow("nothing") << QVariant() << false;
     QTest::newRow("a text") << QVariant(QStringLiteral("Stored")) << false;
-    QTest::newRow("a map like a post") << QVariant(QVariantMap {{QStringLiteral("title"), QStringLiteral("Stored")}})
-                                       << false;
+    QTest::newRow("a map like a post")
+        << QVariant(QVariantMap { { QStringLiteral("title"), QStringLiteral("Stored") } }) << false;
 }
 
 void TestPostEditor::onlyPostsStartAnEdit()

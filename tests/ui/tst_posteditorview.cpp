@@ -126,7 +126,7 @@ void TestPostEditorView::ctrlNOpensANewPost_data()
 void TestPostEditorView::ctrlNOpensANewPost()
 {
     QFETCH(QString, before);
-    WindowHarness w({samplePost(1)});
+    WindowHarness w({ samplePost(1) });
     QVERIFY(w.isReady());
 
     if (!before.isEmpty()) {
@@ -156,7 +156,7 @@ void TestPostEditorView::ctrlNOpensANewPost()
 
 void TestPostEditorView::editPostOpensThePost()
 {
-    const QList<BlogPost> posts = {samplePost(1), samplePost(2)};
+    const QList<BlogPost> posts = { samplePost(1), samplePost(2) };
     WindowHarness w(posts);
     QVERIFY(w.isReady());
 
@@ -178,13 +178,13 @@ void TestPostEditorView::editPostIgnoresWhatIsNotAPost_data()
     QTest::newRow("no object") << QVariant();
     QTest::newRow("a text") << QVariant(QStringLiteral("Post 1"));
     QTest::newRow("a number") << QVariant(42);
-    QTest::newRow("a list of posts") << QVariant::fromValue(QList<BlogPost> {samplePost(1)});
+    QTest::newRow("a list of posts") << QVariant::fromValue(QList<BlogPost> { samplePost(1) });
 }
 
 void TestPostEditorView::editPostIgnoresWhatIsNotAPost()
 {
     QFETCH(QVariant, object);
-    WindowHarness w({samplePost(1)});
+    WindowHarness w({ samplePost(1) });
     QVERIFY(w.isReady());
 
     postEditRequest(object);
@@ -194,7 +194,8 @@ void TestPostEditorView::editPostIgnoresWhatIsNotAPost()
     QVERIFY(w.contentView()->property("editingPost").isNull());
 
     // Another notification name carrying a post opens nothing either.
-    NotificationCenter::defaultCenter()->post(QStringLiteral("editPosts"), QVariant::fromValue(samplePost(2)));
+    NotificationCenter::defaultCenter()->post(
+        QStringLiteral("editPosts"), QVariant::fromValue(samplePost(2)));
     QTest::qWait(100);
     QVERIFY(!w.editorView()->property("visible").toBool());
 }
@@ -213,7 +214,8 @@ void TestPostEditorView::saveEnablement_data()
     QTest::newRow("new post, a title") << newPost << QString() << QStringLiteral("Hello") << true;
     QTest::newRow("edit, title cleared") << edit << QStringLiteral("body") << QString() << false;
     QTest::newRow("edit, title kept") << edit << QStringLiteral("body") << QStringLiteral("Post 1") << true;
-    QTest::newRow("imported post with empty content") << edit << QString() << QStringLiteral("Post 1") << true;
+    QTest::newRow("imported post with empty content")
+        << edit << QString() << QStringLiteral("Post 1") << true;
     QTest::newRow("empty content, title cleared") << edit << QString() << QString() << false;
 }
 
@@ -224,7 +226,7 @@ void TestPostEditorView::saveEnablement()
     QFETCH(QString, typedTitle);
     QFETCH(bool, enabled);
 
-    WindowHarness w({samplePost(1, storedContent)});
+    WindowHarness w({ samplePost(1, storedContent) });
     QVERIFY(w.isReady());
     const QByteArray fileBefore = w.postsFile();
     QVERIFY(open(w, static_cast<Opening>(opening)));
@@ -259,7 +261,7 @@ void TestPostEditorView::savingANewPost()
 {
     QFETCH(int, saving);
     const BlogPost existing = samplePost(1);
-    WindowHarness w({existing});
+    WindowHarness w({ existing });
     QVERIFY(w.isReady());
     QSignalSpy willChange(w.viewModel(), &BlogViewModel::objectWillChange);
 
@@ -303,7 +305,7 @@ void TestPostEditorView::savingAnEditedPost_data()
 void TestPostEditorView::savingAnEditedPost()
 {
     QFETCH(QString, change);
-    const QList<BlogPost> posts = {samplePost(1), samplePost(2), samplePost(3)};
+    const QList<BlogPost> posts = { samplePost(1), samplePost(2), samplePost(3) };
     WindowHarness w(posts);
     QVERIFY(w.isReady());
 
@@ -338,8 +340,8 @@ void TestPostEditorView::cancelChangesNothing_data()
 {
     QTest::addColumn<int>("opening");
     QTest::addColumn<int>("closing");
-    for (const auto opening : {Opening::NewPost, Opening::EditFirstPost}) {
-        for (const auto closing : {Closing::CancelButton, Closing::EscapeKey}) {
+    for (const auto opening : { Opening::NewPost, Opening::EditFirstPost }) {
+        for (const auto closing : { Closing::CancelButton, Closing::EscapeKey }) {
             QTest::addRow("%s, %s", opening == Opening::NewPost ? "new post" : "edit",
                 closing == Closing::CancelButton ? "Cancel" : "Escape")
                 << static_cast<int>(opening) << static_cast<int>(closing);
@@ -351,7 +353,7 @@ void TestPostEditorView::cancelChangesNothing()
 {
     QFETCH(int, opening);
     QFETCH(int, closing);
-    const QList<BlogPost> posts = {samplePost(1), samplePost(2)};
+    const QList<BlogPost> posts = { samplePost(1), samplePost(2) };
     WindowHarness w(posts);
     QVERIFY(w.isReady());
     const QByteArray fileBefore = w.postsFile();
@@ -383,9 +385,9 @@ void TestPostEditorView::keyboardOrderAndFocus()
     QTRY_COMPARE(w.window()->activeFocusItem(), w.item(QStringLiteral("titleField")));
     typeText(w.window(), QStringLiteral("T"));
 
-    const QStringList order = {QStringLiteral("descriptionArea"), QStringLiteral("permalinkField"),
+    const QStringList order = { QStringLiteral("descriptionArea"), QStringLiteral("permalinkField"),
         QStringLiteral("dateTextField"), QStringLiteral("calendarButton"), QStringLiteral("cancelButton"),
-        QStringLiteral("saveButton"), QStringLiteral("titleField")};
+        QStringLiteral("saveButton"), QStringLiteral("titleField") };
     for (const QString &next : order) {
         QTest::keyClick(w.window(), Qt::Key_Tab);
         QCOMPARE(w.window()->activeFocusItem()->objectName(), next);
