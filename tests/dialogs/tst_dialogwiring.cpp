@@ -1,0 +1,145 @@
+#include "SheetHost.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(TolvoPlugin)
+
+namespace {
+
+// The main window's content with its own model, as the application builds it.
+const QByteArray kWindow = "ContentView { id: hosted; anchors.fill: parent }";
+
+} // namespace
+
+class DialogWiringTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+
+    [[nodiscard]] QString desktopFeed() const { return QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml")); }
+
+    static bool shown(const SheetHost &host, const QString &objectName)
+    {
+        QQuickItem *item = host.item(objectName);
+        return item && item->isVisible() && item->window() == host.window();
+    }
+
+    static void replaceText(const SheetHost &host, const QString &field, const QString &text)
+    {
+        host.click(host.item(field));
+        QTRY_VERIFY(host.item(field)->hasActiveFocus());
+        host.key(Qt::Key_A, Qt::ControlModifier);
+        host.key(Qt::Key_Backspace);
+        host.type(text);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
+    void init()
+    {
+        m_home = std::make_unique<TemporaryHome>();
+        QVERIFY(QDir().mkpath(m_home->desktop()));
+    }
+    void cleanup() { m_home.reset(); }
+
+    void eachActionOpensItsDialog_data()
+    {
+        QTest::addColumn<QString>("button"); // empty: the shortcut
+        QTest::addColumn<QString>("shownItem");
+
+        QTest::newRow("Export RSS button") << QStringLiteral("exportButton") << QStringLiteral("exportPathField");
+        QTest::newRow("Ctrl+E") << QString() << QStringLiteral("exportPathField");
+        QTest::newRow("Blog Settings button") << QStringLiteral("settingsButton") << QStringLiteral("settingsTitleField");
+        QTest::newRow("Import RSS button") << QStringLiteral("importButton") << QStringLiteral("fileDialogListView");
+    }
+
+    void eachActionOpensItsDialog()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, shownItem);
+        SheetHost host(kWindow, nullptr);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        QVERIFY(!shown(host, shownItem));
+
+        if (button.isEmpty())
+            host.key(Qt::Key_E, Qt::ControlModifier);
+        else
+            host.click(host.item(button));
+
+        QTRY_VERIFY(shown(host, shownItem));
+        if (shownItem == QStringLiteral("exportPathField")) {
+            QVERIFY(host.hosted()->property("showingExportPrompt").toBool());
+            QCOMPARE(host.hosted()->property("exportPath").toString(), desktopFeed());
+            QCOMPARE(host.item(shownItem)->property("text").toString(), desktopFeed());
+        }
+        if (shownItem == QStringLiteral("settingsTitleField"))
+            QVERIFY(host.hosted()->property("showingSettings").toBool());
+    }
+
+    void anOpenSheetHoldsTheWindowsShortcuts()
+    {
+        SheetHost host(kWindow, nullptr);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        host.click(host.item(QStringLiteral("settingsButton")));
+        QTRY_VERIFY(shown(host, QStringLiteral("settingsTitleField")));
+
+        host.key(Qt::Key_E, Qt::ControlModifier);
+        host.key(Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(!host.hosted()->property("showingExportPrompt").toBool());
+        QVERIFY(!host.hosted()->property("showingEditor").toBool());
+
+        host.key(Qt::Key_Escape);
+        QTRY_VERIFY(!host.hosted()->property("showingSettings").toBool());
+        host.key(Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(host.hosted()->property("showingExportPrompt").toBool());
+    }
+
+    void exportPromptOffersTheDesktopAgainAfterCancel()
+    {
+        SheetHost host(kWindow, nullptr);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        host.key(Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(shown(host, QStringLiteral("exportPathField")));
+        replaceText(host, QStringLiteral("exportPathField"), QStringLiteral("/tmp/other.xml"));
+        host.click(host.item(QStringLiteral("exportCancelButton")));
+        QTRY_VERIFY(!host.hosted()->property("showingExportPrompt").toBool());
+        QCOMPARE(host.hosted()->property("exportPath").toString(), QStringLiteral("/tmp/other.xml"));
+
+        host.key(Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(host.hosted()->property("showingExportPrompt").toBool());
+        QCOMPARE(host.hosted()->property("exportPath").toString(), desktopFeed());
+    }
+
+    void savedSettingsReachTheExportedFeed()
+    {
+        SheetHost host(kWindow, nullptr);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        host.click(host.item(QStringLiteral("settingsButton")));
+        QTRY_VERIFY(shown(host, QStringLiteral("settingsTitleField")));
+        replaceText(host, QStringLiteral("settingsTitleField"), QStringLiteral("Field Notes & More"));
+        replaceText(host, QStringLiteral("settingsLinkField"), QStringLiteral("https://notes.example.org"));
+        host.key(Qt::Key_Return);
+        QTRY_VERIFY(!host.hosted()->property("showingSettings").toBool());
+
+        host.key(Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(shown(host, QStringLiteral("exportPathField")));
+        host.key(Qt::Key_Return);
+        QTRY_VERIFY(!host.hosted()->property("showingExportPrompt").toBool());
+        const QByteArray feed = readFile(desktopFeed());
+        QVERIFY2(feed.contains("<title>Field Notes &amp; More</title>"), feed.constData());
+        QVERIFY2(feed.contains("<link>https://notes.example.org</link>"), feed.constData());
+    }
+};
+
+QTEST_MAIN(DialogWiringTest)
+#include "tst_dialogwiring.moc"
