@@ -71,6 +71,8 @@ Control {
                 text: card.description
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                // An empty text would still leave a blank line in the card.
+                visible: text.length > 0
                 Accessible.ignored: true
             }
 

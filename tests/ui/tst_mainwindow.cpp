@@ -45,22 +45,23 @@ QVariant iconProperty(QQuickItem *button, const char *name)
     return meta ? meta->property(meta->indexOfProperty(name)).readOnGadget(icon.constData()) : QVariant();
 }
 
+QQuickItem *visibleMenuItem(QQuickWindow *window, const QString &label)
+{
+    for (QQuickItem *item : descendants(window->contentItem())) {
+        if (item->inherits("QQuickMenuItem") && item->property("text").toString() == label && item->isVisible()
+            && item->height() > 0)
+            return item;
+    }
+    return nullptr;
+}
+
 // Opens a card's context menu with a right click and picks an item by its label.
 bool chooseFromMenu(QQuickItem *card, const QString &label)
 {
     QQuickWindow *window = card->window();
     QTest::mouseClick(window, Qt::RightButton, {}, card->mapToScene(QPointF(40, 10)).toPoint());
     QQuickItem *chosen = nullptr;
-    if (!QTest::qWaitFor([&] {
-            for (QQuickItem *item : descendants(window->contentItem())) {
-                if (item->inherits("QQuickMenuItem") && item->property("text").toString() == label
-                    && item->isVisible() && item->window() && item->height() > 0) {
-                    chosen = item;
-                    return true;
-                }
-            }
-            return false;
-        }))
+    if (!QTest::qWaitFor([&] { return (chosen = visibleMenuItem(window, label)) != nullptr; }))
         return false;
     QTest::qWait(50);
     QTest::mouseClick(
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void deleteByIdentity_data();
     void deleteByIdentity();
     void deletingAGonePostDoesNothing();
+    void keyboardReachesTheMenu();
     void listChangesAnimate();
     void textReadsInThePalette();
     void storageProblemsAreShown();
@@ -254,6 +256,30 @@ void TestMainWindow::deletingAGonePostDoesNothing()
     QVERIFY(!actions.deletePost(nullptr, posts[0].idText()));
     QCOMPARE(willChange.count(), 0);
     QCOMPARE(w.postsFile(), file);
+}
+
+void TestMainWindow::keyboardReachesTheMenu()
+{
+    const QList<BlogPost> posts = identicalPosts(3);
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    auto *list = w.item(QStringLiteral("postListView"));
+
+    // Tab past the four header buttons into the list, down to the second card, then the menu key.
+    for (int i = 0; i < 5 && !list->hasActiveFocus(); ++i)
+        QTest::keyClick(w.window(), Qt::Key_Tab);
+    QVERIFY(list->hasActiveFocus());
+    QTest::keyClick(w.window(), Qt::Key_Down);
+    QCOMPARE(list->property("currentIndex").toInt(), 1);
+    QVERIFY(w.cards().at(1)->property("showsFocus").toBool());
+    QTest::keyClick(w.window(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(visibleMenuItem(w.window(), QStringLiteral("Delete Post")));
+    QTest::qWait(50);
+    QTest::keyClick(w.window(), Qt::Key_Down);
+    QTest::keyClick(w.window(), Qt::Key_Down);
+    QTest::keyClick(w.window(), Qt::Key_Return);
+    QTRY_COMPARE(w.viewModel()->posts().size(), 2);
+    QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> {posts[0], posts[2]}));
 }
 
 void TestMainWindow::listChangesAnimate()

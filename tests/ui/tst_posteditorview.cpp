@@ -16,7 +16,7 @@ namespace {
 
 enum class Opening { NewPost, EditFirstPost };
 enum class Closing { CancelButton, EscapeKey };
-enum class Saving { SaveButton, CtrlReturn, CtrlEnter };
+enum class Saving { SaveButton, CtrlReturn, CtrlEnter, CtrlReturnInDescription };
 
 void pressCtrlN(QQuickWindow *window)
 {
@@ -63,6 +63,11 @@ void save(WindowHarness &w, Saving saving)
         break;
     case Saving::CtrlEnter:
         QTest::keyClick(w.window(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        break;
+    case Saving::CtrlReturnInDescription:
+        // The text area must not take the shortcut as a line break.
+        w.item(QStringLiteral("descriptionArea"))->forceActiveFocus();
+        QTest::keyClick(w.window(), Qt::Key_Return, Qt::ControlModifier);
         break;
     }
 }
@@ -255,6 +260,7 @@ void TestPostEditorView::savingANewPost_data()
     QTest::newRow("Save button") << static_cast<int>(Saving::SaveButton);
     QTest::newRow("Ctrl+Return") << static_cast<int>(Saving::CtrlReturn);
     QTest::newRow("Ctrl+Enter on the keypad") << static_cast<int>(Saving::CtrlEnter);
+    QTest::newRow("Ctrl+Return in the description") << static_cast<int>(Saving::CtrlReturnInDescription);
 }
 
 void TestPostEditorView::savingANewPost()
