@@ -178,18 +178,35 @@ bool isLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
+// Names compare in any letter case as their letters folded to lower case and packed into one number.
+constexpr quint32 nameKey(std::string_view name)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return (x | 0x20) == (y | 0x20);
-    });
+    quint32 key = 0;
+    for (const char c : name)
+        key = key << 8 | quint32(static_cast<unsigned char>(c) | 0x20);
+    return key;
 }
 
 template <std::size_t N>
-std::optional<unsigned> indexOfName(const std::array<std::string_view, N> &names, std::string_view name)
+constexpr std::array<quint32, N> nameKeys(const std::array<std::string_view, N> &names)
 {
+    std::array<quint32, N> keys {};
+    for (std::size_t i = 0; i < N; ++i)
+        keys[i] = nameKey(names[i]);
+    return keys;
+}
+
+constexpr auto kWeekdayKeys = nameKeys(kWeekdays);
+constexpr auto kMonthKeys = nameKeys(kMonths);
+
+template <std::size_t N>
+std::optional<unsigned> indexOfName(const std::array<quint32, N> &keys, std::string_view name)
+{
+    if (name.size() != 3)
+        return std::nullopt;
+    const quint32 key = nameKey(name);
     for (std::size_t i = 0; i < N; ++i) {
-        if (equalsIgnoringCase(names[i], name))
+        if (keys[i] == key)
             return static_cast<unsigned>(i);
     }
     return std::nullopt;
@@ -197,23 +214,23 @@ std::optional<unsigned> indexOfName(const std::array<std::string_view, N> &names
 
 struct NamedZone
 {
-    std::string_view name;
+    quint32 key;
     int offsetMinutes;
 };
 
 constexpr std::array<NamedZone, 12> kNamedZones = {{
-    {"GMT", 0},
-    {"UT", 0},
-    {"UTC", 0},
-    {"Z", 0},
-    {"EST", -5 * 60},
-    {"EDT", -4 * 60},
-    {"CST", -6 * 60},
-    {"CDT", -5 * 60},
-    {"MST", -7 * 60},
-    {"MDT", -6 * 60},
-    {"PST", -8 * 60},
-    {"PDT", -7 * 60},
+    {nameKey("GMT"), 0},
+    {nameKey("UT"), 0},
+    {nameKey("UTC"), 0},
+    {nameKey("Z"), 0},
+    {nameKey("EST"), -5 * 60},
+    {nameKey("EDT"), -4 * 60},
+    {nameKey("CST"), -6 * 60},
+    {nameKey("CDT"), -5 * 60},
+    {nameKey("MST"), -7 * 60},
+    {nameKey("MDT"), -6 * 60},
+    {nameKey("PST"), -8 * 60},
+    {nameKey("PDT"), -7 * 60},
 }};
 
 class Cursor
@@ -285,8 +302,11 @@ std::optional<int> readZone(Cursor &in)
         return plus ? minutes : -minutes;
     }
     const std::string_view name = in.letters();
+    if (name.empty() || name.size() > 3)
+        return std::nullopt;
+    const quint32 key = nameKey(name);
     for (const NamedZone &zone : kNamedZones) {
-        if (equalsIgnoringCase(zone.name, name))
+        if (zone.key == key)
             return zone.offsetMinutes;
     }
     return std::nullopt;
@@ -299,7 +319,7 @@ std::optional<double> parseRFC822Date(std::string_view text)
     Cursor in(text);
     in.skipSpace();
     if (in.startsWithLetter()) {
-        if (!indexOfName(kWeekdays, in.letters()))
+        if (!indexOfName(kWeekdayKeys, in.letters()))
             return std::nullopt;
         in.skipSpace();
         if (!in.take(','))
@@ -310,7 +330,7 @@ std::optional<double> parseRFC822Date(std::string_view text)
     const std::optional<int> dayOfMonth = in.number(1, 2);
     if (!dayOfMonth || !in.skipSpace())
         return std::nullopt;
-    const std::optional<unsigned> monthIndex = indexOfName(kMonths, in.letters());
+    const std::optional<unsigned> monthIndex = indexOfName(kMonthKeys, in.letters());
     if (!monthIndex || !in.skipSpace())
         return std::nullopt;
     std::size_t yearLength = 0;

@@ -3,21 +3,65 @@
 #include <array>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace {
 
 constexpr std::string_view kItemOpen = "<item>";
 constexpr std::string_view kItemClose = "</item>";
-constexpr std::string_view kItemName = kItemClose.substr(2);
 
 enum Element { Title, Link, Description, PubDate, ElementCount };
 
-// Each name with its closing ">"; their first letters differ, which picks the one to compare.
-constexpr std::array<std::string_view, ElementCount> kElementNames = {"title>", "link>", "description>", "pubDate>"};
-
-bool startsWith(const char *at, const char *end, std::string_view text)
+/// Whether the bytes at `at` spell `text`; a literal, so the comparison compiles to a few loads.
+template <std::size_t N>
+bool spells(const char *at, const char *end, const char (&text)[N])
 {
-    return static_cast<std::size_t>(end - at) >= text.size() && std::memcmp(at, text.data(), text.size()) == 0;
+    return static_cast<std::size_t>(end - at) >= N - 1 && std::memcmp(at, text, N - 1) == 0;
 }
+
+/// Yields each "<" in turn, found sixteen bytes at a time: items hold a tag every few dozen bytes,
+/// and a library search per tag costs more in call overhead than the scanning itself.
+class LessThanScanner
+{
+public:
+    LessThanScanner(const char *from, const char *end)
+        : m_block(from)
+        , m_end(end)
+    {
+        load();
+    }
+
+    /// The next "<", or nullptr when there is none.
+    const char *next()
+    {
+        while (m_mask == 0) {
+            if (m_end - m_block <= 16)
+                return nullptr;
+            m_block += 16;
+            load();
+        }
+        const char *found = m_block + __builtin_ctz(m_mask);
+        m_mask &= m_mask - 1;
+        return found;
+    }
+
+private:
+    void load()
+    {
+        if (m_end - m_block >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_block));
+            m_mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
+            return;
+        }
+        m_mask = 0;
+        for (std::ptrdiff_t i = 0; i < m_end - m_block; ++i)
+            m_mask |= unsigned(m_block[i] == '<') << i;
+    }
+
+    const char *m_block;
+    const char *m_end;
+    unsigned m_mask = 0;
+};
 
 /// Reads the item whose text starts at `from`, visiting each "<" once. Returns where its
 /// "</item>" starts, or nullptr when it is never closed.
@@ -27,7 +71,8 @@ const char *readItem(const char *from, const char *end, RSSItemText &item)
     std::array<std::string_view, ElementCount> text {};
     std::array<bool, ElementCount> closed {};
 
-    for (const char *at = from; (at = static_cast<const char *>(std::memchr(at, '<', end - at))); ++at) {
+    LessThanScanner scanner(from, end);
+    while (const char *at = scanner.next()) {
         const char *name = at + 1;
         const bool closing = name < end && *name == '/';
         if (closing)
@@ -35,22 +80,36 @@ const char *readItem(const char *from, const char *end, RSSItemText &item)
         if (name == end)
             return nullptr;
 
+        // The names' first letters differ, so one letter picks the name to compare.
         Element element;
+        std::size_t nameLength;
         switch (*name) {
         case 't':
+            if (!spells(name, end, "title>"))
+                continue;
             element = Title;
+            nameLength = 6;
             break;
         case 'l':
+            if (!spells(name, end, "link>"))
+                continue;
             element = Link;
+            nameLength = 5;
             break;
         case 'd':
+            if (!spells(name, end, "description>"))
+                continue;
             element = Description;
+            nameLength = 12;
             break;
         case 'p':
+            if (!spells(name, end, "pubDate>"))
+                continue;
             element = PubDate;
+            nameLength = 8;
             break;
         case 'i':
-            if (closing && startsWith(name, end, kItemName)) {
+            if (closing && spells(name, end, "item>")) {
                 item = {text[Title], text[Link], text[Description], text[PubDate]};
                 return at;
             }
@@ -58,12 +117,9 @@ const char *readItem(const char *from, const char *end, RSSItemText &item)
         default:
             continue;
         }
-        const std::string_view elementName = kElementNames[element];
-        if (!startsWith(name, end, elementName))
-            continue;
         if (!closing) {
             if (!textStart[element])
-                textStart[element] = name + elementName.size();
+                textStart[element] = name + nameLength;
         } else if (textStart[element] && !closed[element]) {
             closed[element] = true;
             text[element] = std::string_view(textStart[element], static_cast<std::size_t>(at - textStart[element]));
@@ -77,6 +133,8 @@ const char *readItem(const char *from, const char *end, RSSItemText &item)
 std::vector<RSSItemText> findRSSItems(std::string_view document)
 {
     std::vector<RSSItemText> items;
+    // Room for items of a few hundred bytes, so a typical feed never regrows the list.
+    items.reserve(document.size() / 256);
     const char *const end = document.data() + document.size();
     std::size_t searchFrom = 0;
     while (true) {

@@ -1,10 +1,8 @@
 #include "XmlText.h"
 
-#include <QStringDecoder>
-#include <QVarLengthArray>
-
 #include <array>
-#include <cstring>
+
+#include <emmintrin.h>
 
 namespace {
 
@@ -31,40 +29,22 @@ bool isXmlCharacter(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-template <typename Out>
-void appendCodePoint(Out &out, char32_t cp)
+struct Reference
 {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
+    char32_t codePoint = 0;
+    std::size_t length = 0; // 0: not a reference to decode
+};
 
-/// Decodes the reference whose "&" is at the start of `text`. Returns how many bytes it takes,
-/// or 0 when it is not a reference to decode (and nothing was written).
-template <typename Out>
-std::size_t decodeReference(std::string_view text, Out &out)
+/// The entity or character reference whose "&" starts `text`.
+Reference readReference(std::string_view text)
 {
     const std::string_view rest = text.substr(1);
     if (!rest.starts_with('#')) {
         for (const PredefinedEntity &entity : kPredefinedEntities) {
-            if (rest.starts_with(entity.nameAndSemicolon)) {
-                out.push_back(entity.character);
-                return 1 + entity.nameAndSemicolon.size();
-            }
+            if (rest.starts_with(entity.nameAndSemicolon))
+                return {char32_t(entity.character), 1 + entity.nameAndSemicolon.size()};
         }
-        return 0;
+        return {};
     }
 
     const bool hex = rest.size() > 1 && rest[1] == 'x';
@@ -85,101 +65,160 @@ std::size_t decodeReference(std::string_view text, Out &out)
             value = value * (hex ? 16 : 10) + digit;
     }
     if (at == firstDigit || at == rest.size() || rest[at] != ';' || !isXmlCharacter(value))
-        return 0;
-    appendCodePoint(out, value);
-    return 1 + at + 1;
+        return {};
+    return {value, 1 + at + 1};
 }
 
-const char *findByte(const char *from, const char *end, char c)
+/// Finds CDATA sections. Once an end marker is missing it is missing for every later start too,
+/// so it is not looked for again: text full of unterminated sections would turn quadratic.
+class CDataReader
 {
-    const void *found = std::memchr(from, c, static_cast<std::size_t>(end - from));
-    return found ? static_cast<const char *>(found) : end;
+public:
+    struct Section
+    {
+        std::string_view content;
+        std::size_t length = 0; // 0: no complete section here
+    };
+
+    Section read(std::string_view text)
+    {
+        if (!m_endMayFollow || !text.starts_with(kCDataStart))
+            return {};
+        const std::size_t close = text.find(kCDataEnd, kCDataStart.size());
+        if (close == text.npos) {
+            m_endMayFollow = false;
+            return {};
+        }
+        return {text.substr(kCDataStart.size(), close - kCDataStart.size()), close + kCDataEnd.size()};
+    }
+
+private:
+    bool m_endMayFollow = true;
+};
+
+/// Decodes one UTF-8 sequence (the input is valid) at p into out; returns the end of each.
+inline char16_t *decodeSequence(const unsigned char *&p, char16_t *out)
+{
+    const unsigned c = *p;
+    if (c < 0x80) {
+        *out++ = char16_t(c);
+        p += 1;
+    } else if (c < 0xE0) {
+        *out++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+        p += 2;
+    } else if (c < 0xF0) {
+        *out++ = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+        p += 3;
+    } else {
+        const char32_t cp = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+        *out++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+        *out++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        p += 4;
+    }
+    return out;
 }
 
-template <typename Out>
-void decodeInto(std::string_view text, Out &out)
+char16_t *writeCodePoint(char16_t *out, char32_t cp)
 {
-    const char *const end = text.data() + text.size();
-    const char *at = text.data();
-    const char *ampersand = findByte(at, end, '&');
-    const char *lessThan = findByte(at, end, '<');
-    // Once a CDATA end marker is missing, it is missing for every later start too: looking
-    // again would make text full of unterminated sections quadratic.
-    bool cdataEndSeen = true;
+    if (cp < 0x10000) {
+        *out++ = char16_t(cp);
+    } else {
+        *out++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+        *out++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+    return out;
+}
 
-    while (true) {
-        const char *special = std::min(ampersand, lessThan);
-        out.append(at, special - at);
-        at = special;
-        if (at == end)
-            return;
-
-        if (at == ampersand) {
-            const std::size_t length = decodeReference(std::string_view(at, end - at), out);
-            if (length == 0)
-                out.push_back(*at++);
-            else
-                at += length;
-            ampersand = findByte(at, end, '&');
-            continue;
-        }
-
-        const std::string_view rest(at, end - at);
-        const std::size_t close
-            = rest.starts_with(kCDataStart) && cdataEndSeen ? rest.find(kCDataEnd, kCDataStart.size()) : rest.npos;
-        if (close == rest.npos) {
-            if (rest.starts_with(kCDataStart))
-                cdataEndSeen = false;
-            out.push_back(*at++);
-        } else {
-            out.append(at + kCDataStart.size(), static_cast<qsizetype>(close - kCDataStart.size()));
-            at += close + kCDataEnd.size();
-            if (ampersand < at)
-                ampersand = findByte(at, end, '&');
-        }
-        lessThan = findByte(at, end, '<');
+void appendUtf8(std::string &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
     }
 }
 
-// What decodeInto needs of std::string, in QVarLengthArray's terms.
-struct Utf8String
+/// Converts UTF-8 to UTF-16, sixteen ASCII bytes at a time, stopping early at "&" or "<" when
+/// `stopAtMarkup`. `out` needs room for one unit per byte from p to the end of the whole text,
+/// which also covers the sixteen units each wide step stores. Returns where the input stopped.
+template <bool stopAtMarkup>
+const unsigned char *convert(const unsigned char *p, const unsigned char *end, char16_t *&out)
 {
-    std::string &text;
-    void push_back(char c) { text.push_back(c); }
-    void append(const char *from, qsizetype size) { text.append(from, static_cast<std::size_t>(size)); }
-};
-
-// The same, written as UTF-16; bytes of one character may come in separate calls.
-struct Utf16String
-{
-    QChar *end;
-    QStringDecoder decoder {QStringDecoder::Utf8};
-    void push_back(char c) { append(&c, 1); }
-    void append(const char *from, qsizetype size) { end = decoder.appendToBuffer(end, QByteArrayView(from, size)); }
-};
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i lessThan = _mm_set1_epi8('<');
+    const __m128i zero = _mm_setzero_si128();
+    while (p < end) {
+        if (end - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+            unsigned mask = unsigned(_mm_movemask_epi8(bytes));
+            if constexpr (stopAtMarkup) {
+                const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(bytes, ampersand), _mm_cmpeq_epi8(bytes, lessThan));
+                mask |= unsigned(_mm_movemask_epi8(markup));
+            }
+            if (mask == 0) {
+                p += 16;
+                out += 16;
+                continue;
+            }
+            const unsigned clean = unsigned(__builtin_ctz(mask));
+            p += clean;
+            out += clean;
+        }
+        if (stopAtMarkup && (*p == '&' || *p == '<'))
+            return p;
+        out = decodeSequence(p, out);
+    }
+    return p;
+}
 
 } // namespace
 
 QString decodeXmlText(std::string_view text)
 {
-    const char *const end = text.data() + text.size();
-    if (findByte(text.data(), end, '&') == end && findByte(text.data(), end, '<') == end)
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-
-    // Decoding never makes the text longer.
-    constexpr std::size_t kCopiedAtMost = 1 << 16;
-    if (text.size() <= kCopiedAtMost) {
-        QVarLengthArray<char, 2048> decoded;
-        decoded.reserve(static_cast<qsizetype>(text.size()));
-        decodeInto(text, decoded);
-        return QString::fromUtf8(decoded.constData(), decoded.size());
-    }
-    // A huge element is decoded straight into the result (slower): a UTF-8 copy as well would
-    // bring a file of one such element to four times its size in memory.
+    // Decoding never needs more UTF-16 units than the text has bytes.
     QString decoded(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    Utf16String out {decoded.data()};
-    decodeInto(text, out);
-    decoded.truncate(out.end - decoded.constData());
+    char16_t *const start = reinterpret_cast<char16_t *>(decoded.data());
+    char16_t *out = start;
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = p + text.size();
+    CDataReader cdata;
+
+    while ((p = convert<true>(p, end, out)) != end) {
+        const std::string_view rest(reinterpret_cast<const char *>(p), std::size_t(end - p));
+        if (*p == '&') {
+            const Reference reference = readReference(rest);
+            if (reference.length == 0) {
+                *out++ = u'&';
+                ++p;
+            } else {
+                out = writeCodePoint(out, reference.codePoint);
+                p += reference.length;
+            }
+            continue;
+        }
+        const CDataReader::Section section = cdata.read(rest);
+        if (section.length == 0) {
+            *out++ = u'<';
+            ++p;
+            continue;
+        }
+        const auto *content = reinterpret_cast<const unsigned char *>(section.content.data());
+        convert<false>(content, content + section.content.size(), out);
+        p += section.length;
+    }
+    decoded.truncate(out - start);
     return decoded;
 }
 
@@ -187,7 +226,24 @@ std::string decodeXmlTextToUtf8(std::string_view text)
 {
     std::string decoded;
     decoded.reserve(text.size());
-    Utf8String out {decoded};
-    decodeInto(text, out);
+    CDataReader cdata;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view rest = text.substr(at);
+        if (rest[0] == '&') {
+            if (const Reference reference = readReference(rest); reference.length != 0) {
+                appendUtf8(decoded, reference.codePoint);
+                at += reference.length;
+                continue;
+            }
+        } else if (rest[0] == '<') {
+            if (const CDataReader::Section section = cdata.read(rest); section.length != 0) {
+                decoded += section.content;
+                at += section.length;
+                continue;
+            }
+        }
+        decoded += rest[0];
+        ++at;
+    }
     return decoded;
 }

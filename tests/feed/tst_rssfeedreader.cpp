@@ -114,6 +114,9 @@ private Q_SLOTS:
 
         QTest::newRow("plain") << QByteArray("Plain text, Zürich ☕") << QStringLiteral("Plain text, Zürich ☕");
         QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("long text, every sequence length, across wide steps")
+            << QByteArray("Zürich ☕ 😀 café &amp; x<![CDATA[ü&lt;😀]]>").repeated(40)
+            << QStringLiteral("Zürich ☕ 😀 café & xü&lt;😀").repeated(40);
         QTest::newRow("predefined entities")
             << QByteArray("&amp; &lt; &gt; &quot; &apos;") << QStringLiteral("& < > \" '");
         QTest::newRow("decoded once only") << QByteArray("&amp;amp; &#38;lt;") << QStringLiteral("&amp; &lt;");
