@@ -115,11 +115,9 @@ Dialog {
                 Item {
                     Layout.fillWidth: true
                 }
-                Button {
+                DefaultButton {
                     objectName: "settingsSaveButton"
                     text: qsTr("Save")
-                    Accessible.name: text
-                    highlighted: true
                     onClicked: settingsDraft.save()
                 }
             }

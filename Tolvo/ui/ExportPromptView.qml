@@ -76,12 +76,10 @@ Dialog {
                 Keys.onEnterPressed: exportPrompt.cancel()
                 Accessible.name: text
             }
-            Button {
+            DefaultButton {
                 objectName: "exportConfirmButton"
                 text: qsTr("Export")
-                highlighted: true
                 onClicked: exportPrompt.exportFeed()
-                Accessible.name: text
             }
         }
     }
