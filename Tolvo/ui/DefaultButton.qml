@@ -7,7 +7,12 @@ import Tolvo
 // still read.
 Button {
     highlighted: true
-    palette.button: Qt.darker(palette.highlight, 1.8)
-    palette.buttonText: palette.highlightedText
+    // Read from the application's palette: deriving the button's own palette from itself loops.
+    palette.button: Qt.darker(applicationPalette.highlight, 1.8)
+    palette.buttonText: applicationPalette.highlightedText
     Accessible.name: text
+
+    SystemPalette {
+        id: applicationPalette
+    }
 }
