@@ -3,7 +3,9 @@
 #include "RFC822Date.h"
 #include "platform/Utf8Transcoder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -39,8 +41,8 @@ struct XmlEscaping
     static char *writeNonCharacter(char *out, char16_t) { return out; }
 };
 
-/// The document's bytes, written in place into a buffer that grows only when the estimate
-/// was short.
+/// The document's bytes, written in place. Room is made once per post for its worst case, so the
+/// writes themselves check nothing; the buffer grows only when the estimate was short.
 class FeedBuffer
 {
 public:
@@ -50,20 +52,26 @@ public:
         m_out = m_bytes.data();
     }
 
+    void reserve(qsizetype bytes)
+    {
+        const qsizetype used = m_out - m_bytes.constData();
+        if (m_bytes.size() - used < bytes) {
+            m_bytes.resize(std::max(used + bytes, m_bytes.size() * 2));
+            m_out = m_bytes.data() + used;
+        }
+    }
+
     void literal(std::string_view text)
     {
-        std::memcpy(room(static_cast<qsizetype>(text.size())), text.data(), text.size());
+        std::memcpy(m_out, text.data(), text.size());
         m_out += text.size();
     }
 
-    void text(QStringView text)
-    {
-        m_out = Utf8Transcoder::append<XmlEscaping>(room(text.size() * XmlEscaping::kMaxBytesPerUnit), text);
-    }
+    void text(QStringView text) { m_out = Utf8Transcoder::append<XmlEscaping>(m_out, text); }
 
     void date(RFC822DateFormatter &formatter, double referenceSeconds)
     {
-        m_out = formatter.write(room(RFC822DateFormatter::kMaxLength), referenceSeconds);
+        m_out = formatter.write(m_out, referenceSeconds);
     }
 
     [[nodiscard]] QByteArray take()
@@ -73,19 +81,18 @@ public:
     }
 
 private:
-    char *room(qsizetype bytes)
-    {
-        const qsizetype used = m_out - m_bytes.constData();
-        if (m_bytes.size() - used < bytes) {
-            m_bytes.resize(std::max(used + bytes, m_bytes.size() * 2));
-            m_out = m_bytes.data() + used;
-        }
-        return m_out;
-    }
-
     QByteArray m_bytes;
     char *m_out = nullptr;
 };
+
+/// The most bytes these texts can take once escaped, with the transcoder's slack for its wide stores.
+qsizetype worstCase(std::initializer_list<QStringView> texts)
+{
+    qsizetype units = 0;
+    for (const QStringView text : texts)
+        units += text.size();
+    return units * XmlEscaping::kMaxBytesPerUnit + 16;
+}
 
 constexpr std::string_view kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
                                      "<rss version=\"2.0\">\n"
@@ -124,6 +131,8 @@ QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &post
     RFC822DateFormatter formatter;
     FeedBuffer feed(estimateBytes(channel, posts));
 
+    feed.reserve(qsizetype(kHeader.size() + kChannelLink.size() + kChannelDescription.size() + kChannelItems.size())
+                 + worstCase({channel.title, channel.link, channel.description}));
     feed.literal(kHeader);
     feed.text(channel.title);
     feed.literal(kChannelLink);
@@ -133,6 +142,7 @@ QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &post
     feed.literal(kChannelItems);
     bool first = true;
     for (const BlogPost &post : posts) {
+        feed.reserve(kItemMarkup + worstCase({post.title, post.permalink, post.description}));
         if (!first)
             feed.literal(kItemSeparator);
         first = false;
@@ -146,6 +156,7 @@ QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &post
         feed.text(post.description);
         feed.literal(kItemEnd);
     }
+    feed.reserve(qsizetype(kFooter.size()));
     feed.literal(kFooter);
     return feed.take();
 }
