@@ -312,10 +312,67 @@ std::optional<int> readZone(Cursor &in)
     return std::nullopt;
 }
 
+
+struct DateFields
+{
+    int year;
+    unsigned month; // 1 to 12
+    unsigned day;
+    int hours;
+    int minutes;
+    int seconds;
+    int offsetMinutes;
+};
+
+std::optional<double> referenceSeconds(const DateFields &fields)
+{
+    const year_month_day date {year(fields.year), month(fields.month), day(fields.day)};
+    // A leap second (":60") is accepted and counts as the next second.
+    if (fields.year < 1 || !date.ok() || fields.hours > 23 || fields.minutes > 59 || fields.seconds > 60)
+        return std::nullopt;
+    const qint64 unixSeconds = qint64(sys_days(date).time_since_epoch().count()) * kSecondsPerDay
+        + fields.hours * 3600 + fields.minutes * 60 + fields.seconds - qint64(fields.offsetMinutes) * 60;
+    return double(unixSeconds) - ReferenceDate::kUnixOffset;
+}
+
+/// The form this program and most feeds write, "Mon, 1 Jan 2024 00:00:00 +0000", read at fixed
+/// places; an import has one per item. Anything else is left to the general reader.
+std::optional<double> readWrittenForm(std::string_view text)
+{
+    const std::size_t dayDigits = text.size() == 30 ? 1 : 2;
+    if (text.size() != 29 + dayDigits)
+        return std::nullopt;
+    const char *t = text.data() + dayDigits - 1; // t[n]: place n of the one-digit form
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto twoDigits = [](const char *at) { return (at[0] - '0') * 10 + (at[1] - '0'); };
+    if (text[3] != ',' || text[4] != ' ' || !digit(text[5]) || (dayDigits == 2 && !digit(text[6])) || t[6] != ' '
+        || t[10] != ' ' || t[15] != ' ' || t[18] != ':' || t[21] != ':' || t[24] != ' '
+        || (t[25] != '+' && t[25] != '-'))
+        return std::nullopt;
+    for (const int at : {11, 12, 13, 14, 16, 17, 19, 20, 22, 23, 26, 27, 28, 29}) {
+        if (!digit(t[at]))
+            return std::nullopt;
+    }
+    const std::optional<unsigned> monthIndex = indexOfName(kMonthKeys, text.substr(6 + dayDigits, 3));
+    if (!indexOfName(kWeekdayKeys, text.substr(0, 3)) || !monthIndex)
+        return std::nullopt;
+    const int zoneHours = twoDigits(t + 26);
+    const int zoneMinutes = twoDigits(t + 28);
+    if (zoneHours > 23 || zoneMinutes > 59)
+        return std::nullopt;
+    const int offset = (zoneHours * 60 + zoneMinutes) * (t[25] == '-' ? -1 : 1);
+    const auto dayOfMonth = unsigned(dayDigits == 1 ? text[5] - '0' : twoDigits(text.data() + 5));
+    return referenceSeconds({twoDigits(t + 11) * 100 + twoDigits(t + 13), *monthIndex + 1, dayOfMonth,
+                             twoDigits(t + 16), twoDigits(t + 19), twoDigits(t + 22), offset});
+}
+
 } // namespace
 
 std::optional<double> parseRFC822Date(std::string_view text)
 {
+    if (const std::optional<double> written = readWrittenForm(text))
+        return written;
+
     Cursor in(text);
     in.skipSpace();
     if (in.startsWithLetter()) {
@@ -356,12 +413,6 @@ std::optional<double> parseRFC822Date(std::string_view text)
     if (!offsetMinutes || !in.atEnd())
         return std::nullopt;
 
-    const year_month_day date {year(*yearNumber), month(*monthIndex + 1), day(unsigned(*dayOfMonth))};
-    // A leap second (":60") is accepted and counts as the next second.
-    if (*yearNumber < 1 || !date.ok() || *hours > 23 || *minutes > 59 || *seconds > 60)
-        return std::nullopt;
-
-    const qint64 unixSeconds = qint64(sys_days(date).time_since_epoch().count()) * kSecondsPerDay
-        + *hours * 3600 + *minutes * 60 + *seconds - qint64(*offsetMinutes) * 60;
-    return double(unixSeconds) - ReferenceDate::kUnixOffset;
+    return referenceSeconds({*yearNumber, *monthIndex + 1, unsigned(*dayOfMonth), *hours, *minutes, *seconds,
+                             *offsetMinutes});
 }

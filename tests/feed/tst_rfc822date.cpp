@@ -205,6 +205,13 @@ private Q_SLOTS:
         QTest::newRow("one-digit hour") << QByteArray("1 Jan 2024 0:00:00 +0000") << none;
         QTest::newRow("no time") << QByteArray("1 Jan 2024 +0000") << none;
         QTest::newRow("text after the zone") << QByteArray("Mon, 1 Jan 2024 00:00:00 +0000 (UTC)") << none;
+        QTest::newRow("written form, unknown weekday") << QByteArray("Xyz, 1 Jan 2024 00:00:00 +0000") << none;
+        QTest::newRow("written form, unknown month") << QByteArray("Mon, 1 Jam 2024 00:00:00 +0000") << none;
+        QTest::newRow("written form, 30 February") << QByteArray("Fri, 30 Feb 2024 00:00:00 +0000") << none;
+        QTest::newRow("written form, hour 24") << QByteArray("Mon, 1 Jan 2024 24:00:00 +0000") << none;
+        QTest::newRow("written form, zone hour 24") << QByteArray("Mon, 1 Jan 2024 00:00:00 +2400") << none;
+        QTest::newRow("written form, letter for a digit") << QByteArray("Mon, 1 Jan 2O24 00:00:00 +0000") << none;
+        QTest::newRow("written form, zone without sign") << QByteArray("Mon, 1 Jan 2024 00:00:00 00000") << none;
         QTest::newRow("text before") << QByteArray("on Mon, 1 Jan 2024 00:00:00 +0000") << none;
         QTest::newRow("digits run on") << QByteArray("1 Jan 2024 00:00:00 +00000") << none;
     }
