@@ -34,7 +34,9 @@ bool readString(simdjson::dom::element value, QString &into)
     std::string_view text;
     if (value.get_string().get(text))
         return false;
-    into = decodeValidatedUtf8(text);
+    // Posts written in the editor all carry a content of one space: share one copy of it.
+    static const QString singleSpace = QStringLiteral(" ");
+    into = text == " " ? singleSpace : decodeValidatedUtf8(text);
     return true;
 }
 
@@ -83,6 +85,9 @@ std::optional<BlogPost> readPost(simdjson::dom::element element)
     }
     if (seen != HasAllPostMembers)
         return std::nullopt;
+    // Imported posts hold their description twice; one shared copy halves their memory.
+    if (post.content == post.description)
+        post.content = post.description;
     return post;
 }
 

@@ -244,6 +244,10 @@ void BlogRecordsTest::rejectsInvalidPosts_data()
     QTest::newRow("raw tab in string") << postObject(QByteArray(kValidMembers).replace("\"T\"", "\"a\tb\""));
     QTest::newRow("number 2.") << postObject(QByteArray(kValidMembers).replace("1.5", "2."));
     QTest::newRow("trailing garbage") << postObject(kValidMembers) + "x";
+    QTest::newRow("second document") << postObject(kValidMembers) + " []";
+    // Members that are otherwise ignored must still be valid JSON.
+    for (const char *unknown : {"2.", "tru", "[1,]", "{\"a\"}", "\"\\x\"", "nul", "[[[]]"})
+        QTest::addRow("unknown member %s", unknown) << postObject(kValidMembers + ",\"extra\":" + unknown);
     QTest::newRow("truncated") << postObject(kValidMembers).chopped(2);
     QTest::newRow("not utf-8") << postObject(QByteArray(kValidMembers).replace("\"T\"", "\"\xC3\x28\""));
     QTest::newRow("empty file") << QByteArray();
