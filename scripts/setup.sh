@@ -17,6 +17,10 @@ packages=(
     libsimdjson-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core fonts-noto-color-emoji desktop-file-utils
 )
+if [ "${1:-}" = test ]; then
+    # The sanitized build and the fuzz targets (see README, "Robustness").
+    packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -44,7 +48,23 @@ run)
     ;;
 test)
     export QT_QPA_PLATFORM=offscreen
-    cd "$build"
-    ctest --output-on-failure --parallel "$(nproc)"
+    status=0
+    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" || status=$?
+
+    # The core's tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
+    # of every fuzz target on its seed corpus. Unoptimised: it builds in half the time, and the
+    # tests spend theirs in system calls. The window's tests stay out: they would double the time.
+    sanitized="${TOLVO_SANITIZED_BUILD_DIR:-$here/build-sanitized}"
+    cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=None \
+        -DCMAKE_CXX_FLAGS="-O0 -gline-tables-only" -DTOLVO_FUZZ=ON -DTOLVO_BUILD_BENCHMARKS=OFF
+    mapfile -t checked < <(cmake --build "$sanitized" -- -t targets all \
+        | grep -oE '^(tests/[a-z_]+|fuzz)/all' | grep -vE '^tests/(ui|dialogs)/' | sed 's|/all$||')
+    cmake --build "$sanitized" --parallel --target "${checked[@]/%//all}"
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+    for dir in "${checked[@]}"; do
+        ctest --test-dir "$sanitized/$dir" --output-on-failure --parallel "$(nproc)" || status=$?
+    done
+    exit "$status"
     ;;
 esac

@@ -21,7 +21,12 @@
 
 namespace {
 
+#ifdef TOLVO_SANITIZED
+// Forking a sanitized process is slow; the plain build makes the full count.
+constexpr int kKills = 30;
+#else
 constexpr int kKills = 250;
+#endif
 // A few saves of a few hundred kilobytes each, so kills land anywhere in them.
 constexpr int kMaxDelayUs = 6000;
 

@@ -231,14 +231,14 @@ void HostileFilesTest::importStaysLinearAndBounded_data()
     }) << true << qint64(0);
     QTest::newRow("UTF-16 with byte order mark") << Generator([](const QString &path) {
         QByteArray utf8;
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; i < 20000 / kScale; ++i)
             utf8 += realisticItem(i);
         const QString text = QString::fromUtf8(kHead + utf8 + kTail);
         writeFile(path, QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
         return qint64(0);
     }) << false << qint64(0);
     QTest::newRow("UTF-8 with byte order mark") << Generator([](const QString &path) {
-        return writeRepeated(path, "\xef\xbb\xbf" + kHead, 5 * kMB, realisticItem, kTail);
+        return writeRepeated(path, "\xef\xbb\xbf" + kHead, 5 * kMB / kScale, realisticItem, kTail);
     }) << true << qint64(0);
 }
 
@@ -321,8 +321,8 @@ void HostileFilesTest::hugePostsFileWithOneBadElement()
     TemporaryHome home;
     static const QByteArray goodPosts = [] {
         QList<BlogPost> posts;
-        posts.reserve(100000);
-        for (int i = 0; i < 100000; ++i) {
+        posts.reserve(100000 / kScale);
+        for (int i = 0; i < 100000 / kScale; ++i) {
             posts.append({QUuid::createUuid(), QStringLiteral("Title %1").arg(i), QStringLiteral(" "), 7e8 + i,
                           QStringLiteral("A short description of post %1, café.").arg(i),
                           QStringLiteral("https://example.com/%1").arg(i)});

@@ -162,6 +162,10 @@ void RefusedWritesTest::writeStoppedByALimit()
 {
     QFETCH(Target, target);
     QFETCH(Limit, limit);
+#ifdef TOLVO_SANITIZED
+    if (limit == Limit::NoFileDescriptors)
+        QSKIP("the sanitizers' runtime needs descriptors of its own to check a call");
+#endif
     TemporaryHome home;
     const EarlierFiles files = writeEarlierFiles(home);
     const QString path = targetPath(home, target);
