@@ -3,54 +3,14 @@
 #include "RFC822Date.h"
 #include "RSSFeedReader.h"
 #include "XmlText.h"
+#include "platform/UuidText.h"
 #include "platform/WholeFileReader.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
-
-#include <cerrno>
 
 #include <simdjson.h>
 
-#include <sys/random.h>
-
 namespace {
-
-/// Fills words from the kernel's generator in as few calls as it allows. QRandomGenerator::system()
-/// prefers RDRAND, which virtual machines often trap: one word at a time it costs more than the rest
-/// of the import together.
-void fillRandom(std::vector<quint32> &words)
-{
-    auto *bytes = reinterpret_cast<char *>(words.data());
-    std::size_t left = words.size() * sizeof(quint32);
-    while (left > 0) {
-        const ssize_t got = getrandom(bytes, left, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes), qsizetype(left / sizeof(quint32)));
-            return;
-        }
-        bytes += got;
-        left -= std::size_t(got);
-    }
-}
-
-/// Version 4 ids, random from one request for all of them.
-std::vector<QUuid> makeRandomUuids(std::size_t count)
-{
-    std::vector<quint32> words(count * 4);
-    fillRandom(words);
-    std::vector<QUuid> ids;
-    ids.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const quint32 *w = &words[i * 4];
-        ids.emplace_back(w[0], ushort(w[1]), ushort(((w[1] >> 16) & 0x0FFF) | 0x4000), uchar((w[2] & 0x3F) | 0x80),
-                         uchar(w[2] >> 8), uchar(w[2] >> 16), uchar(w[2] >> 24), uchar(w[3]), uchar(w[3] >> 8),
-                         uchar(w[3] >> 16), uchar(w[3] >> 24));
-    }
-    return ids;
-}
 
 double itemDate(std::string_view pubDate, double importMoment)
 {

@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 #include <string_view>
 
 /// The 36-character 8-4-4-4-12 text form of an id, written in upper case.
@@ -17,4 +18,6 @@ inline constexpr int kUuidTextLength = 36;
 char *writeUuidText(char *out, const QUuid &id);
 
 [[nodiscard]] QString uuidText(const QUuid &id);
+/// Fresh random (version 4) ids, taken from the kernel in one request.
+[[nodiscard]] std::vector<QUuid> makeRandomUuids(std::size_t count);
 [[nodiscard]] QUuid makeRandomUuid();
