@@ -1,0 +1,39 @@
+#include "platform/UuidText.h"
+
+#include <QSet>
+#include <QTest>
+
+class UuidTextTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writesUpperCaseAndReadsBack();
+    void randomIdsAreVersionFourAndDistinct();
+};
+
+void UuidTextTest::writesUpperCaseAndReadsBack()
+{
+    const QUuid id = QUuid::fromString(QStringLiteral("{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}"));
+    QCOMPARE(uuidText(id), QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"));
+    QCOMPARE(parseUuidText(std::string_view("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d")), std::optional<QUuid>(id));
+    QCOMPARE(parseUuidText(QStringView(u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D")), std::optional<QUuid>(id));
+    // A character beyond Latin-1 must not alias a hex digit.
+    QVERIFY(!parseUuidText(QStringView(u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4\u0144")).has_value());
+}
+
+void UuidTextTest::randomIdsAreVersionFourAndDistinct()
+{
+    const std::vector<QUuid> ids = makeRandomUuids(1000);
+    QSet<QUuid> seen;
+    for (const QUuid &id : ids) {
+        QCOMPARE(id.version(), QUuid::Random);
+        QCOMPARE(id.variant(), QUuid::DCE);
+        seen.insert(id);
+    }
+    QCOMPARE(seen.size(), 1000);
+    QVERIFY(!seen.contains(makeRandomUuid()));
+}
+
+QTEST_GUILESS_MAIN(UuidTextTest)
+#include "tst_uuidtext.moc"
