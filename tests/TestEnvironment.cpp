@@ -61,3 +61,18 @@ void writeFile(const QString &path, const QByteArray &bytes)
         std::abort();
     }
 }
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    // Writes past the limit then fail with EFBIG instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_previous);
+    rlimit lowered = m_previous;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_previous);
+}

@@ -5,6 +5,10 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 /// Points HOME (and with it the Documents and Desktop folders) at a fresh temporary folder for as
 /// long as it lives, so tests never touch the real user's files.
 class TemporaryHome
@@ -24,6 +28,19 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_previousHome;
+};
+
+/// Lowers the file-size limit so the next writes fail part-way, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous {};
 };
 
 /// Reads a whole file; a null array when it cannot.

@@ -74,24 +74,6 @@ private:
     int m_saved = -1;
 };
 
-/// Lowers the file-size limit so the next writes fail part-way, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
-
-private:
-    rlimit m_previous {};
-};
-
 /// The texts of every title, link and description element, as a real XML parser reads them.
 QStringList elementTextsReadByXmlParser(const QByteArray &document, QString *error)
 {

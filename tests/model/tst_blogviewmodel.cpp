@@ -36,24 +36,6 @@ QList<BlogPost> storedPosts(const TemporaryHome &home)
     return decodePosts(readFile(home.documentsFile(BlogViewModel::kPostsFileName))).value_or(QList<BlogPost> {});
 }
 
-/// Lowers the file-size limit so the next writes fail part-way, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
-
-private:
-    rlimit m_previous {};
-};
-
 } // namespace
 
 class BlogViewModelTest : public QObject

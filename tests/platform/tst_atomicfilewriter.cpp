@@ -6,9 +6,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
-
-#include <csignal>
 
 class AtomicFileWriterTest : public QObject
 {
@@ -61,14 +58,11 @@ void AtomicFileWriterTest::writeFailingPartWayKeepsTheOldFile()
     const QByteArray old(1000, 'o');
     QVERIFY(!writeFileAtomically(path, old).has_value());
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit lowered = previous;
-    lowered.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-    const auto error = writeFileAtomically(path, QByteArray(1 << 20, 'n'));
-    setrlimit(RLIMIT_FSIZE, &previous);
+    std::optional<QString> error;
+    {
+        FileSizeLimit limit(4096);
+        error = writeFileAtomically(path, QByteArray(1 << 20, 'n'));
+    }
 
     QVERIFY(error.has_value());
     QCOMPARE(readFile(path), old);
