@@ -1,6 +1,8 @@
 #include "BaselineRatios.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
 #include <map>
 
 namespace {
@@ -32,6 +34,13 @@ private:
 
 int runWithBaselineRatios(int argc, char **argv, const std::vector<BaselineRatio> &ratios)
 {
+    // Large blocks would otherwise come fresh from mmap on every iteration at 100,000 posts but be
+    // reused at 10,000, so the larger size alone would pay page faults. Keeping freed memory in the
+    // heap measures both sizes the same way; TOLVO_BENCH_COLD_MEMORY=1 measures the other way.
+    if (!std::getenv("TOLVO_BENCH_COLD_MEMORY")) {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -128,12 +128,6 @@ BENCHMARK(BM_ImportParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    // As in the model benchmarks: freed memory stays in the heap, so both sizes are measured alike
-    // rather than the larger one alone paying fresh page faults on every iteration.
-    if (!qEnvironmentVariableIsSet("TOLVO_BENCH_COLD_MEMORY")) {
-        mallopt(M_MMAP_MAX, 0);
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    }
     QCoreApplication app(argc, argv);
     return runWithBaselineRatios(argc, argv,
                                  {

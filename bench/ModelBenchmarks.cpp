@@ -174,13 +174,6 @@ BENCHMARK(BM_UpdatePost)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Large blocks would otherwise come fresh from mmap on every iteration at 100,000 posts but be
-    // reused at 10,000, so the larger size would also pay page faults the smaller one never sees.
-    // Keeping freed memory in the heap measures both sizes the same way.
-    if (!qEnvironmentVariableIsSet("TOLVO_BENCH_COLD_MEMORY")) {
-        mallopt(M_MMAP_MAX, 0);
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    }
     QCoreApplication app(argc, argv);
     return runWithBaselineRatios(argc, argv,
                                  {
