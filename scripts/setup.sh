@@ -52,14 +52,24 @@ test)
     ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" || status=$?
 
     # The core's tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
-    # of every fuzz target on its seed corpus. Unoptimised: it builds in half the time, and the
-    # tests spend theirs in system calls. The window's tests stay out: they would double the time.
+    # of every fuzz target on its seed corpus. Unoptimised and in unity files, it builds in a third
+    # of the time; the tests spend theirs in system calls. The window's tests stay out: they would
+    # double the time.
     sanitized="${TOLVO_SANITIZED_BUILD_DIR:-$here/build-sanitized}"
-    cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=None \
-        -DCMAKE_CXX_FLAGS="-O0 -gline-tables-only" -DTOLVO_FUZZ=ON -DTOLVO_BUILD_BENCHMARKS=OFF
+    configure_sanitized() {
+        cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=None \
+            -DCMAKE_CXX_FLAGS="-O0 -gline-tables-only" -DTOLVO_FUZZ=ON -DTOLVO_BUILD_BENCHMARKS=OFF \
+            -DCMAKE_UNITY_BUILD="$1"
+    }
+    configure_sanitized ON
     mapfile -t checked < <(cmake --build "$sanitized" -- -t targets all \
         | grep -oE '^(tests/[a-z_]+|fuzz)/all' | grep -vE '^tests/(ui|dialogs)/' | sed 's|/all$||')
-    cmake --build "$sanitized" --parallel --target "${checked[@]/%//all}"
+    if ! cmake --build "$sanitized" --parallel --target "${checked[@]/%//all}"; then
+        # Two sources' private names can clash once joined; each on its own they compile.
+        echo "The unity build failed; building the sanitized tests file by file."
+        configure_sanitized OFF
+        cmake --build "$sanitized" --parallel --target "${checked[@]/%//all}"
+    fi
     export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
     export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
     for dir in "${checked[@]}"; do
