@@ -1,6 +1,7 @@
 #include "XmlText.h"
 
 #include <array>
+#include <cstring>
 
 #include <emmintrin.h>
 
@@ -148,25 +149,32 @@ void appendUtf8(std::string &out, char32_t cp)
     }
 }
 
+/// Bit i set where byte i is not ASCII, or is "&" or "<" when `stopAtMarkup`.
+template <bool stopAtMarkup>
+unsigned needsCare(__m128i bytes)
+{
+    unsigned mask = unsigned(_mm_movemask_epi8(bytes));
+    if constexpr (stopAtMarkup) {
+        const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
+                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')));
+        mask |= unsigned(_mm_movemask_epi8(markup));
+    }
+    return mask;
+}
+
 /// Converts UTF-8 to UTF-16, sixteen ASCII bytes at a time, stopping early at "&" or "<" when
 /// `stopAtMarkup`. `out` needs room for one unit per byte from p to the end of the whole text,
 /// which also covers the sixteen units each wide step stores. Returns where the input stopped.
 template <bool stopAtMarkup>
 const unsigned char *convert(const unsigned char *p, const unsigned char *end, char16_t *&out)
 {
-    const __m128i ampersand = _mm_set1_epi8('&');
-    const __m128i lessThan = _mm_set1_epi8('<');
     const __m128i zero = _mm_setzero_si128();
     while (p < end) {
         if (end - p >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-            unsigned mask = unsigned(_mm_movemask_epi8(bytes));
-            if constexpr (stopAtMarkup) {
-                const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(bytes, ampersand), _mm_cmpeq_epi8(bytes, lessThan));
-                mask |= unsigned(_mm_movemask_epi8(markup));
-            }
+            const unsigned mask = needsCare<stopAtMarkup>(bytes);
             if (mask == 0) {
                 p += 16;
                 out += 16;
@@ -175,6 +183,23 @@ const unsigned char *convert(const unsigned char *p, const unsigned char *end, c
             const unsigned clean = unsigned(__builtin_ctz(mask));
             p += clean;
             out += clean;
+        } else {
+            // Most texts end in a short run; widening it through a padded copy keeps it out of the
+            // byte loop without reading or writing past either buffer. Zero padding needs no care.
+            const auto left = std::size_t(end - p);
+            alignas(16) unsigned char tail[16] = {};
+            std::memcpy(tail, p, left);
+            const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
+            alignas(16) char16_t wide[16];
+            _mm_store_si128(reinterpret_cast<__m128i *>(wide), _mm_unpacklo_epi8(bytes, zero));
+            _mm_store_si128(reinterpret_cast<__m128i *>(wide + 8), _mm_unpackhi_epi8(bytes, zero));
+            const unsigned mask = needsCare<stopAtMarkup>(bytes);
+            const std::size_t clean = mask == 0 ? left : std::size_t(__builtin_ctz(mask));
+            std::memcpy(out, wide, clean * sizeof(char16_t));
+            p += clean;
+            out += clean;
+            if (p == end)
+                return p;
         }
         if (stopAtMarkup && (*p == '&' || *p == '<'))
             return p;
