@@ -3,6 +3,7 @@
 
 #include "feed/RSSFeedImport.h"
 #include "feed/RSSFeedWriter.h"
+#include "model/BlogJson.h"
 #include "model/BlogViewModel.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ReferenceDate.h"
@@ -25,7 +26,8 @@ public:
         qputenv("HOME", m_dir.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(".config").toLocal8Bit());
         m_model = std::make_unique<BlogViewModel>();
-        m_model->setPosts(makeSamplePosts(n));
+        // Read back from their JSON, as the app holds its posts after start.
+        m_model->setPosts(decodePosts(encodePosts(makeSamplePosts(n)).value()).value());
         m_feed = renderRSSFeed(m_model->settings(), m_model->posts());
         (void)writeFileAtomically(feedPath(), m_feed);
     }
