@@ -1,9 +1,8 @@
 #include "XmlText.h"
 
-#include <array>
-#include <cstring>
+#include "platform/Utf8Decoder.h"
 
-#include <emmintrin.h>
+#include <array>
 
 namespace {
 
@@ -97,28 +96,6 @@ private:
     bool m_endMayFollow = true;
 };
 
-/// Decodes one UTF-8 sequence (the input is valid) at p into out; returns the end of each.
-inline char16_t *decodeSequence(const unsigned char *&p, char16_t *out)
-{
-    const unsigned c = *p;
-    if (c < 0x80) {
-        *out++ = char16_t(c);
-        p += 1;
-    } else if (c < 0xE0) {
-        *out++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
-        p += 2;
-    } else if (c < 0xF0) {
-        *out++ = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-        p += 3;
-    } else {
-        const char32_t cp = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-        *out++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
-        *out++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        p += 4;
-    }
-    return out;
-}
-
 char16_t *writeCodePoint(char16_t *out, char32_t cp)
 {
     if (cp < 0x10000) {
@@ -149,65 +126,6 @@ void appendUtf8(std::string &out, char32_t cp)
     }
 }
 
-/// Bit i set where byte i is not ASCII, or is "&" or "<" when `stopAtMarkup`.
-template <bool stopAtMarkup>
-unsigned needsCare(__m128i bytes)
-{
-    unsigned mask = unsigned(_mm_movemask_epi8(bytes));
-    if constexpr (stopAtMarkup) {
-        const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
-                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')));
-        mask |= unsigned(_mm_movemask_epi8(markup));
-    }
-    return mask;
-}
-
-/// Converts UTF-8 to UTF-16, sixteen ASCII bytes at a time, stopping early at "&" or "<" when
-/// `stopAtMarkup`. `out` needs room for one unit per byte from p to the end of the whole text,
-/// which also covers the sixteen units each wide step stores. Returns where the input stopped.
-template <bool stopAtMarkup>
-const unsigned char *convert(const unsigned char *p, const unsigned char *end, char16_t *&out)
-{
-    const __m128i zero = _mm_setzero_si128();
-    while (p < end) {
-        if (end - p >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-            const unsigned mask = needsCare<stopAtMarkup>(bytes);
-            if (mask == 0) {
-                p += 16;
-                out += 16;
-                continue;
-            }
-            const unsigned clean = unsigned(__builtin_ctz(mask));
-            p += clean;
-            out += clean;
-        } else {
-            // Most texts end in a short run; widening it through a padded copy keeps it out of the
-            // byte loop without reading or writing past either buffer. Zero padding needs no care.
-            const auto left = std::size_t(end - p);
-            alignas(16) unsigned char tail[16] = {};
-            std::memcpy(tail, p, left);
-            const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
-            alignas(16) char16_t wide[16];
-            _mm_store_si128(reinterpret_cast<__m128i *>(wide), _mm_unpacklo_epi8(bytes, zero));
-            _mm_store_si128(reinterpret_cast<__m128i *>(wide + 8), _mm_unpackhi_epi8(bytes, zero));
-            const unsigned mask = needsCare<stopAtMarkup>(bytes);
-            const std::size_t clean = mask == 0 ? left : std::size_t(__builtin_ctz(mask));
-            std::memcpy(out, wide, clean * sizeof(char16_t));
-            p += clean;
-            out += clean;
-            if (p == end)
-                return p;
-        }
-        if (stopAtMarkup && (*p == '&' || *p == '<'))
-            return p;
-        out = decodeSequence(p, out);
-    }
-    return p;
-}
-
 } // namespace
 
 QString decodeXmlText(std::string_view text)
@@ -220,7 +138,7 @@ QString decodeXmlText(std::string_view text)
     const auto *const end = p + text.size();
     CDataReader cdata;
 
-    while ((p = convert<true>(p, end, out)) != end) {
+    while ((p = Utf8Widening::widen<'&', '<'>(p, end, out)) != end) {
         const std::string_view rest(reinterpret_cast<const char *>(p), std::size_t(end - p));
         if (*p == '&') {
             const Reference reference = readReference(rest);
@@ -240,7 +158,7 @@ QString decodeXmlText(std::string_view text)
             continue;
         }
         const auto *content = reinterpret_cast<const unsigned char *>(section.content.data());
-        convert<false>(content, content + section.content.size(), out);
+        Utf8Widening::widen<>(content, content + section.content.size(), out);
         p += section.length;
     }
     decoded.truncate(out - start);
