@@ -9,7 +9,7 @@ namespace {
 const QUuid kId = QUuid::fromString(QStringLiteral("{6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b}"));
 const QByteArray kIdText = "6F1C2A3B-4D5E-4F60-8A9B-0C1D2E3F4A5B";
 // Seconds from 2001-01-01 to 2024-01-01.
-constexpr double k2024 = 725846400.0;
+constexpr double k2024 = 725760000.0;
 
 BlogPost samplePost()
 {
@@ -102,9 +102,11 @@ void BlogRecordsTest::canonicallyEquivalentTextsAreEqual()
 void BlogRecordsTest::writesTheStoredForm()
 {
     const QByteArray expected = "[{\"id\":\"" + kIdText
-        + "\",\"title\":\"Hello\",\"content\":\" \",\"date\":725846400,\"description\":\"First post\","
+        + "\",\"title\":\"Hello\",\"content\":\" \",\"date\":725760000,\"description\":\"First post\","
           "\"permalink\":\"https:\\/\\/example.com\\/hello\"}]";
     QCOMPARE(encodePosts({samplePost()}).value(), expected);
+    // Seconds since 2001 to 2024 are the first moment of 2024, whatever the time zone.
+    QCOMPARE(samplePost().dateTime(), QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
 }
 
 void BlogRecordsTest::writesEveryEscapeAndNonAscii_data()
@@ -135,8 +137,8 @@ void BlogRecordsTest::writesShortestRoundTripDates_data()
 {
     QTest::addColumn<double>("date");
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("integral") << k2024 << QByteArray("725846400");
-    QTest::newRow("fraction") << 725846400.25 << QByteArray("725846400.25");
+    QTest::newRow("integral") << k2024 << QByteArray("725760000");
+    QTest::newRow("fraction") << 725760000.25 << QByteArray("725760000.25");
     QTest::newRow("negative") << -31.5 << QByteArray("-31.5");
     QTest::newRow("zero") << 0.0 << QByteArray("0");
     QTest::newRow("seventeen digits") << 0.1 + 0.2 << QByteArray("0.30000000000000004");
@@ -179,7 +181,7 @@ void BlogRecordsTest::readsValidPosts_data()
     QTest::newRow("lower-case id") << postObject(lower) << plain;
     QTest::newRow("unknown member") << postObject(kValidMembers + ",\"tags\":[\"a\",{\"b\":null}]") << plain;
     QByteArray integral = kValidMembers;
-    integral.replace("1.5", "725846400");
+    integral.replace("1.5", "725760000");
     QTest::newRow("integer date") << postObject(integral) << BlogPost {kId, "T", "C", k2024, "D", "P"};
     QByteArray slashes = kValidMembers;
     slashes.replace("\"P\"", "\"a\\/b/c\"");
@@ -262,7 +264,7 @@ void BlogRecordsTest::rejectsInvalidPosts()
 
 void BlogRecordsTest::roundTripsPosts()
 {
-    BlogPost second {QUuid::createUuid(), QString(), QString(), 725846400.123456, QString(), QString()};
+    BlogPost second {QUuid::createUuid(), QString(), QString(), 725760000.123456, QString(), QString()};
     BlogPost third {QUuid::createUuid(), QStringLiteral("Ünïcødé 😀 \"/\\"), QStringLiteral("a\nb"),
                     -1e-7, QStringLiteral("<&>"), QStringLiteral("https://x.test/?a=1&b=2")};
     const QList<BlogPost> posts {samplePost(), second, third};
