@@ -1,5 +1,6 @@
 #include "SheetHost.h"
 #include "TestEnvironment.h"
+#include "TestPosts.h"
 #include "model/BlogViewModel.h"
 #include "ui/FeedImporter.h"
 
@@ -31,14 +32,6 @@ BlogPost existingPost()
 {
     return BlogPost {QUuid::createUuid(), QStringLiteral("Kept"), QStringLiteral(" "), 725846400.0,
                      QStringLiteral("Kept text"), QStringLiteral("https://example.com/kept")};
-}
-
-QStringList titles(const BlogViewModel &model)
-{
-    QStringList result;
-    for (const BlogPost &post : model.posts())
-        result.append(post.title);
-    return result;
 }
 
 } // namespace
@@ -191,7 +184,7 @@ private Q_SLOTS:
         QTest::qWait(50); // an import would apply from the event loop
         QCOMPARE(reported.count(), 0);
         QCOMPARE(willChange.count(), 0);
-        QCOMPARE(titles(model), QStringList {QStringLiteral("Kept")});
+        QCOMPARE(titlesOf(model.posts()), QStringList {QStringLiteral("Kept")});
         QVERIFY(!outcomeOf(host)->property("visible").toBool());
     }
 
@@ -310,7 +303,7 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(importerOf(host), "importFrom", Q_ARG(QUrl, QUrl::fromLocalFile(feed))));
         QTRY_VERIFY(SheetHost::isOpen(outcomeOf(host)));
         QCOMPARE(host.item(QStringLiteral("importMessage"))->property("text").toString(), message);
-        QTRY_COMPARE(titles(model), titlesAfter);
+        QTRY_COMPARE(titlesOf(model.posts()), titlesAfter);
         QTest::qWait(50);
         QCOMPARE(willChange.count(), writes);
     }

@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "TestPosts.h"
 #include "feed/RSSFeedWriter.h"
 #include "model/BlogJson.h"
 #include "model/BlogViewModel.h"
@@ -18,22 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr double k2024 = 725760000.0; // 2024-01-01T00:00:00Z
-
-BlogPost makePost(const QString &title)
-{
-    return BlogPost {QUuid::createUuid(), title, QStringLiteral(" "), k2024, title + QStringLiteral(" text"),
-                     QStringLiteral("https://blog.example/") + title};
-}
-
-QStringList titles(const QList<BlogPost> &posts)
-{
-    QStringList result;
-    for (const BlogPost &post : posts)
-        result.append(post.title);
-    return result;
-}
 
 /// Everything the process writes to standard output while it lives.
 class StandardOutputCapture
@@ -119,8 +104,8 @@ private Q_SLOTS:
     void exportWritesTheDocument()
     {
         BlogViewModel model;
-        model.addPost(makePost(QStringLiteral("first")));
-        model.addPost(makePost(QStringLiteral("Zürich & <more>")));
+        model.addPost(makeTestPost(QStringLiteral("first")));
+        model.addPost(makeTestPost(QStringLiteral("Zürich & <more>")));
         model.setBlogTitle(QStringLiteral("Café"));
         const QString path = QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml"));
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
@@ -158,7 +143,7 @@ private Q_SLOTS:
         writeFile(path, earlier);
 
         BlogViewModel model;
-        BlogPost big = makePost(QStringLiteral("big"));
+        BlogPost big = makeTestPost(QStringLiteral("big"));
         big.description = QString(200000, u'x');
         model.addPost(big);
         const QList<BlogPost> postsBefore = model.posts();
@@ -243,7 +228,7 @@ private Q_SLOTS:
         model.setBlogTitle(text);
         model.setBlogLink(text);
         model.setBlogDescription(text);
-        BlogPost post {QUuid::createUuid(), text, QStringLiteral(" "), k2024 + 0.75, text, text};
+        BlogPost post {QUuid::createUuid(), text, QStringLiteral(" "), kStartOf2024 + 0.75, text, text};
         model.setPosts({post});
         const QString path = QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml"));
         QCOMPARE(model.exportRSS(QUrl::fromLocalFile(path)), QString());
@@ -263,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(imported.permalink, expected);
         QCOMPARE(imported.description, expected);
         QCOMPARE(imported.content, expected);
-        QCOMPARE(imported.date, k2024);
+        QCOMPARE(imported.date, kStartOf2024);
     }
 
     void importThatChangesNothing_data()
@@ -300,7 +285,7 @@ private Q_SLOTS:
         QFETCH(bool, readable);
 
         BlogViewModel model;
-        model.addPost(makePost(QStringLiteral("kept")));
+        model.addPost(makeTestPost(QStringLiteral("kept")));
         const QList<BlogPost> postsBefore = model.posts();
         const QByteArray storedBefore = readFile(m_home->documentsFile(BlogViewModel::kPostsFileName));
         QVERIFY(!storedBefore.isEmpty());
@@ -338,7 +323,7 @@ private Q_SLOTS:
     void importAppliesFromTheEventLoop()
     {
         BlogViewModel model;
-        model.addPost(makePost(QStringLiteral("old")));
+        model.addPost(makeTestPost(QStringLiteral("old")));
         const QList<BlogPost> postsBefore = model.posts();
         const QString storedPath = m_home->documentsFile(BlogViewModel::kPostsFileName);
         const QByteArray storedBefore = readFile(storedPath);
@@ -367,14 +352,14 @@ private Q_SLOTS:
         QTRY_COMPARE(model.posts().size(), 3);
         QCOMPARE(willChange.count(), 1);
         const QList<BlogPost> imported = model.posts();
-        QCOMPARE(titles(imported), (QStringList {"Fish & chips", "Undated", ""}));
+        QCOMPARE(titlesOf(imported), (QStringList {"Fish & chips", "Undated", ""}));
         QCOMPARE(imported[0].permalink, QStringLiteral("https://other.example/1?a=1&b=2"));
         QCOMPARE(imported[0].description, QStringLiteral("<p>Hello & welcome</p>"));
         QCOMPARE(imported[1].description, QStringLiteral("😀 <3"));
         QCOMPARE(imported[2].description, QString());
         for (const BlogPost &post : imported)
             QCOMPARE(post.content, post.description);
-        QCOMPARE(imported[0].date, k2024 + 86400);
+        QCOMPARE(imported[0].date, kStartOf2024 + 86400);
         QVERIFY(imported[1].date >= before && imported[1].date <= after);
         QCOMPARE(imported[2].date, imported[1].date);
         QVERIFY(!imported[0].id.isNull() && imported[0].id != imported[1].id && imported[1].id != imported[2].id);
@@ -385,7 +370,7 @@ private Q_SLOTS:
         QCOMPARE(model.importRSSFeed(QUrl::fromLocalFile(first)).count, 3);
         QCOMPARE(model.importRSSFeed(QUrl::fromLocalFile(second)).count, 1);
         QTRY_COMPARE(willChange.count(), 3);
-        QCOMPARE(titles(model.posts()), QStringList {"Later import"});
+        QCOMPARE(titlesOf(model.posts()), QStringList {"Later import"});
     }
 
 private:

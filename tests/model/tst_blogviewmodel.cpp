@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "TestPosts.h"
 #include "model/BlogJson.h"
 #include "model/BlogViewModel.h"
 
@@ -16,20 +17,6 @@
 #include <csignal>
 
 namespace {
-
-BlogPost makePost(const QString &title, double date = 725846400.0)
-{
-    return BlogPost {QUuid::createUuid(), title, QStringLiteral(" "), date, title + QStringLiteral(" text"),
-                     QStringLiteral("https://example.com/") + title};
-}
-
-QStringList titles(const QList<BlogPost> &posts)
-{
-    QStringList result;
-    for (const BlogPost &post : posts)
-        result.append(post.title);
-    return result;
-}
 
 QList<BlogPost> storedPosts(const TemporaryHome &home)
 {
@@ -101,7 +88,7 @@ void BlogViewModelTest::loadsWhatEachFileHolds()
 {
     QFETCH(bool, withPosts);
     QFETCH(bool, withSettings);
-    const QList<BlogPost> posts {makePost("b"), makePost("a")};
+    const QList<BlogPost> posts {makeTestPost("b"), makeTestPost("a")};
     if (withPosts)
         writeFile(m_home->documentsFile("posts.json"), encodePosts(posts).value());
     if (withSettings)
@@ -123,13 +110,13 @@ void BlogViewModelTest::willChangeIsEmittedOncePerWrite_data()
     QTest::newRow("title set to its own value") << Operation([](BlogViewModel &m) { m.setBlogTitle(m.blogTitle()); }) << 1;
     QTest::newRow("link") << Operation([](BlogViewModel &m) { m.setBlogLink("x"); }) << 1;
     QTest::newRow("description") << Operation([](BlogViewModel &m) { m.setBlogDescription("x"); }) << 1;
-    QTest::newRow("add") << Operation([](BlogViewModel &m) { m.addPost(makePost("n")); }) << 1;
+    QTest::newRow("add") << Operation([](BlogViewModel &m) { m.addPost(makeTestPost("n")); }) << 1;
     QTest::newRow("update") << Operation([](BlogViewModel &m) {
         BlogPost p = m.posts().at(1);
         p.title = "changed";
         m.updatePost(p);
     }) << 1;
-    QTest::newRow("update unknown id") << Operation([](BlogViewModel &m) { m.updatePost(makePost("z")); }) << 0;
+    QTest::newRow("update unknown id") << Operation([](BlogViewModel &m) { m.updatePost(makeTestPost("z")); }) << 0;
     QTest::newRow("delete two") << Operation([](BlogViewModel &m) { m.deletePost({0, 2}); }) << 1;
     QTest::newRow("delete none") << Operation([](BlogViewModel &m) { m.deletePost({}); }) << 1;
     QTest::newRow("replace all") << Operation([](BlogViewModel &m) { m.setPosts({}); }) << 1;
@@ -141,7 +128,7 @@ void BlogViewModelTest::willChangeIsEmittedOncePerWrite()
 {
     QFETCH(std::function<void(BlogViewModel &)>, operation);
     QFETCH(int, emissions);
-    writeFile(m_home->documentsFile("posts.json"), encodePosts({makePost("c"), makePost("b"), makePost("a")}).value());
+    writeFile(m_home->documentsFile("posts.json"), encodePosts({makeTestPost("c"), makeTestPost("b"), makeTestPost("a")}).value());
     writeFile(m_home->documentsFile("rss_settings.json"), "{\"title\":\"T\",\"link\":\"L\",\"description\":\"D\"}");
     BlogViewModel model;
     QSignalSpy spy(&model, &BlogViewModel::objectWillChange);
@@ -153,29 +140,29 @@ void BlogViewModelTest::addPutsNewPostsFirst()
 {
     BlogViewModel model;
     for (const char *title : {"A", "B", "C"})
-        model.addPost(makePost(title));
-    QCOMPARE(titles(model.posts()), QStringList({"C", "B", "A"}));
+        model.addPost(makeTestPost(title));
+    QCOMPARE(titlesOf(model.posts()), QStringList({"C", "B", "A"}));
     QVERIFY(storedPosts(*m_home) == model.posts());
 
     // Duplicated ids are not looked for.
     model.addPost(model.posts().at(1));
-    QCOMPARE(titles(model.posts()), QStringList({"B", "C", "B", "A"}));
+    QCOMPARE(titlesOf(model.posts()), QStringList({"B", "C", "B", "A"}));
 }
 
 void BlogViewModelTest::updateReplacesFirstMatchInPlace()
 {
     BlogViewModel model;
-    const BlogPost twin = makePost("twin");
+    const BlogPost twin = makeTestPost("twin");
     model.addPost(twin);
-    model.addPost(makePost("x"));
+    model.addPost(makeTestPost("x"));
     model.addPost(twin);
-    model.addPost(makePost("y"));
+    model.addPost(makeTestPost("y"));
 
     BlogPost changed = twin;
     changed.title = QStringLiteral("changed");
     changed.date += 60;
     model.updatePost(changed);
-    QCOMPARE(titles(model.posts()), QStringList({"y", "changed", "x", "twin"}));
+    QCOMPARE(titlesOf(model.posts()), QStringList({"y", "changed", "x", "twin"}));
     QVERIFY(model.posts().at(1) == changed);
     QVERIFY(storedPosts(*m_home) == model.posts());
 }
@@ -183,7 +170,7 @@ void BlogViewModelTest::updateReplacesFirstMatchInPlace()
 void BlogViewModelTest::updateWithUnknownIdChangesNothing()
 {
     BlogViewModel model;
-    model.addPost(makePost("a"));
+    model.addPost(makeTestPost("a"));
     const QString path = m_home->documentsFile("posts.json");
     const QByteArray before = readFile(path);
     {
@@ -192,8 +179,8 @@ void BlogViewModelTest::updateWithUnknownIdChangesNothing()
         QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(1000), QFileDevice::FileModificationTime));
     }
 
-    model.updatePost(makePost("stranger"));
-    QCOMPARE(titles(model.posts()), QStringList({"a"}));
+    model.updatePost(makeTestPost("stranger"));
+    QCOMPARE(titlesOf(model.posts()), QStringList({"a"}));
     QCOMPARE(readFile(path), before);
     QCOMPARE(QFileInfo(path).lastModified(), QDateTime::fromSecsSinceEpoch(1000));
 }
@@ -202,9 +189,9 @@ void BlogViewModelTest::deleteRemovesPositionsAsASet()
 {
     BlogViewModel model;
     for (const char *title : {"e", "d", "c", "b", "a"})
-        model.addPost(makePost(title));
+        model.addPost(makeTestPost(title));
     model.deletePost({3, 0, 3, -1, 5, 99, 1});
-    QCOMPARE(titles(model.posts()), QStringList({"c", "e"}));
+    QCOMPARE(titlesOf(model.posts()), QStringList({"c", "e"}));
     QCOMPARE(storedPosts(*m_home).size(), 2);
     QVERIFY(storedPosts(*m_home) == model.posts());
 }
@@ -227,7 +214,7 @@ void BlogViewModelTest::listModelSignalsAreTheSmallestChange()
     QSignalSpy reset(list, &QAbstractItemModel::modelReset);
 
     for (const char *title : {"d", "c", "b", "a"})
-        model.addPost(makePost(title));
+        model.addPost(makeTestPost(title));
     QCOMPARE(inserted.count(), 4);
     QCOMPARE(inserted.last().at(1).toInt(), 0);
     QCOMPARE(inserted.last().at(2).toInt(), 0);
@@ -244,10 +231,10 @@ void BlogViewModelTest::listModelSignalsAreTheSmallestChange()
     // Two runs of rows: [0] and [2, 3].
     model.deletePost({3, 0, 2});
     QCOMPARE(removed.count(), 2);
-    QCOMPARE(titles(model.posts()), QStringList({"b"}));
+    QCOMPARE(titlesOf(model.posts()), QStringList({"b"}));
     QCOMPARE(list->rowCount(), 1);
 
-    model.setPosts({makePost("x"), makePost("y")});
+    model.setPosts({makeTestPost("x"), makeTestPost("y")});
     QCOMPARE(reset.count(), 1);
     QCOMPARE(list->count(), 2);
     QCOMPARE(inserted.count(), 4);
@@ -272,8 +259,8 @@ void BlogViewModelTest::postsSurviveARestart()
     QList<BlogPost> expected;
     {
         BlogViewModel model;
-        model.addPost(makePost("first", 1.25));
-        model.addPost(makePost("second", -2.5));
+        model.addPost(makeTestPost("first", 1.25));
+        model.addPost(makeTestPost("second", -2.5));
         model.setBlogTitle(QStringLiteral("Kept"));
         model.saveSettings();
         expected = model.posts();
@@ -287,7 +274,7 @@ void BlogViewModelTest::createsMissingDocumentsFolder()
 {
     QVERIFY(!QFileInfo::exists(m_home->documents()));
     BlogViewModel model;
-    model.addPost(makePost("a"));
+    model.addPost(makeTestPost("a"));
     QVERIFY(model.storageError().isEmpty());
     QCOMPARE(storedPosts(*m_home).size(), 1);
 }
@@ -319,7 +306,7 @@ void BlogViewModelTest::undecodableFileIsSetAsideNotLost()
     QVERIFY2(QFileInfo(aside).fileName().startsWith(fileName + ".unreadable-"), qPrintable(aside));
     QCOMPARE(readFile(aside), bytes);
 
-    model.addPost(makePost("new"));
+    model.addPost(makeTestPost("new"));
     model.saveSettings();
     QCOMPARE(readFile(aside), bytes);
 
@@ -334,7 +321,7 @@ void BlogViewModelTest::undecodableFileIsSetAsideNotLost()
 void BlogViewModelTest::unreadableFileIsNeverOverwritten()
 {
     const QString path = m_home->documentsFile("posts.json");
-    const QByteArray bytes = encodePosts({makePost("precious")}).value();
+    const QByteArray bytes = encodePosts({makeTestPost("precious")}).value();
     writeFile(path, bytes);
     // Writable but not readable: a save could replace it, but nothing could be loaded from it.
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner | QFileDevice::WriteOther));
@@ -350,7 +337,7 @@ void BlogViewModelTest::unreadableFileIsNeverOverwritten()
     }
     const auto scenario = [] {
         BlogViewModel model;
-        model.addPost(makePost("new"));
+        model.addPost(makeTestPost("new"));
         return model.posts().size() == 1 && model.storageErrorFile() == QStringLiteral("posts.json");
     };
     if (asRoot) {
@@ -376,8 +363,8 @@ void BlogViewModelTest::failedSaveIsReportedAndClearedBySuccess()
     writeFile(m_home->documents(), "in the way");
     BlogViewModel model;
     QSignalSpy errorChanged(&model, &BlogViewModel::storageErrorChanged);
-    model.addPost(makePost("a"));
-    QCOMPARE(titles(model.posts()), QStringList({"a"}));
+    model.addPost(makeTestPost("a"));
+    QCOMPARE(titlesOf(model.posts()), QStringList({"a"}));
     QCOMPARE(model.storageErrorFile(), QStringLiteral("posts.json"));
     QVERIFY(!model.storageError().isEmpty());
     model.saveSettings();
@@ -397,13 +384,13 @@ void BlogViewModelTest::failedSaveIsReportedAndClearedBySuccess()
 void BlogViewModelTest::failedWriteKeepsThePreviousFile()
 {
     BlogViewModel model;
-    model.addPost(makePost("kept"));
+    model.addPost(makeTestPost("kept"));
     const QString path = m_home->documentsFile("posts.json");
     const QByteArray before = readFile(path);
 
     QList<BlogPost> many;
     for (int i = 0; i < 200; ++i)
-        many.append(makePost(QString::number(i)));
+        many.append(makeTestPost(QString::number(i)));
     {
         FileSizeLimit limit(before.size() + 100);
         model.setPosts(many);
