@@ -32,6 +32,12 @@ private:
 
 } // namespace
 
+void settleFreedMemory()
+{
+    // Every mallopt call merges the freed blocks first; this one sets glibc's default again.
+    mallopt(M_MXFAST, 64 * sizeof(size_t) / 4);
+}
+
 int runWithBaselineRatios(int argc, char **argv, const std::vector<BaselineRatio> &ratios)
 {
     // Large blocks would otherwise come fresh from mmap on every iteration at 100,000 posts but be

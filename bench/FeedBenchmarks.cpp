@@ -109,6 +109,7 @@ void BM_ImportParse(benchmark::State &state)
         // Freeing the posts is not part of reading them.
         state.PauseTiming();
         { const RSSFeedImport dropped = std::move(feed); }
+        settleFreedMemory();
         state.ResumeTiming();
     }
     setBytes(state, home.feed().size());

@@ -64,6 +64,19 @@ void checkDocument(std::string_view document)
 
     const QList<BlogPost> posts = postsFromRSS(document, kImportMoment);
     FUZZ_CHECK(posts.size() == qsizetype(items.size()));
+
+    // Read from a padded copy, as a file is, the padding may be loaded but never used.
+    std::vector<char> padded(document.begin(), document.end());
+    padded.insert(padded.end(), {'&', '<', '\xff', '<', '/', 'i', 't', 'e', 'm', '>', '&', '#', 'x', '2', '6', ';'});
+    const std::string_view inPadded(padded.data(), document.size());
+    const QList<BlogPost> fromPadded = postsFromRSS(inPadded, padded.data() + padded.size(), kImportMoment);
+    FUZZ_CHECK(fromPadded.size() == posts.size());
+    for (qsizetype i = 0; i < posts.size(); ++i) {
+        FUZZ_CHECK(fromPadded.at(i).title == posts.at(i).title);
+        FUZZ_CHECK(fromPadded.at(i).description == posts.at(i).description);
+        FUZZ_CHECK(fromPadded.at(i).permalink == posts.at(i).permalink);
+        FUZZ_CHECK(fromPadded.at(i).date == posts.at(i).date);
+    }
     for (qsizetype i = 0; i < posts.size(); ++i) {
         const BlogPost &post = posts.at(i);
         const RSSItemText &item = items.at(std::size_t(i));

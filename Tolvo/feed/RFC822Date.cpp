@@ -324,45 +324,100 @@ struct DateFields
     int offsetMinutes;
 };
 
+constexpr bool isLeapYear(int y)
+{
+    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+}
+
+constexpr unsigned daysInMonth(int y, unsigned m)
+{
+    constexpr std::array<unsigned char, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeapYear(y) ? 29 : kDays[m - 1];
+}
+
+/// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (Howard Hinnant's
+/// days_from_civil), without the checks of std::chrono: an import reads one date per item.
+constexpr qint64 daysFromCivil(int y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const auto yearOfEra = unsigned(y - era * 400);
+    const unsigned dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + qint64(dayOfEra) - 719468;
+}
+
+static_assert(daysFromCivil(1970, 1, 1) == 0);
+static_assert(daysFromCivil(2001, 1, 1) == sys_days(year(2001) / January / 1).time_since_epoch().count());
+static_assert(daysFromCivil(2024, 2, 29) == sys_days(year(2024) / February / 29).time_since_epoch().count());
+static_assert(daysFromCivil(1, 1, 1) == sys_days(year(1) / January / 1).time_since_epoch().count());
+static_assert(daysFromCivil(9999, 12, 31) == sys_days(year(9999) / December / 31).time_since_epoch().count());
+
 std::optional<double> referenceSeconds(const DateFields &fields)
 {
-    const year_month_day date {year(fields.year), month(fields.month), day(fields.day)};
     // A leap second (":60") is accepted and counts as the next second.
-    if (fields.year < 1 || !date.ok() || fields.hours > 23 || fields.minutes > 59 || fields.seconds > 60)
+    if (fields.year < 1 || fields.month < 1 || fields.month > 12 || fields.day < 1
+        || fields.day > daysInMonth(fields.year, fields.month) || fields.hours > 23 || fields.minutes > 59
+        || fields.seconds > 60)
         return std::nullopt;
-    const qint64 unixSeconds = qint64(sys_days(date).time_since_epoch().count()) * kSecondsPerDay
+    const qint64 unixSeconds = daysFromCivil(fields.year, fields.month, fields.day) * kSecondsPerDay
         + fields.hours * 3600 + fields.minutes * 60 + fields.seconds - qint64(fields.offsetMinutes) * 60;
     return double(unixSeconds) - ReferenceDate::kUnixOffset;
+}
+
+/// The three letters at `at` folded to lower case, packed as nameKey packs a name.
+quint32 keyAt(const char *at)
+{
+    return nameKey(std::string_view(at, 3));
+}
+
+/// The month numbered 1 to 12 whose name has this key, or 0.
+unsigned monthOfKey(quint32 key)
+{
+    for (unsigned i = 0; i < kMonthKeys.size(); ++i) {
+        if (kMonthKeys[i] == key)
+            return i + 1;
+    }
+    return 0;
+}
+
+bool isWeekdayKey(quint32 key)
+{
+    return std::find(kWeekdayKeys.begin(), kWeekdayKeys.end(), key) != kWeekdayKeys.end();
 }
 
 /// The form this program and most feeds write, "Mon, 1 Jan 2024 00:00:00 +0000", read at fixed
 /// places; an import has one per item. Anything else is left to the general reader.
 std::optional<double> readWrittenForm(std::string_view text)
 {
-    const std::size_t dayDigits = text.size() == 30 ? 1 : 2;
-    if (text.size() != 29 + dayDigits)
+    const std::size_t dayDigits = text.size() - 29;
+    if (dayDigits != 1 && dayDigits != 2)
         return std::nullopt;
-    const char *t = text.data() + dayDigits - 1; // t[n]: place n of the one-digit form
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    const auto twoDigits = [](const char *at) { return (at[0] - '0') * 10 + (at[1] - '0'); };
-    if (text[3] != ',' || text[4] != ' ' || !digit(text[5]) || (dayDigits == 2 && !digit(text[6])) || t[6] != ' '
+    const char *const s = text.data();
+    const char *const t = s + dayDigits - 1; // t[n]: place n of the one-digit form
+    const auto digit = [](char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0'); };
+    const auto twoDigits = [&](const char *at) { return int(digit(at[0]) * 10 + digit(at[1])); };
+
+    // Every check is folded into one flag, so a date in the written form takes no early branch.
+    constexpr std::array<int, 14> kDigitPlaces = {11, 12, 13, 14, 16, 17, 19, 20, 22, 23, 26, 27, 28, 29};
+    bool wrong = s[3] != ',' || s[4] != ' ' || digit(s[5]) > 9 || (dayDigits == 2 && digit(s[6]) > 9) || t[6] != ' '
         || t[10] != ' ' || t[15] != ' ' || t[18] != ':' || t[21] != ':' || t[24] != ' '
-        || (t[25] != '+' && t[25] != '-'))
+        || (t[25] != '+' && t[25] != '-');
+#pragma GCC unroll 14
+    for (const int at : kDigitPlaces)
+        wrong |= digit(t[at]) > 9;
+    if (wrong)
         return std::nullopt;
-    for (const int at : {11, 12, 13, 14, 16, 17, 19, 20, 22, 23, 26, 27, 28, 29}) {
-        if (!digit(t[at]))
-            return std::nullopt;
-    }
-    const std::optional<unsigned> monthIndex = indexOfName(kMonthKeys, text.substr(6 + dayDigits, 3));
-    if (!indexOfName(kWeekdayKeys, text.substr(0, 3)) || !monthIndex)
+    const unsigned monthNumber = monthOfKey(keyAt(t + 7));
+    if (monthNumber == 0 || !isWeekdayKey(keyAt(s)))
         return std::nullopt;
     const int zoneHours = twoDigits(t + 26);
     const int zoneMinutes = twoDigits(t + 28);
     if (zoneHours > 23 || zoneMinutes > 59)
         return std::nullopt;
     const int offset = (zoneHours * 60 + zoneMinutes) * (t[25] == '-' ? -1 : 1);
-    const auto dayOfMonth = unsigned(dayDigits == 1 ? text[5] - '0' : twoDigits(text.data() + 5));
-    return referenceSeconds({twoDigits(t + 11) * 100 + twoDigits(t + 13), *monthIndex + 1, dayOfMonth,
+    const auto dayOfMonth = unsigned(dayDigits == 1 ? int(digit(s[5])) : twoDigits(s + 5));
+    return referenceSeconds({twoDigits(t + 11) * 100 + twoDigits(t + 13), monthNumber, dayOfMonth,
                              twoDigits(t + 16), twoDigits(t + 19), twoDigits(t + 22), offset});
 }
 

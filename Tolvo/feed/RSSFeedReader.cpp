@@ -130,23 +130,31 @@ const char *readItem(const char *from, const char *end, RSSItemText &item)
 
 } // namespace
 
+bool RSSItemScanner::next(RSSItemText &item)
+{
+    if (m_searchFrom >= m_document.size())
+        return false;
+    const std::size_t open = m_document.find(kItemOpen, m_searchFrom);
+    if (open == m_document.npos) {
+        m_searchFrom = m_document.size();
+        return false;
+    }
+    const char *const end = m_document.data() + m_document.size();
+    const char *close = readItem(m_document.data() + open + kItemOpen.size(), end, item);
+    if (!close) {
+        m_searchFrom = m_document.size();
+        return false;
+    }
+    m_searchFrom = static_cast<std::size_t>(close - m_document.data()) + kItemClose.size();
+    return true;
+}
+
 std::vector<RSSItemText> findRSSItems(std::string_view document)
 {
     std::vector<RSSItemText> items;
-    // Room for items of a few hundred bytes, so a typical feed never regrows the list.
-    items.reserve(document.size() / 256);
-    const char *const end = document.data() + document.size();
-    std::size_t searchFrom = 0;
-    while (true) {
-        const std::size_t open = document.find(kItemOpen, searchFrom);
-        if (open == document.npos)
-            break;
-        RSSItemText item;
-        const char *close = readItem(document.data() + open + kItemOpen.size(), end, item);
-        if (!close)
-            break;
+    RSSItemScanner scanner(document);
+    RSSItemText item;
+    while (scanner.next(item))
         items.push_back(item);
-        searchFrom = static_cast<std::size_t>(close - document.data()) + kItemClose.size();
-    }
     return items;
 }

@@ -20,4 +20,24 @@ struct RSSItemText
 ///   "</tag>" after it. Tags are case-sensitive and carry no attributes; a self-closing or missing
 ///   element, or one not closed inside the item, gives empty text.
 /// Takes time linear in the document's size.
+class RSSItemScanner
+{
+public:
+    explicit RSSItemScanner(std::string_view document)
+        : m_document(document)
+    {
+    }
+
+    /// The next item, in document order; false once there is none.
+    bool next(RSSItemText &item);
+
+    /// How much of the document has been scanned so far.
+    [[nodiscard]] std::size_t scanned() const { return m_searchFrom; }
+
+private:
+    std::string_view m_document;
+    std::size_t m_searchFrom = 0;
+};
+
+/// Every item of the document, found as RSSItemScanner does.
 [[nodiscard]] std::vector<RSSItemText> findRSSItems(std::string_view document);

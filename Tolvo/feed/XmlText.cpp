@@ -130,6 +130,23 @@ void appendUtf8(std::string &out, char32_t cp)
 
 QString decodeXmlText(std::string_view text)
 {
+    return decodeXmlText(text, text.data() + text.size());
+}
+
+QString decodeXmlText(std::string_view text, const char *readableEnd)
+{
+    // One ASCII byte always stands for itself; sharing one copy of each keeps feeds of many tiny
+    // items from paying an allocation per text.
+    static const std::array<QString, 128> kAsciiCharacters = [] {
+        std::array<QString, 128> characters;
+        for (std::size_t c = 0; c < characters.size(); ++c)
+            characters[c] = QString(QChar(char16_t(c)));
+        return characters;
+    }();
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80)
+        return kAsciiCharacters[static_cast<unsigned char>(text[0])];
+
+    const auto *const readable = reinterpret_cast<const unsigned char *>(readableEnd);
     // Decoding never needs more UTF-16 units than the text has bytes.
     QString decoded(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
     char16_t *const start = reinterpret_cast<char16_t *>(decoded.data());
@@ -138,7 +155,7 @@ QString decodeXmlText(std::string_view text)
     const auto *const end = p + text.size();
     CDataReader cdata;
 
-    while ((p = Utf8Widening::widen<'&', '<'>(p, end, out)) != end) {
+    while ((p = Utf8Widening::widen<'&', '<'>(p, end, readable, out)) != end) {
         const std::string_view rest(reinterpret_cast<const char *>(p), std::size_t(end - p));
         if (*p == '&') {
             const Reference reference = readReference(rest);
@@ -158,7 +175,7 @@ QString decodeXmlText(std::string_view text)
             continue;
         }
         const auto *content = reinterpret_cast<const unsigned char *>(section.content.data());
-        Utf8Widening::widen<>(content, content + section.content.size(), out);
+        Utf8Widening::widen<>(content, content + section.content.size(), readable, out);
         p += section.length;
     }
     decoded.truncate(out - start);

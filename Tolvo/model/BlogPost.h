@@ -34,4 +34,6 @@ public:
     friend bool operator==(const BlogPost &a, const BlogPost &b);
 };
 
+// Its members all move as plain bytes, so lists of posts grow and shift without touching texts.
+Q_DECLARE_TYPEINFO(BlogPost, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(BlogPost)

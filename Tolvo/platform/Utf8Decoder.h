@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstring>
 #include <string_view>
@@ -46,16 +47,47 @@ inline char16_t *widenSequence(const unsigned char *&p, const unsigned char *end
     return out;
 }
 
+/// Stores the first `count` (under 16) units of `low` then `high`. Pieces of falling size, so a
+/// short run is neither written past its end nor reloaded through memory.
+inline char16_t *storeUnits(char16_t *out, __m128i low, __m128i high, unsigned count)
+{
+    if (count & 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), low);
+        low = high;
+        out += 8;
+    }
+    if (count & 4) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), low);
+        low = _mm_srli_si128(low, 8);
+        out += 4;
+    }
+    if (count & 2) {
+        const auto pair = static_cast<quint32>(_mm_cvtsi128_si32(low));
+        std::memcpy(out, &pair, sizeof pair);
+        low = _mm_srli_si128(low, 4);
+        out += 2;
+    }
+    if (count & 1)
+        *out++ = static_cast<char16_t>(_mm_cvtsi128_si32(low));
+    return out;
+}
+
 } // namespace detail
 
 /// Widens from p until end, or until one of the ASCII `Stops` bytes, which is not consumed.
-/// `out` needs room for one unit per byte from p to end. Returns where the input stopped.
+/// Bytes up to `readableEnd` (at or after `end`) may be loaded, though never used: the padding
+/// of a file buffer spares the last run of each text a copy. `out` needs room for one unit per
+/// byte from p to end. Returns where the input stopped.
 template <char... Stops>
-const unsigned char *widen(const unsigned char *p, const unsigned char *end, char16_t *&out)
+const unsigned char *widen(const unsigned char *p, const unsigned char *end, const unsigned char *readableEnd,
+                           char16_t *&result)
 {
     const __m128i zero = _mm_setzero_si128();
+    // Kept out of memory: stores through a vector type may alias the caller's pointer.
+    char16_t *out = result;
     while (p < end) {
-        if (end - p >= 16) {
+        const auto left = static_cast<std::size_t>(end - p);
+        if (left >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             // Widened and stored whole: at least as many units of room are left as bytes.
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
@@ -70,28 +102,35 @@ const unsigned char *widen(const unsigned char *p, const unsigned char *end, cha
             p += clean;
             out += clean;
         } else {
-            // Most texts end in a short run; widening it through a padded copy keeps it out of the
-            // byte loop without reading or writing past either buffer. Zero padding needs no care.
-            const auto left = std::size_t(end - p);
-            alignas(16) unsigned char tail[16] = {};
-            std::memcpy(tail, p, left);
-            const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
-            alignas(16) char16_t wide[16];
-            _mm_store_si128(reinterpret_cast<__m128i *>(wide), _mm_unpacklo_epi8(bytes, zero));
-            _mm_store_si128(reinterpret_cast<__m128i *>(wide + 8), _mm_unpackhi_epi8(bytes, zero));
-            const unsigned mask = detail::needsCare<Stops...>(bytes);
-            const std::size_t clean = mask == 0 ? left : std::size_t(__builtin_ctz(mask));
-            std::memcpy(out, wide, clean * sizeof(char16_t));
+            __m128i bytes;
+            if (readableEnd - p >= 16) {
+                bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            } else {
+                // Near the end of what may be read, a padded copy keeps the load inside it.
+                alignas(16) unsigned char tail[16] = {};
+                std::memcpy(tail, p, left);
+                bytes = _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
+            }
+            const unsigned mask = detail::needsCare<Stops...>(bytes) | (0xFFFFu << left);
+            const auto clean = unsigned(__builtin_ctz(mask));
+            out = detail::storeUnits(out, _mm_unpacklo_epi8(bytes, zero), _mm_unpackhi_epi8(bytes, zero), clean);
             p += clean;
-            out += clean;
             if (p == end)
-                return p;
+                break;
         }
         if (((*p == static_cast<unsigned char>(Stops)) || ...))
-            return p;
+            break;
         out = detail::widenSequence(p, end, out);
     }
+    result = out;
     return p;
+}
+
+/// The same, loading no byte at or after `end`.
+template <char... Stops>
+const unsigned char *widen(const unsigned char *p, const unsigned char *end, char16_t *&out)
+{
+    return widen<Stops...>(p, end, end, out);
 }
 
 } // namespace Utf8Widening

@@ -55,10 +55,10 @@ std::optional<QUuid> parseUuid(qsizetype length, CharAt charAt)
 /// Fills words from the kernel's generator in as few calls as it allows. QRandomGenerator::system()
 /// prefers RDRAND, which virtual machines often trap: one word at a time it costs more than the rest
 /// of the import together.
-void fillRandom(std::vector<quint32> &words)
+void fillRandom(quint32 *words, std::size_t count)
 {
-    auto *bytes = reinterpret_cast<char *>(words.data());
-    std::size_t left = words.size() * sizeof(quint32);
+    auto *bytes = reinterpret_cast<char *>(words);
+    std::size_t left = count * sizeof(quint32);
     while (left > 0) {
         const ssize_t got = getrandom(bytes, left, 0);
         if (got < 0) {
@@ -70,6 +70,14 @@ void fillRandom(std::vector<quint32> &words)
         bytes += got;
         left -= std::size_t(got);
     }
+}
+
+/// Four random words as a version 4, DCE variant id.
+QUuid uuidFromRandomWords(const quint32 *w)
+{
+    return QUuid(w[0], ushort(w[1]), ushort(((w[1] >> 16) & 0x0FFF) | 0x4000), uchar((w[2] & 0x3F) | 0x80),
+                 uchar(w[2] >> 8), uchar(w[2] >> 16), uchar(w[2] >> 24), uchar(w[3]), uchar(w[3] >> 8),
+                 uchar(w[3] >> 16), uchar(w[3] >> 24));
 }
 
 } // namespace
@@ -113,18 +121,25 @@ QString uuidText(const QUuid &id)
     return QString::fromLatin1(buffer, kUuidTextLength);
 }
 
+QUuid RandomUuidSource::next()
+{
+    if (m_used == m_words.size()) {
+        fillRandom(m_words.data(), m_words.size());
+        m_used = 0;
+    }
+    const QUuid id = uuidFromRandomWords(&m_words[m_used]);
+    m_used += 4;
+    return id;
+}
+
 std::vector<QUuid> makeRandomUuids(std::size_t count)
 {
     std::vector<quint32> words(count * 4);
-    fillRandom(words);
+    fillRandom(words.data(), words.size());
     std::vector<QUuid> ids;
     ids.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const quint32 *w = &words[i * 4];
-        ids.emplace_back(w[0], ushort(w[1]), ushort(((w[1] >> 16) & 0x0FFF) | 0x4000), uchar((w[2] & 0x3F) | 0x80),
-                         uchar(w[2] >> 8), uchar(w[2] >> 16), uchar(w[2] >> 24), uchar(w[3]), uchar(w[3] >> 8),
-                         uchar(w[3] >> 16), uchar(w[3] >> 24));
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        ids.push_back(uuidFromRandomWords(&words[i * 4]));
     return ids;
 }
 

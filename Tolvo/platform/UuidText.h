@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <array>
 #include <optional>
 #include <vector>
 #include <string_view>
@@ -18,6 +19,19 @@ inline constexpr int kUuidTextLength = 36;
 char *writeUuidText(char *out, const QUuid &id);
 
 [[nodiscard]] QString uuidText(const QUuid &id);
-/// Fresh random (version 4) ids, taken from the kernel in one request.
+/// Fresh random (version 4) ids, drawn from the kernel a batch at a time: one system call per id
+/// would cost more than the rest of an import together.
+class RandomUuidSource
+{
+public:
+    [[nodiscard]] QUuid next();
+
+private:
+    static constexpr std::size_t kBatch = 256;
+    std::array<quint32, 4 * kBatch> m_words {};
+    std::size_t m_used = m_words.size();
+};
+
+/// The same for a known count, in one request.
 [[nodiscard]] std::vector<QUuid> makeRandomUuids(std::size_t count);
 [[nodiscard]] QUuid makeRandomUuid();

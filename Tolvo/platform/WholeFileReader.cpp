@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 FileContents readWholeFile(const QString &path, qsizetype padding)
 {
     FileContents contents;
@@ -53,6 +55,8 @@ FileContents readWholeFile(const QString &path, qsizetype padding)
     }
     if (bytes.capacity() - bytes.size() < padding)
         bytes.reserve(bytes.size() + padding + 1);
+    // Zeroed, so what wide loads pick up there is the same on every read.
+    std::memset(bytes.data() + bytes.size(), 0, std::size_t(padding));
     contents.status = FileContents::Status::Read;
     contents.bytes = std::move(bytes);
     return contents;

@@ -17,6 +17,6 @@ struct FileContents
     QString error; // the system's reason, when not Read
 };
 
-/// Reads the whole file. `padding` extra bytes of capacity are left after the data for parsers
-/// that read past the end in wide steps.
+/// Reads the whole file. `padding` extra bytes of capacity, set to zero, are left after the data
+/// for parsers that read past the end in wide steps.
 [[nodiscard]] FileContents readWholeFile(const QString &path, qsizetype padding = 0);

@@ -11,6 +11,7 @@ private Q_SLOTS:
     void matchesQtsDecoder_data();
     void matchesQtsDecoder();
     void matchesQtsDecoderOnRandomMixes();
+    void bytesAfterTheEndAreNeverUsed();
 };
 
 void Utf8DecoderTest::matchesQtsDecoder_data()
@@ -49,6 +50,45 @@ void Utf8DecoderTest::matchesQtsDecoderOnRandomMixes()
         }
         const QByteArray utf8 = text.toUtf8();
         QCOMPARE(decodeValidatedUtf8(std::string_view(utf8.constData(), utf8.size())), text);
+    }
+}
+
+// Texts inside a padded buffer may be loaded past their end; what lies there must not leak in, and
+// a stop byte there must not end the text early.
+void Utf8DecoderTest::bytesAfterTheEndAreNeverUsed()
+{
+    const QByteArray junk("&<\xff\xc3Z&&<<\x80\xe6\x97\xa5junk!", 16);
+    QRandomGenerator random(20261219);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = static_cast<int>(random.bounded(40));
+        for (int i = 0; i < length; ++i) {
+            const char32_t c = random.bounded(3) ? char32_t('a' + random.bounded(26)) : U"é日😀&<"[random.bounded(5)];
+            text += QString::fromUcs4(&c, 1);
+        }
+        const QByteArray utf8 = text.toUtf8();
+        const QByteArray padded = utf8 + junk;
+        const auto *begin = reinterpret_cast<const unsigned char *>(padded.constData());
+        const auto *end = begin + utf8.size();
+
+        for (const bool withStops : {false, true}) {
+            QString alone(utf8.size(), Qt::Uninitialized);
+            QString inBuffer(utf8.size(), Qt::Uninitialized);
+            char16_t *aloneOut = reinterpret_cast<char16_t *>(alone.data());
+            char16_t *bufferOut = reinterpret_cast<char16_t *>(inBuffer.data());
+            const unsigned char *aloneStop = withStops ? Utf8Widening::widen<'&', '<'>(begin, end, aloneOut)
+                                                       : Utf8Widening::widen<>(begin, end, aloneOut);
+            const unsigned char *bufferStop = withStops
+                ? Utf8Widening::widen<'&', '<'>(begin, end, begin + padded.size(), bufferOut)
+                : Utf8Widening::widen<>(begin, end, begin + padded.size(), bufferOut);
+            QCOMPARE(bufferStop - begin, aloneStop - begin);
+            alone.truncate(aloneOut - reinterpret_cast<char16_t *>(alone.data()));
+            inBuffer.truncate(bufferOut - reinterpret_cast<char16_t *>(inBuffer.data()));
+            QCOMPARE(inBuffer, alone);
+            const QByteArray consumed = utf8.left(aloneStop - begin);
+            QCOMPARE(alone, QString::fromUtf8(consumed));
+            QCOMPARE(aloneStop == end, !withStops || !(utf8.contains('&') || utf8.contains('<')));
+        }
     }
 }
 

@@ -177,27 +177,24 @@ void HostileFilesTest::importStaysLinearAndBounded_data()
 {
     QTest::addColumn<Generator>("generate");
     QTest::addColumn<bool>("readable");
-    // Memory allowed per item beyond 4× the file: only tiny items need it, as one post takes
-    // 120 bytes before its texts, each non-empty text an allocation, and each item's place 64.
-    QTest::addColumn<qint64>("extraPerItem");
 
     QTest::newRow("100 MB of items") << Generator([](const QString &path) {
         return writeRepeated(path, kHead, 100 * kMB / kScale, realisticItem, kTail);
-    }) << true << qint64(0);
+    }) << true;
     QTest::newRow("<item> repeated, never closed") << Generator([](const QString &path) {
         writeRepeated(path, kHead, 50 * kMB / kScale, [](qint64) { return QByteArray("<item>"); }, kTail);
         return qint64(0);
-    }) << true << qint64(0);
+    }) << true;
     QTest::newRow("<item><title> repeated, one close at the end") << Generator([](const QString &path) {
         writeRepeated(path, kHead, 30 * kMB / kScale, [](qint64) { return QByteArray("<item><title><link>"); },
                       "</item>" + kTail);
         return qint64(1);
-    }) << true << qint64(0);
+    }) << true;
     QTest::newRow("a million tiny items") << Generator([](const QString &path) {
         const QByteArray item = "<item><title>t</title><link>l</link><description>d</description></item>\n";
         return writeRepeated(path, kHead, kHead.size() + 1000000 / kScale * item.size(), [&](qint64) { return item; },
                              kTail);
-    }) << true << qint64(300);
+    }) << true;
     QTest::newRow("deeply nested elements") << Generator([](const QString &path) {
         const qint64 depth = 2000000 / kScale;
         QByteArray open;
@@ -208,19 +205,19 @@ void HostileFilesTest::importStaysLinearAndBounded_data()
         }
         writeFile(path, kHead + "<item><title>" + open + "&#x26;" + close + "</title></item>" + kTail);
         return qint64(1);
-    }) << true << qint64(0);
+    }) << true;
     QTest::newRow("nested items") << Generator([](const QString &path) {
         const qint64 depth = 2000000 / kScale;
         writeFile(path, kHead + QByteArray("<item>").repeated(depth) + QByteArray("</item>").repeated(depth) + kTail);
         return qint64(1);
-    }) << true << qint64(0);
+    }) << true;
     QTest::newRow("random bytes") << Generator([](const QString &path) {
         QByteArray bytes(20 * kMB / kScale, Qt::Uninitialized);
         QRandomGenerator random(6);
         random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
         writeFile(path, bytes);
         return qint64(0);
-    }) << false << qint64(0);
+    }) << false;
     QTest::newRow("control characters and NULs in items") << Generator([](const QString &path) {
         return writeRepeated(path, kHead, 20 * kMB / kScale, [](qint64 i) {
             QByteArray text(64, '\0');
@@ -228,7 +225,7 @@ void HostileFilesTest::importStaysLinearAndBounded_data()
                 text[k] = char((i + k) % 32);
             return "<item><title>" + text + "</title><description>&#0;&#xFFFE;" + text + "</description></item>";
         }, kTail);
-    }) << true << qint64(0);
+    }) << true;
     QTest::newRow("UTF-16 with byte order mark") << Generator([](const QString &path) {
         QByteArray utf8;
         for (int i = 0; i < 20000 / kScale; ++i)
@@ -236,17 +233,16 @@ void HostileFilesTest::importStaysLinearAndBounded_data()
         const QString text = QString::fromUtf8(kHead + utf8 + kTail);
         writeFile(path, QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
         return qint64(0);
-    }) << false << qint64(0);
+    }) << false;
     QTest::newRow("UTF-8 with byte order mark") << Generator([](const QString &path) {
         return writeRepeated(path, "\xef\xbb\xbf" + kHead, 5 * kMB / kScale, realisticItem, kTail);
-    }) << true << qint64(0);
+    }) << true;
 }
 
 void HostileFilesTest::importStaysLinearAndBounded()
 {
     QFETCH(Generator, generate);
     QFETCH(bool, readable);
-    QFETCH(qint64, extraPerItem);
     TemporaryHome home;
     const QByteArray storedBefore = *encodePosts(numberedPosts(5));
     writeFile(home.documentsFile(BlogViewModel::kPostsFileName), storedBefore);
@@ -278,7 +274,7 @@ void HostileFilesTest::importStaysLinearAndBounded()
     QVERIFY2(double(import.milliseconds) < kSlowdown * (2000 + double(size) / (5 * kMB) * 1000),
              qPrintable(QStringLiteral("%1 ms").arg(import.milliseconds)));
     if (kMeasureMemory) {
-        const double bound = 4 * double(size) + double(extraPerItem * items);
+        const double bound = 4 * double(size);
         QVERIFY2(readMB * kMB < bound, "reading took more than 4× the file's size");
         // Saving needs the stored form as well as the posts, which reading already held.
         QVERIFY2(wholeMB * kMB < bound + double(storedNow.size()),
