@@ -69,7 +69,7 @@ void checkDocument(std::string_view document)
     std::vector<char> padded(document.begin(), document.end());
     padded.insert(padded.end(), {'&', '<', '\xff', '<', '/', 'i', 't', 'e', 'm', '>', '&', '#', 'x', '2', '6', ';'});
     const std::string_view inPadded(padded.data(), document.size());
-    const QList<BlogPost> fromPadded = postsFromRSS(inPadded, padded.data() + padded.size(), kImportMoment);
+    const QList<BlogPost> fromPadded = readRSSPosts(inPadded, padded.data() + padded.size(), kImportMoment, 1).value();
     FUZZ_CHECK(fromPadded.size() == posts.size());
     for (qsizetype i = 0; i < posts.size(); ++i) {
         FUZZ_CHECK(fromPadded.at(i).title == posts.at(i).title);

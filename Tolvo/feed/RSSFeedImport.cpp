@@ -7,9 +7,16 @@
 #include "platform/WholeFileReader.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
+#include <limits>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include <simdjson.h>
 
@@ -18,6 +25,10 @@ namespace {
 // Wide loads may run this far past the last text of the file.
 constexpr qsizetype kImportPadding = 16;
 
+// Below this much of the file per piece, starting a thread costs more than it saves.
+constexpr std::size_t kMinPieceBytes = std::size_t(1) << 19;
+constexpr unsigned kMaxPieces = 8;
+
 double itemDate(std::string_view pubDate, double importMoment)
 {
     const bool plain = pubDate.find('&') == pubDate.npos && pubDate.find('<') == pubDate.npos;
@@ -25,12 +36,21 @@ double itemDate(std::string_view pubDate, double importMoment)
     return date.value_or(importMoment);
 }
 
-} // namespace
-
-QList<BlogPost> postsFromRSS(std::string_view document, const char *readableEnd, double importMoment)
+void makePost(BlogPost &post, const RSSItemText &item, const char *readableEnd, double importMoment,
+              RandomUuidSource &ids)
 {
-    // Each post is made as soon as its item is found, while the item's bytes are still in cache,
-    // and no list of found items is kept beside the posts.
+    post.id = ids.next();
+    post.title = decodeXmlText(item.title, readableEnd);
+    post.description = decodeXmlText(item.description, readableEnd);
+    post.content = post.description;
+    post.date = itemDate(item.pubDate, importMoment);
+    post.permalink = decodeXmlText(item.link, readableEnd);
+}
+
+/// The posts of a whole document on this thread. Each post is made as soon as its item is found,
+/// while the item's bytes are still in cache, and no list of found items is kept beside them.
+QList<BlogPost> postsWhileScanning(std::string_view document, const char *readableEnd, double importMoment)
+{
     RSSItemScanner scanner(document);
     RandomUuidSource ids;
     QList<BlogPost> posts;
@@ -48,20 +68,149 @@ QList<BlogPost> postsFromRSS(std::string_view document, const char *readableEnd,
             std::move(posts.begin(), posts.end(), std::back_inserter(grown));
             posts = std::move(grown);
         }
-        BlogPost &post = posts.emplace_back();
-        post.id = ids.next();
-        post.title = decodeXmlText(item.title, readableEnd);
-        post.description = decodeXmlText(item.description, readableEnd);
-        post.content = post.description;
-        post.date = itemDate(item.pubDate, importMoment);
-        post.permalink = decodeXmlText(item.link, readableEnd);
+        makePost(posts.emplace_back(), item, readableEnd, importMoment, ids);
     }
     return posts;
 }
 
+/// Where an item's texts lie in a document under 4 GiB, in half the room of RSSItemText: a feed
+/// of tiny items has as many of these as posts.
+struct ItemPlaces
+{
+    std::array<std::uint32_t, 4> offset {};
+    std::array<std::uint32_t, 4> length {};
+
+    ItemPlaces(const RSSItemText &item, const char *base)
+    {
+        const std::array<std::string_view, 4> texts = {item.title, item.link, item.description, item.pubDate};
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (!texts[i].empty()) {
+                offset[i] = static_cast<std::uint32_t>(texts[i].data() - base);
+                length[i] = static_cast<std::uint32_t>(texts[i].size());
+            }
+        }
+    }
+
+    [[nodiscard]] RSSItemText texts(const char *base) const
+    {
+        const auto text = [&](std::size_t i) { return std::string_view(base + offset[i], length[i]); };
+        return {text(0), text(1), text(2), text(3)};
+    }
+};
+
+/// One part of a document, checked and scanned on a thread of its own: it holds the items whose
+/// "<item>" starts inside it, found as though the search arrived at its first byte.
+struct Piece
+{
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool utf8 = true;
+    std::size_t firstOpening = std::string_view::npos;
+    bool searched = false; // whether an item was read, so the search moved on
+    std::size_t searchedTo = 0;
+    std::vector<ItemPlaces> items;
+    qsizetype firstPost = 0;
+
+    void scan(std::string_view document, std::size_t from)
+    {
+        items.clear();
+        RSSItemScanner scanner(document, from);
+        firstOpening = scanner.nextOpening();
+        searched = false;
+        RSSItemText item;
+        while (scanner.nextOpening() < end) {
+            searched = true;
+            if (!scanner.next(item))
+                break;
+            items.emplace_back(item, document.data());
+        }
+        searchedTo = scanner.scanned();
+    }
+};
+
+/// Runs work(0) … work(count - 1) at once, work(0) on this thread.
+template <typename Work>
+void inParallel(std::size_t count, const Work &work)
+{
+    std::vector<std::jthread> helpers;
+    helpers.reserve(count - 1);
+    for (std::size_t k = 1; k < count; ++k)
+        helpers.emplace_back([&work, k] { work(k); });
+    work(0);
+}
+
+std::optional<QList<BlogPost>> postsInPieces(std::string_view document, const char *readableEnd, double importMoment,
+                                             std::size_t count)
+{
+    std::vector<Piece> pieces(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        // Cut before a character's first byte, so each piece is valid UTF-8 on its own exactly
+        // when the whole is.
+        std::size_t cut = k == 0 ? 0 : std::max(pieces[k - 1].begin, document.size() / count * k);
+        while (cut < document.size() && (static_cast<unsigned char>(document[cut]) & 0xC0) == 0x80)
+            ++cut;
+        pieces[k].begin = cut;
+        if (k > 0)
+            pieces[k - 1].end = cut;
+    }
+    pieces.back().end = document.size();
+
+    inParallel(count, [&](std::size_t k) {
+        Piece &piece = pieces[k];
+        piece.utf8 = simdjson::validate_utf8(document.data() + piece.begin, piece.end - piece.begin);
+        if (piece.utf8)
+            piece.scan(document, piece.begin);
+    });
+    if (!std::all_of(pieces.begin(), pieces.end(), [](const Piece &piece) { return piece.utf8; }))
+        return std::nullopt;
+
+    // Where a previous piece's last item runs past the next piece's first "<item>", that piece
+    // guessed wrong where the search arrives and is scanned again from there. Items never nest
+    // across pieces in real feeds, so this is rare, and each piece is scanned at most twice.
+    std::size_t search = 0;
+    qsizetype total = 0;
+    for (Piece &piece : pieces) {
+        if (search > piece.begin && piece.firstOpening < search)
+            piece.scan(document, search);
+        if (piece.searched)
+            search = piece.searchedTo;
+        piece.firstPost = total;
+        total += static_cast<qsizetype>(piece.items.size());
+    }
+
+    QList<BlogPost> posts(total);
+    BlogPost *const storage = posts.data();
+    inParallel(count, [&](std::size_t k) {
+        RandomUuidSource ids;
+        const Piece &piece = pieces[k];
+        BlogPost *post = storage + piece.firstPost;
+        for (const ItemPlaces &places : piece.items)
+            makePost(*post++, places.texts(document.data()), readableEnd, importMoment, ids);
+    });
+    return posts;
+}
+
+} // namespace
+
+std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, const char *readableEnd, double importMoment,
+                                            std::size_t pieces)
+{
+    if (pieces == 0) {
+        // The cores this process may run on, which taskset and container limits narrow.
+        pieces = std::min<std::size_t>({kMaxPieces, std::size_t(std::max(1, QThread::idealThreadCount())),
+                                        document.size() / kMinPieceBytes});
+    }
+    if (pieces <= 1 || document.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        if (!simdjson::validate_utf8(document.data(), document.size()))
+            return std::nullopt;
+        return postsWhileScanning(document, readableEnd, importMoment);
+    }
+    return postsInPieces(document, readableEnd, importMoment, std::min(pieces, std::max<std::size_t>(document.size(), 1)));
+}
+
 QList<BlogPost> postsFromRSS(std::string_view document, double importMoment)
 {
-    return postsFromRSS(document, document.data() + document.size(), importMoment);
+    return readRSSPosts(document, document.data() + document.size(), importMoment, 1).value_or(QList<BlogPost> {});
 }
 
 RSSFeedImport readRSSFeedFile(const QString &path, double importMoment)
@@ -78,11 +227,13 @@ RSSFeedImport readRSSFeedFile(const QString &path, double importMoment)
         return result;
     }
     const std::string_view document(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
-    if (!simdjson::validate_utf8(document.data(), document.size())) {
+    std::optional<QList<BlogPost>> posts = readRSSPosts(document, document.data() + document.size() + kImportPadding,
+                                                        importMoment);
+    if (!posts) {
         result.failure = QCoreApplication::translate("RSSFeedImport", "The file is not UTF-8 text");
         return result;
     }
     result.readable = true;
-    result.posts = postsFromRSS(document, document.data() + document.size() + kImportPadding, importMoment);
+    result.posts = std::move(*posts);
     return result;
 }

@@ -130,11 +130,17 @@ const char *readItem(const char *from, const char *end, RSSItemText &item)
 
 } // namespace
 
+std::size_t RSSItemScanner::nextOpening()
+{
+    if (m_nextOpening == kUnknown)
+        m_nextOpening = m_searchFrom >= m_document.size() ? m_document.npos : m_document.find(kItemOpen, m_searchFrom);
+    return m_nextOpening;
+}
+
 bool RSSItemScanner::next(RSSItemText &item)
 {
-    if (m_searchFrom >= m_document.size())
-        return false;
-    const std::size_t open = m_document.find(kItemOpen, m_searchFrom);
+    const std::size_t open = nextOpening();
+    m_nextOpening = kUnknown;
     if (open == m_document.npos) {
         m_searchFrom = m_document.size();
         return false;

@@ -23,20 +23,29 @@ struct RSSItemText
 class RSSItemScanner
 {
 public:
-    explicit RSSItemScanner(std::string_view document)
+    /// Scans from `from`, as though an item had just ended there.
+    explicit RSSItemScanner(std::string_view document, std::size_t from = 0)
         : m_document(document)
+        , m_searchFrom(from)
     {
     }
+
+    /// Where the next item's "<item>" starts, or npos when no further item opens.
+    [[nodiscard]] std::size_t nextOpening();
 
     /// The next item, in document order; false once there is none.
     bool next(RSSItemText &item);
 
-    /// How much of the document has been scanned so far.
+    /// How far the search has come: just past the last item's "</item>", or the document's end
+    /// once an item was never closed.
     [[nodiscard]] std::size_t scanned() const { return m_searchFrom; }
 
 private:
+    static constexpr std::size_t kUnknown = std::string_view::npos - 1;
+
     std::string_view m_document;
     std::size_t m_searchFrom = 0;
+    std::size_t m_nextOpening = kUnknown;
 };
 
 /// Every item of the document, found as RSSItemScanner does.

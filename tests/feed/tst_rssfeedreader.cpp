@@ -1,3 +1,4 @@
+#include "feed/RSSFeedImport.h"
 #include "feed/RSSFeedReader.h"
 #include "feed/XmlText.h"
 
@@ -20,6 +21,20 @@ QStringList itemsOf(const QByteArray &document)
                      .join(u'|');
     }
     return items;
+}
+
+/// Each post as "title|link|description|date", or nothing when the document was refused.
+std::optional<QStringList> postsOf(const QByteArray &document, std::size_t pieces)
+{
+    const std::optional<QList<BlogPost>> posts
+        = readRSSPosts(std::string_view(document.constData(), size_t(document.size())),
+                       document.constData() + document.size(), 7.0, pieces);
+    if (!posts)
+        return std::nullopt;
+    QStringList texts;
+    for (const BlogPost &post : *posts)
+        texts << QStringList {post.title, post.permalink, post.description, QString::number(post.date)}.join(u'|');
+    return texts;
 }
 
 } // namespace
@@ -105,6 +120,47 @@ private Q_SLOTS:
         QFETCH(QByteArray, document);
         QFETCH(QStringList, expected);
         QCOMPARE(itemsOf(document), expected);
+    }
+
+    // A large file is read in pieces at once; wherever the cuts fall, and however items straddle
+    // them, the posts must be those of one reading from the start.
+    void piecesGiveTheSamePosts_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QByteArray small;
+        for (int i = 0; i < 30; ++i)
+            small += QStringLiteral("<item><title>T%1</title><link>L%1</link><description>D&amp;%1</description>"
+                                    "<pubDate>Mon, 1 Jan 2024 00:00:%2 +0000</pubDate></item>\n")
+                         .arg(i)
+                         .arg(i % 60, 2, 10, QLatin1Char('0'))
+                         .toUtf8();
+        QTest::newRow("many small items") << small;
+        QTest::newRow("an item's text holds <item>")
+            << QByteArray("<item><title>A</title><description>x <item><title>inner</title></item> y</description></item>"
+                          "<item><title>B</title></item>")
+                   .repeated(6);
+        QTest::newRow("one item spans many openings")
+            << QByteArray("<item><title>first</title><description>") + QByteArray("<item><title>no</title>").repeated(40)
+                + QByteArray("</description></item>") + small;
+        QTest::newRow("an item never closed in the middle")
+            << small.left(small.size() / 2) + "<item><title>open" + small;
+        QTest::newRow("characters of every length at the cuts")
+            << QByteArray("<item><title>日本語😀é</title><description>ü☕😀</description></item>").repeated(25);
+        QTest::newRow("no items") << QByteArray("<rss><channel><title>none</title></channel></rss>").repeated(20);
+        QTest::newRow("not UTF-8 at the end") << small + "\xff";
+        QTest::newRow("not UTF-8 in the middle") << small + "\xe6\x97" + small;
+    }
+
+    void piecesGiveTheSamePosts()
+    {
+        QFETCH(QByteArray, document);
+        for (int shift = 0; shift < 24; ++shift) {
+            const QByteArray shifted = QByteArray(shift, ' ') + document;
+            const std::optional<QStringList> whole = postsOf(shifted, 1);
+            for (std::size_t pieces = 2; pieces <= 9; ++pieces)
+                QCOMPARE(postsOf(shifted, pieces), whole);
+        }
+        QCOMPARE(postsOf(document, 1).has_value(), QString::fromUtf8(document).toUtf8() == document);
     }
 
     void decodesElementText_data()
