@@ -69,13 +69,16 @@ void checkDocument(std::string_view document)
     std::vector<char> padded(document.begin(), document.end());
     padded.insert(padded.end(), {'&', '<', '\xff', '<', '/', 'i', 't', 'e', 'm', '>', '&', '#', 'x', '2', '6', ';'});
     const std::string_view inPadded(padded.data(), document.size());
-    const QList<BlogPost> fromPadded = readRSSPosts(inPadded, padded.data() + padded.size(), kImportMoment, 1).value();
-    FUZZ_CHECK(fromPadded.size() == posts.size());
-    for (qsizetype i = 0; i < posts.size(); ++i) {
-        FUZZ_CHECK(fromPadded.at(i).title == posts.at(i).title);
-        FUZZ_CHECK(fromPadded.at(i).description == posts.at(i).description);
-        FUZZ_CHECK(fromPadded.at(i).permalink == posts.at(i).permalink);
-        FUZZ_CHECK(fromPadded.at(i).date == posts.at(i).date);
+    // Read in pieces at once, the posts are those of one reading, wherever the cuts fall.
+    for (const std::size_t pieces : {1, 2, 3, 7}) {
+        const QList<BlogPost> read = readRSSPosts(inPadded, padded.data() + padded.size(), kImportMoment, pieces).value();
+        FUZZ_CHECK(read.size() == posts.size());
+        for (qsizetype i = 0; i < posts.size(); ++i) {
+            FUZZ_CHECK(read.at(i).title == posts.at(i).title);
+            FUZZ_CHECK(read.at(i).description == posts.at(i).description);
+            FUZZ_CHECK(read.at(i).permalink == posts.at(i).permalink);
+            FUZZ_CHECK(read.at(i).date == posts.at(i).date);
+        }
     }
     for (qsizetype i = 0; i < posts.size(); ++i) {
         const BlogPost &post = posts.at(i);
@@ -110,7 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     checkDate(bytes);
-    if (simdjson::validate_utf8(bytes.data(), bytes.size())) {
+    const bool utf8 = simdjson::validate_utf8(bytes.data(), bytes.size());
+    for (const std::size_t pieces : {1, 4})
+        FUZZ_CHECK(readRSSPosts(bytes, bytes.data() + bytes.size(), kImportMoment, pieces).has_value() == utf8);
+    if (utf8) {
         checkDocument(bytes);
     } else {
         // Import refuses such a file; its repaired text still exercises the matching.

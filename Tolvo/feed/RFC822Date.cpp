@@ -62,15 +62,33 @@ RFC822DateFormatter::RFC822DateFormatter(QTimeZone zone)
 {
 }
 
-char *RFC822DateFormatter::write(char *out, double referenceSeconds)
+namespace {
+
+/// The Unix second a date is written as.
+qint64 writtenSecond(double referenceSeconds)
 {
     // Flooring before adding the whole-second offset keeps a fraction just under a second from
     // being rounded up by the addition.
-    double unixSeconds = std::isnan(referenceSeconds) ? ReferenceDate::kUnixOffset
-                                                      : std::floor(referenceSeconds) + ReferenceDate::kUnixOffset;
-    unixSeconds = std::clamp(unixSeconds, double(kFirstSecond), double(kLastSecond));
-    const qint64 utc = static_cast<qint64>(unixSeconds);
-    const int offset = offsetMinutesAt(utc);
+    const double unixSeconds = std::isnan(referenceSeconds) ? ReferenceDate::kUnixOffset
+                                                            : std::floor(referenceSeconds) + ReferenceDate::kUnixOffset;
+    return static_cast<qint64>(std::clamp(unixSeconds, double(kFirstSecond), double(kLastSecond)));
+}
+
+} // namespace
+
+char *RFC822DateFormatter::write(char *out, double referenceSeconds)
+{
+    return write(out, referenceSeconds, offsetMinutesFor(referenceSeconds));
+}
+
+int RFC822DateFormatter::offsetMinutesFor(double referenceSeconds)
+{
+    return offsetMinutesAt(writtenSecond(referenceSeconds));
+}
+
+char *RFC822DateFormatter::write(char *out, double referenceSeconds, int offset)
+{
+    const qint64 utc = writtenSecond(referenceSeconds);
     const qint64 local = std::clamp(utc + qint64(offset) * 60, kFirstSecond, kLastSecond);
 
     qint64 dayNumber = local / kSecondsPerDay;

@@ -28,6 +28,13 @@ public:
     char *write(char *out, double referenceSeconds);
     [[nodiscard]] QByteArray format(double referenceSeconds);
 
+    /// The zone's offset from UTC that write() uses for this date, in minutes.
+    [[nodiscard]] int offsetMinutesFor(double referenceSeconds);
+
+    /// Writes as write() does with the offset given, so dates can be written on other threads
+    /// once their offsets are known; the time zone lookups themselves are not thread-safe.
+    static char *write(char *out, double referenceSeconds, int offsetMinutes);
+
 private:
     struct OffsetSpan
     {

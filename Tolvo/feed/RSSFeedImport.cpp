@@ -3,11 +3,11 @@
 #include "RFC822Date.h"
 #include "RSSFeedReader.h"
 #include "XmlText.h"
+#include "platform/ParallelWork.h"
 #include "platform/UuidText.h"
 #include "platform/WholeFileReader.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,6 @@
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include <simdjson.h>
@@ -25,9 +24,7 @@ namespace {
 // Wide loads may run this far past the last text of the file.
 constexpr qsizetype kImportPadding = 16;
 
-// Below this much of the file per piece, starting a thread costs more than it saves.
 constexpr std::size_t kMinPieceBytes = std::size_t(1) << 19;
-constexpr unsigned kMaxPieces = 8;
 
 double itemDate(std::string_view pubDate, double importMoment)
 {
@@ -128,34 +125,22 @@ struct Piece
     }
 };
 
-/// Runs work(0) … work(count - 1) at once, work(0) on this thread.
-template <typename Work>
-void inParallel(std::size_t count, const Work &work)
-{
-    std::vector<std::jthread> helpers;
-    helpers.reserve(count - 1);
-    for (std::size_t k = 1; k < count; ++k)
-        helpers.emplace_back([&work, k] { work(k); });
-    work(0);
-}
-
 std::optional<QList<BlogPost>> postsInPieces(std::string_view document, const char *readableEnd, double importMoment,
                                              std::size_t count)
 {
     std::vector<Piece> pieces(count);
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = 1; k < count; ++k) {
         // Cut before a character's first byte, so each piece is valid UTF-8 on its own exactly
-        // when the whole is.
-        std::size_t cut = k == 0 ? 0 : std::max(pieces[k - 1].begin, document.size() / count * k);
+        // when the whole is. The first piece starts at the start, whatever byte is there.
+        std::size_t cut = std::max(pieces[k - 1].begin, document.size() / count * k);
         while (cut < document.size() && (static_cast<unsigned char>(document[cut]) & 0xC0) == 0x80)
             ++cut;
         pieces[k].begin = cut;
-        if (k > 0)
-            pieces[k - 1].end = cut;
+        pieces[k - 1].end = cut;
     }
     pieces.back().end = document.size();
 
-    inParallel(count, [&](std::size_t k) {
+    runInParallel(count, [&](std::size_t k) {
         Piece &piece = pieces[k];
         piece.utf8 = simdjson::validate_utf8(document.data() + piece.begin, piece.end - piece.begin);
         if (piece.utf8)
@@ -180,7 +165,7 @@ std::optional<QList<BlogPost>> postsInPieces(std::string_view document, const ch
 
     QList<BlogPost> posts(total);
     BlogPost *const storage = posts.data();
-    inParallel(count, [&](std::size_t k) {
+    runInParallel(count, [&](std::size_t k) {
         RandomUuidSource ids;
         const Piece &piece = pieces[k];
         BlogPost *post = storage + piece.firstPost;
@@ -195,11 +180,8 @@ std::optional<QList<BlogPost>> postsInPieces(std::string_view document, const ch
 std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, const char *readableEnd, double importMoment,
                                             std::size_t pieces)
 {
-    if (pieces == 0) {
-        // The cores this process may run on, which taskset and container limits narrow.
-        pieces = std::min<std::size_t>({kMaxPieces, std::size_t(std::max(1, QThread::idealThreadCount())),
-                                        document.size() / kMinPieceBytes});
-    }
+    if (pieces == 0)
+        pieces = parallelParts(document.size(), kMinPieceBytes);
     if (pieces <= 1 || document.size() >= std::numeric_limits<std::uint32_t>::max()) {
         if (!simdjson::validate_utf8(document.data(), document.size()))
             return std::nullopt;

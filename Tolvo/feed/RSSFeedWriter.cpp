@@ -1,12 +1,14 @@
 #include "RSSFeedWriter.h"
 
 #include "RFC822Date.h"
+#include "platform/ParallelWork.h"
 #include "platform/Utf8Transcoder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -69,9 +71,15 @@ public:
 
     void text(QStringView text) { m_out = Utf8Transcoder::append<XmlEscaping>(m_out, text); }
 
-    void date(RFC822DateFormatter &formatter, double referenceSeconds)
+    void date(double referenceSeconds, int offsetMinutes)
     {
-        m_out = formatter.write(m_out, referenceSeconds);
+        m_out = RFC822DateFormatter::write(m_out, referenceSeconds, offsetMinutes);
+    }
+
+    void bytes(QByteArrayView bytes)
+    {
+        std::memcpy(m_out, bytes.data(), std::size_t(bytes.size()));
+        m_out += bytes.size();
     }
 
     [[nodiscard]] QByteArray take()
@@ -114,25 +122,65 @@ constexpr qsizetype kItemMarkup = qsizetype(kItemSeparator.size() + kItemTitle.s
 
 // Most text is ASCII with a few escapes; a quarter more covers accents and entities, and a
 // short estimate only costs one reallocation.
-qsizetype estimateBytes(const RSSSettings &channel, const QList<BlogPost> &posts)
+qsizetype estimateBytes(const QList<BlogPost> &posts, qsizetype from, qsizetype to)
 {
-    qsizetype units = channel.title.size() + channel.link.size() + channel.description.size();
-    for (const BlogPost &post : posts)
-        units += post.title.size() + post.permalink.size() + post.description.size();
-    return qsizetype(kHeader.size() + kChannelLink.size() + kChannelDescription.size() + kChannelItems.size()
-               + kFooter.size())
-        + kItemMarkup * posts.size() + units + units / 4 + 4096;
+    qsizetype units = 0;
+    for (qsizetype i = from; i < to; ++i)
+        units += posts[i].title.size() + posts[i].permalink.size() + posts[i].description.size();
+    return kItemMarkup * (to - from) + units + units / 4 + 4096;
+}
+
+// Below this many posts per part, starting a thread costs more than it saves.
+constexpr std::size_t kMinPartPosts = 2048;
+
+/// The items of posts[from, to), each but the very first preceded by the separator.
+QByteArray renderItems(const QList<BlogPost> &posts, qsizetype from, qsizetype to, const int *offsetMinutes)
+{
+    FeedBuffer feed(estimateBytes(posts, from, to));
+    for (qsizetype i = from; i < to; ++i) {
+        const BlogPost &post = posts[i];
+        feed.reserve(kItemMarkup + worstCase({post.title, post.permalink, post.description}));
+        if (i != 0)
+            feed.literal(kItemSeparator);
+        feed.literal(kItemTitle);
+        feed.text(post.title);
+        feed.literal(kItemLink);
+        feed.text(post.permalink);
+        feed.literal(kItemDate);
+        feed.date(post.date, offsetMinutes[i - from]);
+        feed.literal(kItemDescription);
+        feed.text(post.description);
+        feed.literal(kItemEnd);
+    }
+    return feed.take();
 }
 
 } // namespace
 
-QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &posts)
+QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &posts, std::size_t parts)
 {
+    // Time zone lookups are not thread-safe, so one formatter finds every offset here first.
     RFC822DateFormatter formatter;
-    FeedBuffer feed(estimateBytes(channel, posts));
+    std::vector<int> offsets(static_cast<std::size_t>(posts.size()));
+    for (qsizetype i = 0; i < posts.size(); ++i)
+        offsets[std::size_t(i)] = formatter.offsetMinutesFor(posts[i].date);
 
-    feed.reserve(qsizetype(kHeader.size() + kChannelLink.size() + kChannelDescription.size() + kChannelItems.size())
-                 + worstCase({channel.title, channel.link, channel.description}));
+    if (parts == 0)
+        parts = parallelParts(static_cast<std::size_t>(posts.size()), kMinPartPosts);
+    parts = std::clamp<std::size_t>(parts, 1, std::max<qsizetype>(posts.size(), 1));
+    std::vector<QByteArray> items(parts);
+    runInParallel(parts, [&](std::size_t k) {
+        const auto from = qsizetype(std::size_t(posts.size()) * k / parts);
+        const auto to = qsizetype(std::size_t(posts.size()) * (k + 1) / parts);
+        items[k] = renderItems(posts, from, to, offsets.data() + from);
+    });
+
+    qsizetype itemBytes = 0;
+    for (const QByteArray &part : items)
+        itemBytes += part.size();
+    FeedBuffer feed(qsizetype(kHeader.size() + kChannelLink.size() + kChannelDescription.size() + kChannelItems.size()
+                              + kFooter.size())
+                    + worstCase({channel.title, channel.link, channel.description}) + itemBytes);
     feed.literal(kHeader);
     feed.text(channel.title);
     feed.literal(kChannelLink);
@@ -140,23 +188,8 @@ QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &post
     feed.literal(kChannelDescription);
     feed.text(channel.description);
     feed.literal(kChannelItems);
-    bool first = true;
-    for (const BlogPost &post : posts) {
-        feed.reserve(kItemMarkup + worstCase({post.title, post.permalink, post.description}));
-        if (!first)
-            feed.literal(kItemSeparator);
-        first = false;
-        feed.literal(kItemTitle);
-        feed.text(post.title);
-        feed.literal(kItemLink);
-        feed.text(post.permalink);
-        feed.literal(kItemDate);
-        feed.date(formatter, post.date);
-        feed.literal(kItemDescription);
-        feed.text(post.description);
-        feed.literal(kItemEnd);
-    }
-    feed.reserve(qsizetype(kFooter.size()));
+    for (const QByteArray &part : items)
+        feed.bytes(part);
     feed.literal(kFooter);
     return feed.take();
 }

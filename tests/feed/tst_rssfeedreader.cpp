@@ -148,6 +148,7 @@ private Q_SLOTS:
             << QByteArray("<item><title>日本語😀é</title><description>ü☕😀</description></item>").repeated(25);
         QTest::newRow("no items") << QByteArray("<rss><channel><title>none</title></channel></rss>").repeated(20);
         QTest::newRow("not UTF-8 at the end") << small + "\xff";
+        QTest::newRow("not UTF-8 at the start: a run of continuation bytes") << QByteArray(111, '\x9e') + small;
         QTest::newRow("not UTF-8 in the middle") << small + "\xe6\x97" + small;
     }
 

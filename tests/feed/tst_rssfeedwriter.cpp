@@ -164,6 +164,25 @@ private Q_SLOTS:
         QVERIFY(feed.contains("\n  <pubDate>Mon, 1 Jul 2024 14:00:00 +0200</pubDate>\n"));
         QVERIFY(feed.contains("\n  <pubDate>Mon, 1 Jan 2024 01:00:00 +0100</pubDate>\n"));
     }
+
+    // A long list is written in parts at once; wherever the parts split it, the document must be
+    // the one written in one part, separators and summer-time offsets included.
+    void partsGiveTheSameDocument()
+    {
+        qputenv("TZ", "Europe/Berlin");
+        QList<BlogPost> posts;
+        for (int i = 0; i < 41; ++i) {
+            posts << post(QStringLiteral("Post %1 & <café>").arg(i), k2024 + i * 86400.0 * 9,
+                          QStringLiteral("Text\u0001 %1 😀").arg(i), QStringLiteral("https://blog.example/%1").arg(i));
+        }
+        const QByteArray whole = renderRSSFeed(kChannel, posts, 1);
+        QVERIFY(whole.contains("+0200</pubDate>"));
+        QVERIFY(whole.contains("+0100</pubDate>"));
+        for (std::size_t parts = 2; parts <= 9; ++parts)
+            QCOMPARE(renderRSSFeed(kChannel, posts, parts), whole);
+        QCOMPARE(renderRSSFeed(kChannel, posts.first(1), 4), renderRSSFeed(kChannel, posts.first(1), 1));
+        QCOMPARE(renderRSSFeed(kChannel, {}, 4), renderRSSFeed(kChannel, {}, 1));
+    }
 };
 
 QTEST_GUILESS_MAIN(RSSFeedWriterTest)
