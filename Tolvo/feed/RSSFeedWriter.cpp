@@ -2,11 +2,13 @@
 
 #include "RFC822Date.h"
 #include "platform/ParallelWork.h"
+#include "platform/Utf8Decoder.h"
 #include "platform/Utf8Transcoder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -133,10 +135,28 @@ qsizetype estimateBytes(const QList<BlogPost> &posts, qsizetype from, qsizetype 
 // Below this many posts per part, starting a thread costs more than it saves.
 constexpr std::size_t kMinPartPosts = 2048;
 
-/// The items of posts[from, to), each but the very first preceded by the separator.
-QByteArray renderItems(const QList<BlogPost> &posts, qsizetype from, qsizetype to, const int *offsetMinutes)
+/// Renders the items of posts[from, to), each but the very first preceded by the separator, with
+/// the channel's opening before them when `from` is 0 and the closing after them at the end.
+/// Dates use `offsetMinutes` (one per item) when given, else `formatter`.
+QByteArray renderPart(const RSSSettings &channel, const QList<BlogPost> &posts, qsizetype from, qsizetype to,
+                      RFC822DateFormatter &formatter, const int *offsetMinutes)
 {
-    FeedBuffer feed(estimateBytes(posts, from, to));
+    const bool first = from == 0;
+    const bool last = to == posts.size();
+    const qsizetype opening = qsizetype(kHeader.size() + kChannelLink.size() + kChannelDescription.size()
+                                        + kChannelItems.size())
+        + worstCase({channel.title, channel.link, channel.description});
+    FeedBuffer feed(estimateBytes(posts, from, to) + (first ? opening : 0) + (last ? qsizetype(kFooter.size()) : 0));
+    if (first) {
+        feed.reserve(opening);
+        feed.literal(kHeader);
+        feed.text(channel.title);
+        feed.literal(kChannelLink);
+        feed.text(channel.link);
+        feed.literal(kChannelDescription);
+        feed.text(channel.description);
+        feed.literal(kChannelItems);
+    }
     for (qsizetype i = from; i < to; ++i) {
         const BlogPost &post = posts[i];
         feed.reserve(kItemMarkup + worstCase({post.title, post.permalink, post.description}));
@@ -147,49 +167,77 @@ QByteArray renderItems(const QList<BlogPost> &posts, qsizetype from, qsizetype t
         feed.literal(kItemLink);
         feed.text(post.permalink);
         feed.literal(kItemDate);
-        feed.date(post.date, offsetMinutes[i - from]);
+        if (offsetMinutes)
+            feed.date(post.date, offsetMinutes[i - from]);
+        else
+            feed.date(post.date, formatter.offsetMinutesFor(post.date));
         feed.literal(kItemDescription);
         feed.text(post.description);
         feed.literal(kItemEnd);
+    }
+    if (last) {
+        feed.reserve(qsizetype(kFooter.size()));
+        feed.literal(kFooter);
     }
     return feed.take();
 }
 
 } // namespace
 
-QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &posts, std::size_t parts)
+std::vector<QByteArray> renderRSSFeedParts(const RSSSettings &channel, const QList<BlogPost> &posts, std::size_t parts)
 {
-    // Time zone lookups are not thread-safe, so one formatter finds every offset here first.
     RFC822DateFormatter formatter;
-    std::vector<int> offsets(static_cast<std::size_t>(posts.size()));
-    for (qsizetype i = 0; i < posts.size(); ++i)
-        offsets[std::size_t(i)] = formatter.offsetMinutesFor(posts[i].date);
-
     if (parts == 0)
         parts = parallelParts(static_cast<std::size_t>(posts.size()), kMinPartPosts);
     parts = std::clamp<std::size_t>(parts, 1, std::max<qsizetype>(posts.size(), 1));
-    std::vector<QByteArray> items(parts);
+    if (parts == 1)
+        return {renderPart(channel, posts, 0, posts.size(), formatter, nullptr)};
+
+    // Time zone lookups are not thread-safe, so one formatter finds every offset here first.
+    std::vector<int> offsets(static_cast<std::size_t>(posts.size()));
+    for (qsizetype i = 0; i < posts.size(); ++i)
+        offsets[std::size_t(i)] = formatter.offsetMinutesFor(posts[i].date);
+    std::vector<QByteArray> rendered(parts);
     runInParallel(parts, [&](std::size_t k) {
         const auto from = qsizetype(std::size_t(posts.size()) * k / parts);
         const auto to = qsizetype(std::size_t(posts.size()) * (k + 1) / parts);
-        items[k] = renderItems(posts, from, to, offsets.data() + from);
+        rendered[k] = renderPart(channel, posts, from, to, formatter, offsets.data() + from);
     });
+    return rendered;
+}
 
-    qsizetype itemBytes = 0;
-    for (const QByteArray &part : items)
-        itemBytes += part.size();
-    FeedBuffer feed(qsizetype(kHeader.size() + kChannelLink.size() + kChannelDescription.size() + kChannelItems.size()
-                              + kFooter.size())
-                    + worstCase({channel.title, channel.link, channel.description}) + itemBytes);
-    feed.literal(kHeader);
-    feed.text(channel.title);
-    feed.literal(kChannelLink);
-    feed.text(channel.link);
-    feed.literal(kChannelDescription);
-    feed.text(channel.description);
-    feed.literal(kChannelItems);
-    for (const QByteArray &part : items)
-        feed.bytes(part);
-    feed.literal(kFooter);
-    return feed.take();
+QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &posts, std::size_t parts)
+{
+    std::vector<QByteArray> rendered = renderRSSFeedParts(channel, posts, parts);
+    if (rendered.size() == 1)
+        return std::move(rendered.front());
+    qsizetype size = 0;
+    for (const QByteArray &part : rendered)
+        size += part.size();
+    QByteArray document;
+    document.reserve(size);
+    for (const QByteArray &part : rendered)
+        document.append(part);
+    return document;
+}
+
+QString renderRSSFeedText(const RSSSettings &channel, const QList<BlogPost> &posts, std::size_t parts)
+{
+    const std::vector<QByteArray> rendered = renderRSSFeedParts(channel, posts, parts);
+    if (rendered.size() == 1)
+        return decodeValidatedUtf8(std::string_view(rendered.front().constData(), std::size_t(rendered.front().size())));
+    std::vector<qsizetype> starts(rendered.size() + 1, 0);
+    runInParallel(rendered.size(), [&](std::size_t k) {
+        starts[k + 1] = utf16Length(std::string_view(rendered[k].constData(), std::size_t(rendered[k].size())));
+    });
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    QString text(starts.back(), Qt::Uninitialized);
+    auto *const units = reinterpret_cast<char16_t *>(text.data());
+    // Each part widens into its own place in the one text, on the thread that can take it.
+    runInParallel(rendered.size(), [&](std::size_t k) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(rendered[k].constData());
+        char16_t *out = units + starts[k];
+        Utf8Widening::widen<>(bytes, bytes + rendered[k].size(), out);
+    });
+    return text;
 }

@@ -175,14 +175,14 @@ void BlogViewModel::recordSave(const StoredDocument &document, const std::option
 
 QString BlogViewModel::generateRSSFeed() const
 {
-    return QString::fromUtf8(renderRSSFeed(settings(), posts()));
+    return renderRSSFeedText(settings(), posts());
 }
 
 QString BlogViewModel::exportRSS(const QUrl &to) const
 {
     if (!to.isLocalFile())
         return tr("Not a local file: %1").arg(to.toDisplayString());
-    return writeFileAtomically(to.toLocalFile(), renderRSSFeed(settings(), posts())).value_or(QString());
+    return writeFileAtomically(to.toLocalFile(), renderRSSFeedParts(settings(), posts())).value_or(QString());
 }
 
 ImportResult BlogViewModel::importRSSFeed(const QUrl &from)

@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 
-std::optional<QString> writeFileAtomically(const QString &path, QByteArrayView bytes)
+std::optional<QString> writeFileAtomically(const QString &path, std::span<const QByteArray> parts)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -10,14 +10,21 @@ std::optional<QString> writeFileAtomically(const QString &path, QByteArrayView b
 
     // QSaveFile::commit() can report success after a failed write (QTBUG-75077), so every
     // step is checked here and the temporary file dropped at the first failure.
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.data() + written, bytes.size() - written);
-        if (n <= 0)
+    bool complete = true;
+    for (const QByteArray &bytes : parts) {
+        qint64 written = 0;
+        while (written < bytes.size()) {
+            const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+            if (n <= 0)
+                break;
+            written += n;
+        }
+        if (written != bytes.size()) {
+            complete = false;
             break;
-        written += n;
+        }
     }
-    if (written != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+    if (!complete || !file.flush() || file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return reason;
@@ -25,4 +32,10 @@ std::optional<QString> writeFileAtomically(const QString &path, QByteArrayView b
     if (!file.commit())
         return file.errorString();
     return std::nullopt;
+}
+
+std::optional<QString> writeFileAtomically(const QString &path, QByteArrayView bytes)
+{
+    const QByteArray whole = QByteArray::fromRawData(bytes.data(), bytes.size());
+    return writeFileAtomically(path, std::span<const QByteArray>(&whole, 1));
 }

@@ -136,3 +136,7 @@ const unsigned char *widen(const unsigned char *p, const unsigned char *end, cha
 } // namespace Utf8Widening
 
 [[nodiscard]] QString decodeValidatedUtf8(std::string_view utf8);
+
+/// How many UTF-16 units valid UTF-8 text decodes to: one per byte that does not continue a
+/// character, and a second for each character beyond the Basic Multilingual Plane.
+[[nodiscard]] qsizetype utf16Length(std::string_view utf8);

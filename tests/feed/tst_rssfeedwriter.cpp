@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <numeric>
+
 namespace {
 
 constexpr double k2024 = 725760000.0; // 2024-01-01T00:00:00Z
@@ -178,8 +180,13 @@ private Q_SLOTS:
         const QByteArray whole = renderRSSFeed(kChannel, posts, 1);
         QVERIFY(whole.contains("+0200</pubDate>"));
         QVERIFY(whole.contains("+0100</pubDate>"));
-        for (std::size_t parts = 2; parts <= 9; ++parts)
+        for (std::size_t parts = 1; parts <= 9; ++parts) {
             QCOMPARE(renderRSSFeed(kChannel, posts, parts), whole);
+            const std::vector<QByteArray> pieces = renderRSSFeedParts(kChannel, posts, parts);
+            QCOMPARE(pieces.size(), parts);
+            QCOMPARE(std::accumulate(pieces.begin(), pieces.end(), QByteArray()), whole);
+            QCOMPARE(renderRSSFeedText(kChannel, posts, parts), QString::fromUtf8(whole));
+        }
         QCOMPARE(renderRSSFeed(kChannel, posts.first(1), 4), renderRSSFeed(kChannel, posts.first(1), 1));
         QCOMPARE(renderRSSFeed(kChannel, {}, 4), renderRSSFeed(kChannel, {}, 1));
     }

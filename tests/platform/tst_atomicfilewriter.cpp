@@ -27,6 +27,13 @@ void AtomicFileWriterTest::replacesTheWholeFile()
     QVERIFY(!writeFileAtomically(path, "short").has_value());
     QCOMPARE(readFile(path), QByteArray("short"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"feed.xml"}));
+
+    // A file given in parts is their concatenation, empty parts included.
+    const QList<QByteArray> parts = {"<rss>", "", QByteArray(70000, 'x'), "</rss>"};
+    QVERIFY(!writeFileAtomically(path, std::span<const QByteArray>(parts.constData(), parts.size())).has_value());
+    QCOMPARE(readFile(path), parts.join());
+    QVERIFY(!writeFileAtomically(path, std::span<const QByteArray>()).has_value());
+    QCOMPARE(readFile(path), QByteArray());
 }
 
 void AtomicFileWriterTest::failsCleanly_data()

@@ -50,6 +50,7 @@ void Utf8DecoderTest::matchesQtsDecoderOnRandomMixes()
         }
         const QByteArray utf8 = text.toUtf8();
         QCOMPARE(decodeValidatedUtf8(std::string_view(utf8.constData(), utf8.size())), text);
+        QCOMPARE(utf16Length(std::string_view(utf8.constData(), utf8.size())), text.size());
     }
 }
 
