@@ -44,10 +44,53 @@ void makePost(BlogPost &post, const RSSItemText &item, const char *readableEnd, 
     post.permalink = decodeXmlText(item.link, readableEnd);
 }
 
-/// The posts of a whole document on this thread. Each post is made as soon as its item is found,
-/// while the item's bytes are still in cache, and no list of found items is kept beside them.
-QList<BlogPost> postsWhileScanning(std::string_view document, const char *readableEnd, double importMoment)
+/// The first place at or after `at` where a character starts. Cut there, each side of a document
+/// is valid UTF-8 on its own exactly when the whole is.
+std::size_t characterStart(std::string_view document, std::size_t at)
 {
+    while (at < document.size() && (static_cast<unsigned char>(document[at]) & 0xC0) == 0x80)
+        ++at;
+    return at;
+}
+
+/// Checks a document for UTF-8 a stretch at a time, just ahead of where it is read, so that the
+/// bytes are still in cache when they are scanned.
+class Utf8CheckAhead
+{
+public:
+    explicit Utf8CheckAhead(std::string_view document)
+        : m_document(document)
+    {
+    }
+
+    /// Whether the document is valid up to at least `at` and a stretch beyond.
+    bool validBeyond(std::size_t at)
+    {
+        if (m_valid && at >= m_checked) {
+            const std::size_t to = characterStart(m_document, std::min(m_document.size(), at + kStretch));
+            m_valid = simdjson::validate_utf8(m_document.data() + m_checked, to - m_checked);
+            m_checked = to;
+        }
+        return m_valid;
+    }
+
+    bool validToTheEnd() { return validBeyond(m_document.size()); }
+
+private:
+    static constexpr std::size_t kStretch = std::size_t(64) << 10;
+
+    std::string_view m_document;
+    std::size_t m_checked = 0;
+    bool m_valid = true;
+};
+
+/// The posts of a whole document on this thread, or nothing when it is not valid UTF-8. Each post
+/// is made as soon as its item is found, while the item's bytes are still in cache, and no list of
+/// found items is kept beside them.
+std::optional<QList<BlogPost>> postsWhileScanning(std::string_view document, const char *readableEnd,
+                                                  double importMoment)
+{
+    Utf8CheckAhead utf8(document);
     RSSItemScanner scanner(document);
     RandomUuidSource ids;
     QList<BlogPost> posts;
@@ -55,7 +98,7 @@ QList<BlogPost> postsWhileScanning(std::string_view document, const char *readab
     // once, neither doubling again and again nor holding much room it never uses.
     posts.reserve(static_cast<qsizetype>(document.size() / 1024));
     RSSItemText item;
-    while (scanner.next(item)) {
+    while (utf8.validBeyond(scanner.scanned()) && scanner.next(item)) {
         if (posts.size() == posts.capacity()) {
             const double bytesPerItem = double(scanner.scanned()) / double(std::max<qsizetype>(posts.size(), 1));
             const double itemsLeft = double(document.size() - scanner.scanned()) / bytesPerItem;
@@ -67,6 +110,8 @@ QList<BlogPost> postsWhileScanning(std::string_view document, const char *readab
         }
         makePost(posts.emplace_back(), item, readableEnd, importMoment, ids);
     }
+    if (!utf8.validToTheEnd())
+        return std::nullopt;
     return posts;
 }
 
@@ -130,11 +175,8 @@ std::optional<QList<BlogPost>> postsInPieces(std::string_view document, const ch
 {
     std::vector<Piece> pieces(count);
     for (std::size_t k = 1; k < count; ++k) {
-        // Cut before a character's first byte, so each piece is valid UTF-8 on its own exactly
-        // when the whole is. The first piece starts at the start, whatever byte is there.
-        std::size_t cut = std::max(pieces[k - 1].begin, document.size() / count * k);
-        while (cut < document.size() && (static_cast<unsigned char>(document[cut]) & 0xC0) == 0x80)
-            ++cut;
+        // The first piece starts at the start, whatever byte is there.
+        const std::size_t cut = characterStart(document, std::max(pieces[k - 1].begin, document.size() / count * k));
         pieces[k].begin = cut;
         pieces[k - 1].end = cut;
     }
@@ -182,11 +224,8 @@ std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, const cha
 {
     if (pieces == 0)
         pieces = parallelParts(document.size(), kMinPieceBytes);
-    if (pieces <= 1 || document.size() >= std::numeric_limits<std::uint32_t>::max()) {
-        if (!simdjson::validate_utf8(document.data(), document.size()))
-            return std::nullopt;
+    if (pieces <= 1 || document.size() >= std::numeric_limits<std::uint32_t>::max())
         return postsWhileScanning(document, readableEnd, importMoment);
-    }
     return postsInPieces(document, readableEnd, importMoment, std::min(pieces, std::max<std::size_t>(document.size(), 1)));
 }
 

@@ -150,6 +150,7 @@ private Q_SLOTS:
         QTest::newRow("not UTF-8 at the end") << small + "\xff";
         QTest::newRow("not UTF-8 at the start: a run of continuation bytes") << QByteArray(111, '\x9e') + small;
         QTest::newRow("not UTF-8 in the middle") << small + "\xe6\x97" + small;
+        QTest::newRow("not UTF-8 far into a long file") << small.repeated(40) + "\xe6\x97" + small.repeated(20);
     }
 
     void piecesGiveTheSamePosts()
