@@ -134,8 +134,9 @@ void BM_AddPostWithoutWrite(benchmark::State &state)
     const BlogPost post = newPost();
     for (auto _ : state) {
         list.insertAtFront(post);
-        const auto json = encodePosts(list.posts());
-        benchmark::DoNotOptimize(json->constData());
+        // The bytes as a save makes them: in parts, on the cores there are.
+        const auto json = encodePostsInParts(list.posts());
+        benchmark::DoNotOptimize(json->data());
     }
 }
 

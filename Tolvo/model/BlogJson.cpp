@@ -1,10 +1,13 @@
 #include "BlogJson.h"
 
 #include "platform/JsonWriter.h"
+#include "platform/ParallelWork.h"
 #include "platform/Utf8Decoder.h"
 #include "platform/UuidText.h"
 
 #include <simdjson.h>
+
+#include <algorithm>
 
 static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
 
@@ -93,21 +96,30 @@ std::optional<BlogPost> readPost(simdjson::dom::element element)
 
 } // namespace
 
-std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
+namespace {
+
+// Below this many posts per part, starting a thread costs more than it saves.
+constexpr std::size_t kMinPartPosts = 2048;
+
+/// posts[from, to) as the stored form's members, each but the very first preceded by its comma,
+/// with the array's "[" before them when `from` is 0 and its "]" after them at the end.
+std::optional<QByteArray> encodePart(const QList<BlogPost> &posts, qsizetype from, qsizetype to)
 {
     qsizetype estimate = 2;
-    for (const BlogPost &post : posts)
+    for (qsizetype i = from; i < to; ++i) {
+        const BlogPost &post = posts[i];
         estimate += 140 + post.title.size() + post.content.size() + post.description.size() + post.permalink.size();
+    }
 
     JsonWriter writer;
     char *out = writer.reserve(estimate);
-    out = JsonWriter::literal(out, "[");
-    bool first = true;
-    for (qsizetype i = 0; i < posts.size(); ++i) {
+    if (from == 0)
+        out = JsonWriter::literal(out, "[");
+    for (qsizetype i = from; i < to; ++i) {
         const BlogPost &post = posts[i];
         // Each text lives in its own allocation; fetching a later post's texts ahead hides the
         // memory latency that otherwise dominates encoding a large list.
-        if (i + kPrefetchDistance < posts.size()) {
+        if (i + kPrefetchDistance < to) {
             const BlogPost &ahead = posts[i + kPrefetchDistance];
             for (const QString *text : {&ahead.title, &ahead.content, &ahead.description, &ahead.permalink})
                 __builtin_prefetch(text->constData());
@@ -117,9 +129,8 @@ std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
             + JsonWriter::maxStringBytes(post.permalink.size());
         writer.commit(out);
         out = writer.reserve(worst);
-        if (!first)
+        if (i != 0)
             *out++ = ',';
-        first = false;
         out = JsonWriter::literal(out, R"({"id":")");
         out = writeUuidText(out, post.id);
         out = JsonWriter::literal(out, R"(","title":)");
@@ -136,9 +147,44 @@ std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
         out = JsonWriter::string(out, post.permalink);
         *out++ = '}';
     }
-    *out++ = ']';
+    if (to == posts.size()) {
+        writer.commit(out);
+        out = writer.reserve(1);
+        *out++ = ']';
+    }
     writer.commit(out);
     return writer.take();
+}
+
+} // namespace
+
+std::optional<std::vector<QByteArray>> encodePostsInParts(const QList<BlogPost> &posts, std::size_t parts)
+{
+    if (parts == 0)
+        parts = parallelParts(static_cast<std::size_t>(posts.size()), kMinPartPosts);
+    parts = std::clamp<std::size_t>(parts, 1, std::max<qsizetype>(posts.size(), 1));
+    std::vector<std::optional<QByteArray>> encoded(parts);
+    runInParallel(parts, [&](std::size_t k) {
+        const auto from = qsizetype(std::size_t(posts.size()) * k / parts);
+        const auto to = qsizetype(std::size_t(posts.size()) * (k + 1) / parts);
+        encoded[k] = encodePart(posts, from, to);
+    });
+    std::vector<QByteArray> result;
+    result.reserve(parts);
+    for (std::optional<QByteArray> &part : encoded) {
+        if (!part)
+            return std::nullopt;
+        result.push_back(std::move(*part));
+    }
+    return result;
+}
+
+std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
+{
+    std::optional<std::vector<QByteArray>> parts = encodePostsInParts(posts, 1);
+    if (!parts)
+        return std::nullopt;
+    return std::move(parts->front());
 }
 
 std::optional<QList<BlogPost>> decodePosts(const QByteArray &json)

@@ -7,7 +7,9 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 /// The JSON forms of the stored records: posts.json is an array of post objects,
 /// rss_settings.json one settings object. Both compact, without a final line feed.
@@ -21,6 +23,10 @@ inline constexpr qsizetype kJsonPadding = 64;
 
 /// Fails only for a date that JSON cannot hold (NaN or infinite).
 [[nodiscard]] std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts);
+/// The same bytes in parts that follow one another, written at once on several cores for a long
+/// list (0: one part per core, each of a few thousand posts or more), so a save need not join them.
+[[nodiscard]] std::optional<std::vector<QByteArray>> encodePostsInParts(const QList<BlogPost> &posts,
+                                                                        std::size_t parts = 0);
 [[nodiscard]] std::optional<QList<BlogPost>> decodePosts(const QByteArray &json);
 
 [[nodiscard]] QByteArray encodeSettings(const RSSSettings &settings);

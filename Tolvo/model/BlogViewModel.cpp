@@ -100,7 +100,8 @@ int BlogViewModel::indexOfPost(const QString &id) const
 
 void BlogViewModel::savePosts()
 {
-    const std::optional<QByteArray> json = encodePosts(posts());
+    // Written as encoded, part after part, without joining them first.
+    const std::optional<std::vector<QByteArray>> json = encodePostsInParts(posts());
     if (!json) {
         recordSave(m_postsDocument, tr("a post's date cannot be stored"));
         return;

@@ -64,6 +64,11 @@ void StoredDocument::setAside()
 
 std::optional<QString> StoredDocument::write(const QByteArray &bytes) const
 {
+    return write(std::span<const QByteArray>(&bytes, 1));
+}
+
+std::optional<QString> StoredDocument::write(std::span<const QByteArray> parts) const
+{
     if (m_writeBlocked) {
         return QCoreApplication::translate("StoredDocument",
                                            "the file could not be read at start, so it is left as it is");
@@ -77,5 +82,5 @@ std::optional<QString> StoredDocument::write(const QByteArray &bytes) const
     std::filesystem::create_directories(folder, error);
     if (error)
         return QString::fromStdString(error.message());
-    return writeFileAtomically(here, bytes);
+    return writeFileAtomically(here, parts);
 }

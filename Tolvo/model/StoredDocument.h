@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 /// One of the blog's files in the Documents folder, with what this run has learnt about it.
 ///
@@ -29,6 +30,8 @@ public:
     /// Replaces the file atomically, creating the Documents folder when needed.
     /// Returns the reason when the file could not be written.
     [[nodiscard]] std::optional<QString> write(const QByteArray &bytes) const;
+    /// The same for a file given in parts that follow one another.
+    [[nodiscard]] std::optional<QString> write(std::span<const QByteArray> parts) const;
 
 private:
     QString m_fileName;

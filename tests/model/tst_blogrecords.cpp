@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <numeric>
+
 namespace {
 
 const QUuid kId = QUuid::fromString(QStringLiteral("{6f1c2a3b-4d5e-4f60-8a9b-0c1d2e3f4a5b}"));
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void writesShortestRoundTripDates();
     void emptyListIsTwoCharacters();
     void nonFiniteDateFailsTheEncoding();
+    void partsJoinToTheStoredForm();
 
     void readsValidPosts_data();
     void readsValidPosts();
@@ -168,6 +171,31 @@ void BlogRecordsTest::nonFiniteDateFailsTheEncoding()
     QVERIFY(!encodePosts({samplePost(), post}).has_value());
     post.date = std::numeric_limits<double>::infinity();
     QVERIFY(!encodePosts({post}).has_value());
+}
+
+// A long list is encoded in parts at once; wherever they split it, the parts must join to the one
+// stored form, commas and brackets included, and a date that cannot be stored must fail them all.
+void BlogRecordsTest::partsJoinToTheStoredForm()
+{
+    QList<BlogPost> posts;
+    for (int i = 0; i < 23; ++i) {
+        BlogPost post = samplePost();
+        post.title = QStringLiteral("Post %1 \"/\\ café").arg(i);
+        post.date = 725760000.0 + i * 0.25;
+        posts << post;
+    }
+    const QByteArray whole = encodePosts(posts).value();
+    for (std::size_t count = 1; count <= 9; ++count) {
+        const std::vector<QByteArray> parts = encodePostsInParts(posts, count).value();
+        QCOMPARE(parts.size(), count);
+        QCOMPARE(std::accumulate(parts.begin(), parts.end(), QByteArray()), whole);
+    }
+    QCOMPARE(encodePostsInParts(posts.first(1), 5).value(), std::vector<QByteArray> {encodePosts(posts.first(1)).value()});
+    QCOMPARE(encodePostsInParts({}, 3).value(), std::vector<QByteArray> {QByteArray("[]")});
+
+    posts[20].date = std::numeric_limits<double>::quiet_NaN();
+    for (const std::size_t count : {1, 2, 7})
+        QVERIFY(!encodePostsInParts(posts, count).has_value());
 }
 
 void BlogRecordsTest::readsValidPosts_data()
