@@ -2,18 +2,19 @@
 
 #include "platform/JsonWriter.h"
 #include "platform/ParallelWork.h"
-#include "platform/Utf8Decoder.h"
+#include "platform/StrictJsonReader.h"
 #include "platform/UuidText.h"
-
-#include <simdjson.h>
 
 #include <algorithm>
 
-static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
+static_assert(kJsonPadding >= StrictJsonReader::kPadding);
 
 namespace {
 
 constexpr qsizetype kPrefetchDistance = 4;
+// Members of a post sit inside the root array and the post; of the settings, inside the root.
+constexpr int kPostMemberDepth = 3;
+constexpr int kSettingsMemberDepth = 2;
 
 enum PostMember : unsigned {
     HasId = 1 << 0,
@@ -32,66 +33,97 @@ enum SettingsMember : unsigned {
     HasAllSettingsMembers = (1 << 3) - 1,
 };
 
-bool readString(simdjson::dom::element value, QString &into)
+bool readId(StrictJsonReader &reader, QUuid &into)
 {
-    std::string_view text;
-    if (value.get_string().get(text))
+    // Ids are written as plain text; any other string is decoded first.
+    std::optional<QUuid> id;
+    if (const auto plain = reader.readPlainString()) {
+        id = parseUuidText(*plain);
+    } else {
+        QString text;
+        if (!reader.readString(text))
+            return false;
+        id = parseUuidText(text);
+    }
+    if (!id)
         return false;
-    // Posts written in the editor all carry a content of one space: share one copy of it.
-    static const QString singleSpace = QStringLiteral(" ");
-    into = text == " " ? singleSpace : decodeValidatedUtf8(text);
+    into = *id;
     return true;
 }
 
-simdjson::error_code parse(simdjson::dom::parser &parser, const QByteArray &json, simdjson::dom::element &root)
+bool readDate(StrictJsonReader &reader, double &into)
 {
-    const bool padded = size_t(json.capacity() - json.size()) >= simdjson::SIMDJSON_PADDING;
-    return parser.parse(json.constData(), static_cast<size_t>(json.size()), !padded).get(root);
+    const std::optional<double> date = reader.readNumber();
+    if (!date)
+        return false;
+    into = *date;
+    return true;
 }
 
-std::optional<BlogPost> readPost(simdjson::dom::element element)
+// Imported posts hold their description twice; one shared copy halves their memory.
+void shareTexts(BlogPost &post)
 {
-    simdjson::dom::object object;
-    if (element.get_object().get(object))
-        return std::nullopt;
-
-    BlogPost post;
-    unsigned seen = 0;
-    for (const auto field : object) {
-        const std::string_view key = field.key;
-        bool ok = true;
-        if (key == "id") {
-            std::string_view text;
-            std::optional<QUuid> id;
-            ok = !field.value.get_string().get(text) && (id = parseUuidText(text));
-            if (ok)
-                post.id = *id;
-            seen |= HasId;
-        } else if (key == "title") {
-            ok = readString(field.value, post.title);
-            seen |= HasTitle;
-        } else if (key == "content") {
-            ok = readString(field.value, post.content);
-            seen |= HasContent;
-        } else if (key == "date") {
-            ok = !field.value.get_double().get(post.date);
-            seen |= HasDate;
-        } else if (key == "description") {
-            ok = readString(field.value, post.description);
-            seen |= HasDescription;
-        } else if (key == "permalink") {
-            ok = readString(field.value, post.permalink);
-            seen |= HasPermalink;
-        }
-        if (!ok)
-            return std::nullopt;
-    }
-    if (seen != HasAllPostMembers)
-        return std::nullopt;
-    // Imported posts hold their description twice; one shared copy halves their memory.
     if (post.content == post.description)
         post.content = post.description;
-    return post;
+}
+
+/// A post in the form encodePosts() writes, whose keys need no reading; false, having read
+/// nothing, for any other form, and when a value is invalid (which reading it again finds).
+bool readWrittenPost(StrictJsonReader &reader, BlogPost &post)
+{
+    const char *const start = reader.position();
+    if (reader.skipExactly(R"({"id":)") && readId(reader, post.id) && reader.skipExactly(R"(,"title":)")
+        && reader.readString(post.title) && reader.skipExactly(R"(,"content":)") && reader.readString(post.content)
+        && reader.skipExactly(R"(,"date":)") && readDate(reader, post.date) && reader.skipExactly(R"(,"description":)")
+        && reader.readString(post.description) && reader.skipExactly(R"(,"permalink":)")
+        && reader.readString(post.permalink) && reader.skipExactly("}"))
+        return true;
+    reader.rewind(start);
+    return false;
+}
+
+bool readPost(StrictJsonReader &reader, BlogPost &post)
+{
+    if (readWrittenPost(reader, post)) {
+        shareTexts(post);
+        return true;
+    }
+
+    if (!reader.enterObject())
+        return false;
+
+    unsigned seen = 0;
+    std::string_view key;
+    while (reader.nextMember(key)) {
+        bool ok;
+        if (key == "id") {
+            ok = readId(reader, post.id);
+            seen |= HasId;
+        } else if (key == "title") {
+            ok = reader.readString(post.title);
+            seen |= HasTitle;
+        } else if (key == "content") {
+            ok = reader.readString(post.content);
+            seen |= HasContent;
+        } else if (key == "date") {
+            ok = readDate(reader, post.date);
+            seen |= HasDate;
+        } else if (key == "description") {
+            ok = reader.readString(post.description);
+            seen |= HasDescription;
+        } else if (key == "permalink") {
+            ok = reader.readString(post.permalink);
+            seen |= HasPermalink;
+        } else {
+            ok = reader.checkValue(kPostMemberDepth);
+        }
+        if (!ok)
+            return false;
+    }
+    if (reader.failed() || seen != HasAllPostMembers)
+        return false;
+    shareTexts(post);
+    return true;
 }
 
 } // namespace
@@ -189,22 +221,16 @@ std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
 
 std::optional<QList<BlogPost>> decodePosts(const QByteArray &json)
 {
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parse(parser, json, root))
+    StrictJsonReader reader(json);
+    if (!reader.enterArray())
         return std::nullopt;
-    simdjson::dom::array array;
-    if (root.get_array().get(array))
-        return std::nullopt;
-
     QList<BlogPost> posts;
-    posts.reserve(static_cast<qsizetype>(array.size()));
-    for (const auto element : array) {
-        auto post = readPost(element);
-        if (!post)
+    while (reader.nextElement()) {
+        if (!readPost(reader, posts.emplaceBack()))
             return std::nullopt;
-        posts.append(std::move(*post));
     }
+    if (!reader.atEnd())
+        return std::nullopt;
     return posts;
 }
 
@@ -227,33 +253,31 @@ QByteArray encodeSettings(const RSSSettings &settings)
 
 std::optional<RSSSettings> decodeSettings(const QByteArray &json)
 {
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parse(parser, json, root))
-        return std::nullopt;
-    simdjson::dom::object object;
-    if (root.get_object().get(object))
+    StrictJsonReader reader(json);
+    if (!reader.enterObject())
         return std::nullopt;
 
     RSSSettings settings;
     unsigned seen = 0;
-    for (const auto field : object) {
-        const std::string_view key = field.key;
-        bool ok = true;
+    std::string_view key;
+    while (reader.nextMember(key)) {
+        bool ok;
         if (key == "title") {
-            ok = readString(field.value, settings.title);
+            ok = reader.readString(settings.title);
             seen |= HasSettingsTitle;
         } else if (key == "link") {
-            ok = readString(field.value, settings.link);
+            ok = reader.readString(settings.link);
             seen |= HasLink;
         } else if (key == "description") {
-            ok = readString(field.value, settings.description);
+            ok = reader.readString(settings.description);
             seen |= HasSettingsDescription;
+        } else {
+            ok = reader.checkValue(kSettingsMemberDepth);
         }
         if (!ok)
             return std::nullopt;
     }
-    if (seen != HasAllSettingsMembers)
+    if (seen != HasAllSettingsMembers || !reader.atEnd())
         return std::nullopt;
     return settings;
 }

@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -27,6 +30,53 @@ QByteArray postObject(const QByteArray &members)
 const QByteArray kValidMembers = "\"id\":\"" + kIdText
     + "\",\"title\":\"T\",\"content\":\"C\",\"date\":1.5,\"description\":\"D\",\"permalink\":\"P\"";
 
+/// The same bytes with room after them, as files are read: the decoders then read them in place.
+QByteArray withPadding(const QByteArray &json)
+{
+    QByteArray padded;
+    padded.reserve(json.size() + kJsonPadding);
+    padded.append(json);
+    return padded;
+}
+
+/// The valid post with `title` (JSON text) as its title's value.
+QByteArray withTitle(const QByteArray &title)
+{
+    return postObject(QByteArray(kValidMembers).replace("\"title\":\"T\"", "\"title\":" + title));
+}
+
+QByteArray withDate(const QByteArray &date)
+{
+    return postObject(QByteArray(kValidMembers).replace("\"date\":1.5", "\"date\":" + date));
+}
+
+/// `count` containers, each an object's member or an array's element, around `inner`.
+QByteArray nested(char open, int count, const QByteArray &inner)
+{
+    const QByteArray start = open == '[' ? QByteArray("[") : QByteArray("{\"k\":");
+    const char close = open == '[' ? ']' : '}';
+    return start.repeated(count) + inner + QByteArray(count, close);
+}
+
+/// Field by field, texts code unit by code unit and dates bit by bit, unlike operator==.
+QString differences(const BlogPost &actual, const BlogPost &expected)
+{
+    QStringList different;
+    if (actual.id != expected.id)
+        different << QStringLiteral("id");
+    if (actual.title != expected.title)
+        different << QStringLiteral("title '%1'").arg(actual.title);
+    if (actual.content != expected.content)
+        different << QStringLiteral("content '%1'").arg(actual.content);
+    if (std::memcmp(&actual.date, &expected.date, sizeof(double)) != 0)
+        different << QStringLiteral("date %1").arg(actual.date, 0, 'g', 17);
+    if (actual.description != expected.description)
+        different << QStringLiteral("description '%1'").arg(actual.description);
+    if (actual.permalink != expected.permalink)
+        different << QStringLiteral("permalink '%1'").arg(actual.permalink);
+    return different.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class BlogRecordsTest : public QObject
@@ -49,8 +99,14 @@ private Q_SLOTS:
 
     void readsValidPosts_data();
     void readsValidPosts();
+    void readsTextsAtEveryOffset_data();
+    void readsTextsAtEveryOffset();
+    void readsDatesAsNumbersAlwaysWere_data();
+    void readsDatesAsNumbersAlwaysWere();
     void rejectsInvalidPosts_data();
     void rejectsInvalidPosts();
+    void rejectsInvalidTextsAtEveryOffset_data();
+    void rejectsInvalidTextsAtEveryOffset();
     void roundTripsPosts();
 
     void settingsRoundTrip();
@@ -219,6 +275,50 @@ void BlogRecordsTest::readsValidPosts_data()
                       + "\"")
         << plain;
     QTest::newRow("surrounding white space") << " \n" + postObject(kValidMembers) + "\t\r\n" << plain;
+
+    const auto titled = [&plain](const QString &title) {
+        BlogPost post = plain;
+        post.title = title;
+        return post;
+    };
+    QTest::newRow("named escapes") << withTitle(R"("\"\\\/\b\f\n\r\t")") << titled(QStringLiteral("\"\\/\b\f\n\r\t"));
+    QTest::newRow("unicode escapes in either case")
+        << withTitle(R"("\u0041\u00e9\u00C9\u65e5\uFFFF")") << titled(QStringLiteral("A\u00e9\u00c9\u65e5\uffff"));
+    QTest::newRow("escaped nul") << withTitle(R"("a\u0000b")") << titled(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    QTest::newRow("surrogate pair escape") << withTitle(R"("\ud83d\ude00")") << titled(QStringLiteral("\U0001F600"));
+    QTest::newRow("surrogate pair escape in upper case") << withTitle(R"("\uD83D\uDE00")") << titled(QStringLiteral("\U0001F600"));
+    QTest::newRow("highest code point") << withTitle(R"("\udbff\udfff")") << titled(QStringLiteral("\U0010FFFF"));
+    QTest::newRow("raw utf-8 of each length")
+        << withTitle("\"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\"")
+        << titled(QStringLiteral("\u00e9\u65e5\U0001F600\U0010FFFF"));
+    QTest::newRow("delete is no control character") << withTitle("\"a\x7F\"") << titled(QStringLiteral("a\x7f"));
+    QTest::newRow("empty title") << withTitle(R"("")") << titled(QString());
+
+    QByteArray escapedKeys = kValidMembers;
+    escapedKeys.replace("\"id\"", R"("\u0069d")").replace("\"title\"", R"("ti\u0074le")").replace("\"date\"", R"("d\u0061te")");
+    QTest::newRow("escaped keys") << postObject(escapedKeys) << plain;
+    QByteArray escapedId = kValidMembers;
+    escapedId.replace(kIdText, R"(\u0036F1C2A3B\u002D4D5E-4F60-8A9B-0C1D2E3F4A5B)");
+    QTest::newRow("escaped id") << postObject(escapedId) << plain;
+    QTest::newRow("last of two titles") << postObject(kValidMembers + ",\"title\":\"U\"") << titled(QStringLiteral("U"));
+    QByteArray spaced = kValidMembers;
+    spaced.replace(",", " \n, \t").replace(":", "\r : ");
+    QTest::newRow("white space between all tokens") << "[ {\n" + spaced + " \n} ]" << plain;
+    QTest::newRow("unknown member of every kind")
+        << postObject(kValidMembers + R"(,"x":{"a":[true,false,null,-1.5e3,0,"s\n\u00e9\ud83d\ude00",{},[]],"b":{"c":{"d":18446744073709551615}}})")
+        << plain;
+    // simdjson's DOM allows 1023 levels of nesting, a 1024th only when it is empty; the post is at 2.
+    QTest::newRow("unknown member nested to the limit") << postObject(kValidMembers + ",\"x\":" + nested('[', 1021, "1")) << plain;
+    QTest::newRow("unknown member nested past it, empty") << postObject(kValidMembers + ",\"x\":" + nested('[', 1022, {})) << plain;
+    QTest::newRow("unknown objects nested to the limit") << postObject(kValidMembers + ",\"x\":" + nested('{', 1021, "1")) << plain;
+    QTest::newRow("unknown objects nested past it, empty") << postObject(kValidMembers + ",\"x\":" + nested('{', 1021, "{}")) << plain;
+    for (const int length : {0, 1, 15, 16, 17, 31, 32, 33, 40}) {
+        QTest::addRow("unknown key of %d bytes", length) << postObject(kValidMembers + ",\"" + QByteArray(length, 'k') + "\":1") << plain;
+        QTest::addRow("unknown key of %d bytes and an escape", length)
+            << postObject(kValidMembers + ",\"" + QByteArray(length, 'k') + "\\n\":1") << plain;
+        QTest::addRow("unknown key of %d bytes and utf-8", length)
+            << postObject(kValidMembers + ",\"" + QByteArray(length, 'k') + "\xC3\xA9\":1") << plain;
+    }
 }
 
 void BlogRecordsTest::readsValidPosts()
@@ -229,9 +329,101 @@ void BlogRecordsTest::readsValidPosts()
     QVERIFY(posts.has_value());
     QCOMPARE(posts->size(), 1);
     QVERIFY(posts->first() == expected);
+    const QString different = differences(posts->first(), expected);
+    QVERIFY2(different.isEmpty(), qPrintable(different));
+    const auto inPlace = decodePosts(withPadding(json));
+    QVERIFY(inPlace.has_value());
+    QCOMPARE(inPlace->size(), 1);
+    QVERIFY(differences(inPlace->first(), expected).isEmpty());
     // Unknown members are not kept and ids come back in upper case.
     QCOMPARE(encodePosts(*posts).value(), encodePosts({expected}).value());
     QVERIFY(encodePosts(*posts)->contains(kIdText));
+}
+
+void BlogRecordsTest::readsTextsAtEveryOffset_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("expected");
+    struct Special
+    {
+        const char *name;
+        QByteArray json;
+        QString text;
+    };
+    const Special specials[] = {
+        {"nothing", {}, {}},
+        {"escaped line feed", R"(\n)", QStringLiteral("\n")},
+        {"escaped quote", R"(\")", QStringLiteral("\"")},
+        {"escaped backslash", R"(\\)", QStringLiteral("\\")},
+        {"escaped slash", R"(\/)", QStringLiteral("/")},
+        {"unicode escape", R"(\u00e9)", QStringLiteral("\u00e9")},
+        {"surrogate pair escape", R"(\ud83d\ude00)", QStringLiteral("\U0001F600")},
+        {"two-byte utf-8", "\xC3\xA9", QStringLiteral("\u00e9")},
+        {"three-byte utf-8", "\xE6\x97\xA5", QStringLiteral("\u65e5")},
+        {"four-byte utf-8", "\xF0\x9F\x98\x80", QStringLiteral("\U0001F600")},
+    };
+    // Texts are read 16 and 32 bytes at a time: every place in and around two blocks, with the
+    // text ending in the same block or a later one.
+    for (const Special &special : specials) {
+        for (int before = 0; before <= 40; ++before) {
+            for (const int after : {0, 1, 7, 16, 33}) {
+                QTest::addRow("%s after %d, %d before the end", special.name, before, after)
+                    << withTitle('"' + QByteArray(before, 'a') + special.json + QByteArray(after, 'b') + '"')
+                    << QString(before, u'a') + special.text + QString(after, u'b');
+            }
+        }
+    }
+}
+
+void BlogRecordsTest::readsTextsAtEveryOffset()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, expected);
+    for (const QByteArray &bytes : {json, withPadding(json)}) {
+        const auto posts = decodePosts(bytes);
+        QVERIFY(posts.has_value());
+        QCOMPARE(posts->first().title, expected);
+        QCOMPARE(posts->first().content, QStringLiteral("C"));
+    }
+}
+
+void BlogRecordsTest::readsDatesAsNumbersAlwaysWere_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("integer") << QByteArray("725760000") << k2024;
+    QTest::newRow("fraction") << QByteArray("725760000.25") << 725760000.25;
+    QTest::newRow("negative") << QByteArray("-31.5") << -31.5;
+    // Integers are read as integers first: one of zero has no sign.
+    QTest::newRow("integer minus zero") << QByteArray("-0") << 0.0;
+    QTest::newRow("fraction minus zero") << QByteArray("-0.0") << -0.0;
+    QTest::newRow("exponent") << QByteArray("1E+2") << 100.0;
+    QTest::newRow("negative exponent") << QByteArray("25e-1") << 2.5;
+    QTest::newRow("seventeen digits") << QByteArray("0.30000000000000004") << 0.1 + 0.2;
+    QTest::newRow("integer rounded to even") << QByteArray("9007199254740993") << 9007199254740992.0;
+    QTest::newRow("nineteen digits") << QByteArray("1234567890123456789") << 1234567890123456789.0;
+    QTest::newRow("largest unsigned integer") << QByteArray("18446744073709551615") << 18446744073709551615.0;
+    QTest::newRow("smallest signed integer") << QByteArray("-9223372036854775808") << -9223372036854775808.0;
+    QTest::newRow("forty digits") << QByteArray("1234567890123456789012345678901234567890e-20")
+                                  << 12345678901234567890.123456789012345678;
+    QTest::newRow("long exponent") << QByteArray("1.0e0000000000000000000000001") << 10.0;
+    QTest::newRow("long exact fraction")
+        << QByteArray("0.1000000000000000055511151231257827021181583404541015625") << 0.1;
+    QTest::newRow("underflow") << QByteArray("1e-400") << 0.0;
+    QTest::newRow("negative underflow") << QByteArray("-1e-400") << -0.0;
+    QTest::newRow("smallest subnormal") << QByteArray("4.9e-324") << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("largest finite") << QByteArray("1.7976931348623157e308") << std::numeric_limits<double>::max();
+}
+
+void BlogRecordsTest::readsDatesAsNumbersAlwaysWere()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(double, expected);
+    const auto posts = decodePosts(withDate(text));
+    QVERIFY(posts.has_value());
+    const double date = posts->first().date;
+    QCOMPARE(date, expected);
+    QCOMPARE(std::signbit(date), std::signbit(expected));
 }
 
 void BlogRecordsTest::rejectsInvalidPosts_data()
@@ -278,6 +470,39 @@ void BlogRecordsTest::rejectsInvalidPosts_data()
     // Members that are otherwise ignored must still be valid JSON.
     for (const char *unknown : {"2.", "tru", "[1,]", "{\"a\"}", "\"\\x\"", "nul", "[[[]]"})
         QTest::addRow("unknown member %s", unknown) << postObject(kValidMembers + ",\"extra\":" + unknown);
+    for (const char *unknown : {R"([[[[{"a":[1,]}]]]])", R"({"a":{"b":{"c":tru}}})", R"([{"a" 1}])", R"({"a":1,})",
+                                R"({,})", "[,1]", "[1 2]", R"({"a":1 "b":2})", R"({"\x":1})", R"({"a":"\ud800"})",
+                                R"(["\u12"])", "1e400", "123456789012345678901234567890", "18446744073709551616", "-",
+                                "01", "nulll", "truex", "True", "[1]]", "{\"a\":1}}", "\"a\xC3\x28\"", "\"a\tb\""})
+        QTest::addRow("deep in unknown member %s", unknown) << postObject(kValidMembers + ",\"extra\":" + unknown);
+    QTest::newRow("unknown key with a bad escape") << postObject(kValidMembers + R"(,"\x":1)");
+    QTest::newRow("unknown key with a lone surrogate") << postObject(kValidMembers + R"(,"\ud800":1)");
+    QTest::newRow("unknown key with a raw tab") << postObject(kValidMembers + ",\"a\tb\":1");
+    QTest::newRow("unknown key not closed") << "[{" + kValidMembers + ",\"abc";
+    QTest::newRow("unknown member nested too deep") << postObject(kValidMembers + ",\"x\":" + nested('[', 1022, "1"));
+    QTest::newRow("unknown member nested too deep, empty") << postObject(kValidMembers + ",\"x\":" + nested('[', 1023, {}));
+    QTest::newRow("unknown objects nested too deep") << postObject(kValidMembers + ",\"x\":" + nested('{', 1022, "1"));
+    for (const char *date : {"01", "-01", "00", "-", "1.", ".5", "+1", "1e", "1e+", "1.e1", "0x10", "1e400", "-1e400",
+                             "1.7976931348623159e308", "123456789012345678901234567890", "18446744073709551616",
+                             "-9223372036854775809", "NaN", "Infinity", "1.5.5", "1,5", "1 5", "true"})
+        QTest::addRow("date %s", date) << withDate(date);
+    QTest::newRow("invalid title, then a valid one") << postObject(kValidMembers + ",\"title\":1");
+    QTest::newRow("valid title, then an invalid one") << postObject("\"title\":1," + kValidMembers);
+    QTest::newRow("comma after the last member") << postObject(kValidMembers + ",");
+    QTest::newRow("comma after the last post") << "[{" + kValidMembers + "},]";
+    QTest::newRow("comma before the first post") << "[,{" + kValidMembers + "}]";
+    QTest::newRow("no colon") << postObject(QByteArray(kValidMembers).replace("\"title\":", "\"title\" "));
+    QTest::newRow("no comma") << postObject(QByteArray(kValidMembers).replace(",\"title\"", "\"title\""));
+    QTest::newRow("colon between members") << postObject(QByteArray(kValidMembers).replace(",\"title\"", ":\"title\""));
+    QTest::newRow("colon between posts") << "[{" + kValidMembers + "}:{" + kValidMembers + "}]";
+    QTest::newRow("escaped quote at the end of the document") << QByteArray(R"([{"id":"a\")");
+    QTest::newRow("two colons") << postObject(QByteArray(kValidMembers).replace("\"title\":", "\"title\"::"));
+    QTest::newRow("string as a key") << postObject(QByteArray(kValidMembers).replace(",\"title\":", ",\"title\":\"T\":"));
+    QTest::newRow("closing bracket for the post") << "[{" + kValidMembers + "]]";
+    QTest::newRow("not closed") << "[{" + kValidMembers + "}";
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + postObject(kValidMembers);
+    QTest::newRow("nul after the document") << postObject(kValidMembers) + QByteArray(1, '\0');
+    QTest::newRow("string not closed") << QByteArray("[{\"id\":\"");
     QTest::newRow("truncated") << postObject(kValidMembers).chopped(2);
     QTest::newRow("not utf-8") << postObject(QByteArray(kValidMembers).replace("\"T\"", "\"\xC3\x28\""));
     QTest::newRow("empty file") << QByteArray();
@@ -288,6 +513,50 @@ void BlogRecordsTest::rejectsInvalidPosts()
 {
     QFETCH(QByteArray, json);
     QVERIFY(!decodePosts(json).has_value());
+    QVERIFY(!decodePosts(withPadding(json)).has_value());
+}
+
+void BlogRecordsTest::rejectsInvalidTextsAtEveryOffset_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    const std::pair<const char *, QByteArray> invalid[] = {
+        {"raw tab", "\t"},
+        {"raw control character", "\x01"},
+        {"raw unit separator", "\x1F"},
+        {"unknown escape", R"(\x)"},
+        {"escaped space", R"(\ )"},
+        {"non-hex unicode escape", R"(\u12z4)"},
+        {"lone high surrogate", R"(\ud800)"},
+        {"lone low surrogate", R"(\udc00)"},
+        {"high surrogate, then a letter", R"(\ud800\u0041)"},
+        {"two high surrogates", R"(\ud800\ud800)"},
+        {"high surrogate, then another escape", R"(\ud800\n)"},
+        {"lead byte without continuation", "\xC3\x28"},
+        {"continuation without lead", "\x80"},
+        {"overlong two bytes", "\xC0\xAF"},
+        {"overlong three bytes", "\xE0\x80\xAF"},
+        {"overlong four bytes", "\xF0\x80\x80\xAF"},
+        {"utf-8 surrogate", "\xED\xA0\x80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80"},
+        {"lead byte F5", "\xF5\x80\x80\x80"},
+        {"three-byte sequence cut short", "\xE6\x97"},
+        {"four-byte sequence cut short", "\xF0\x9F\x98"},
+    };
+    for (const auto &[name, bytes] : invalid) {
+        for (int before = 0; before <= 40; ++before) {
+            for (const int after : {0, 5, 20}) {
+                QTest::addRow("%s after %d, %d before the end", name, before, after)
+                    << withTitle('"' + QByteArray(before, 'a') + bytes + QByteArray(after, 'b') + '"');
+            }
+        }
+    }
+}
+
+void BlogRecordsTest::rejectsInvalidTextsAtEveryOffset()
+{
+    QFETCH(QByteArray, json);
+    QVERIFY(!decodePosts(json).has_value());
+    QVERIFY(!decodePosts(withPadding(json)).has_value());
 }
 
 void BlogRecordsTest::roundTripsPosts()
@@ -327,6 +596,12 @@ void BlogRecordsTest::rejectsInvalidSettings_data()
     QTest::newRow("number title") << QByteArray("{\"title\":1,\"link\":\"b\",\"description\":\"c\"}");
     QTest::newRow("array") << QByteArray("[\"a\",\"b\",\"c\"]");
     QTest::newRow("not json") << QByteArray("title=a");
+    const QByteArray valid = "{\"title\":\"a\",\"link\":\"b\",\"description\":\"c\"}";
+    QTest::newRow("trailing garbage") << valid + "x";
+    QTest::newRow("second document") << valid + "{}";
+    QTest::newRow("invalid unknown member") << QByteArray("{\"x\":[1,],\"title\":\"a\",\"link\":\"b\",\"description\":\"c\"}");
+    QTest::newRow("bad escape") << QByteArray(R"({"title":"\x","link":"b","description":"c"})");
+    QTest::newRow("raw tab") << QByteArray("{\"title\":\"a\tb\",\"link\":\"b\",\"description\":\"c\"}");
 }
 
 void BlogRecordsTest::rejectsInvalidSettings()

@@ -1,0 +1,273 @@
+#include "JsonStringDecoder.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include <emmintrin.h>
+
+namespace {
+
+using Byte = unsigned char;
+
+__m128i load(const Byte *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+/// The value of four hex digits, or a value above 0xFFFF when one is not a hex digit.
+std::uint32_t hexQuad(const Byte *p)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned c = p[i];
+        std::uint32_t digit;
+        if (c - '0' < 10)
+            digit = c - '0';
+        else if ((c | 0x20) - 'a' < 6)
+            digit = (c | 0x20) - 'a' + 10;
+        else
+            return 0x10000;
+        value = (value << 4) | digit;
+    }
+    return value;
+}
+
+/// One escape at p, a backslash. What it reads past the end of the document cannot make the
+/// string valid: the string then has no closing quote.
+bool decodeEscape(const Byte *&p, char16_t *&out)
+{
+    char16_t unit;
+    switch (p[1]) {
+    case '"': unit = u'"'; break;
+    case '\\': unit = u'\\'; break;
+    case '/': unit = u'/'; break;
+    case 'b': unit = u'\b'; break;
+    case 'f': unit = u'\f'; break;
+    case 'n': unit = u'\n'; break;
+    case 'r': unit = u'\r'; break;
+    case 't': unit = u'\t'; break;
+    case 'u': {
+        const std::uint32_t code = hexQuad(p + 2);
+        if (code > 0xFFFF || (code >= 0xDC00 && code <= 0xDFFF))
+            return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (p[6] != '\\' || p[7] != 'u')
+                return false;
+            const std::uint32_t low = hexQuad(p + 8);
+            if (low < 0xDC00 || low > 0xDFFF)
+                return false;
+            *out++ = char16_t(code);
+            *out++ = char16_t(low);
+            p += 12;
+            return true;
+        }
+        *out++ = char16_t(code);
+        p += 6;
+        return true;
+    }
+    default:
+        return false;
+    }
+    *out++ = unit;
+    p += 2;
+    return true;
+}
+
+bool isContinuation(Byte b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+/// One multi-byte UTF-8 sequence at p, if well formed: no overlong form, surrogate or value past
+/// U+10FFFF.
+bool decodeSequence(const Byte *&p, char16_t *&out)
+{
+    const unsigned lead = p[0];
+    if (lead < 0xC2 || lead > 0xF4)
+        return false;
+    if (lead < 0xE0) {
+        if (!isContinuation(p[1]))
+            return false;
+        *out++ = char16_t(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+        p += 2;
+        return true;
+    }
+    // The second byte's range excludes the overlong forms, surrogates and values past U+10FFFF.
+    const unsigned second = p[1];
+    const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high || !isContinuation(p[2]))
+        return false;
+    if (lead < 0xF0) {
+        *out++ = char16_t(((lead & 0x0F) << 12) | ((second & 0x3F) << 6) | (p[2] & 0x3F));
+        p += 3;
+        return true;
+    }
+    if (!isContinuation(p[3]))
+        return false;
+    const char32_t cp = ((lead & 0x07) << 18) | ((second & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+    *out++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+    *out++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    p += 4;
+    return true;
+}
+
+/// Stores the first `count` (under 16) units of `low` then `high`, in pieces of falling size, so
+/// the last run of a text is not written past its end.
+char16_t *storeLeadingUnits(char16_t *out, __m128i low, __m128i high, unsigned count)
+{
+    if (count & 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), low);
+        low = high;
+        out += 8;
+    }
+    if (count & 4) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), low);
+        low = _mm_srli_si128(low, 8);
+        out += 4;
+    }
+    if (count & 2) {
+        const auto pair = static_cast<std::uint32_t>(_mm_cvtsi128_si32(low));
+        std::memcpy(out, &pair, sizeof pair);
+        low = _mm_srli_si128(low, 4);
+        out += 2;
+    }
+    if (count & 1)
+        *out++ = static_cast<char16_t>(_mm_cvtsi128_si32(low));
+    return out;
+}
+
+/// Widens a text without escapes, from p to its closing quote, into a string of its size in
+/// bytes, which no sequence needs more units than.
+bool widenUnescaped(const Byte *p, const Byte *const quote, QString &into)
+{
+    const auto bytes = qsizetype(quote - p);
+    if (bytes == 0) {
+        into = QString();
+        return true;
+    }
+    QString text(bytes, Qt::Uninitialized);
+    auto *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = begin;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (;;) {
+        const std::ptrdiff_t left = quote - p;
+        unsigned clean;
+        if (left >= 32) {
+            const __m128i first = load(p);
+            const __m128i second = load(p + 16);
+            // Control characters and bytes that are not ASCII: both below 0x20 as signed bytes.
+            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(first, space)))
+                | unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(second, space))) << 16;
+            auto *const block = reinterpret_cast<__m128i *>(out);
+            _mm_storeu_si128(block, _mm_unpacklo_epi8(first, zero));
+            _mm_storeu_si128(block + 1, _mm_unpackhi_epi8(first, zero));
+            _mm_storeu_si128(block + 2, _mm_unpacklo_epi8(second, zero));
+            _mm_storeu_si128(block + 3, _mm_unpackhi_epi8(second, zero));
+            if (mask == 0) {
+                p += 32;
+                out += 32;
+                continue;
+            }
+            clean = unsigned(__builtin_ctz(mask));
+            out += clean;
+        } else if (left > 0) {
+            // Loads past the quote are covered by the padding; what they hold is not used.
+            const __m128i block = load(p);
+            const __m128i low = _mm_unpacklo_epi8(block, zero);
+            const __m128i high = _mm_unpackhi_epi8(block, zero);
+            const unsigned mask
+                = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(block, space))) | ~0u << std::min<std::ptrdiff_t>(left, 16);
+            clean = unsigned(__builtin_ctz(mask));
+            if (clean == 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), low);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), high);
+                p += 16;
+                out += 16;
+                continue;
+            }
+            out = storeLeadingUnits(out, low, high, clean);
+        } else {
+            break;
+        }
+        p += clean;
+        if (p == quote)
+            break;
+        if (*p < 0x20 || !decodeSequence(p, out))
+            return false;
+    }
+    text.truncate(out - begin);
+    into = std::move(text);
+    return true;
+}
+
+} // namespace
+
+const char *JsonStringDecoder::decode(const char *text, const char *end, QString &into)
+{
+    // Most texts hold no escape: libc's wide searches find where they end, and they are widened
+    // straight into a string of their size.
+    const auto *quote = static_cast<const char *>(std::memchr(text, '"', std::size_t(end - text)));
+    if (!quote)
+        return nullptr;
+    if (!std::memchr(text, '\\', std::size_t(quote - text))) {
+        const bool valid = widenUnescaped(reinterpret_cast<const Byte *>(text), reinterpret_cast<const Byte *>(quote), into);
+        return valid ? quote + 1 : nullptr;
+    }
+    return decodeEscaped(text, end, into);
+}
+
+const char *JsonStringDecoder::decodeEscaped(const char *text, const char *end, QString &into)
+{
+    const auto *p = reinterpret_cast<const Byte *>(text);
+    const auto *const stop = reinterpret_cast<const Byte *>(end);
+    // Room for one block of 16 units, then for the two an escape or a sequence may add. Blocks
+    // are short: escapes come close together, as in URLs with every slash escaped.
+    constexpr std::size_t kRoom = 18;
+    if (m_units.size() < 128 * kRoom)
+        m_units.resize(128 * kRoom);
+    char16_t *out = m_units.data();
+    const char16_t *limit = out + m_units.size() - kRoom;
+    const __m128i zero = _mm_setzero_si128();
+    for (;;) {
+        if (out > limit) {
+            const std::size_t used = std::size_t(out - m_units.data());
+            m_units.resize(2 * m_units.size());
+            out = m_units.data() + used;
+            limit = m_units.data() + m_units.size() - kRoom;
+        }
+        const std::ptrdiff_t left = stop - p;
+        if (left <= 0)
+            return nullptr;
+        const __m128i block = load(p);
+        unsigned mask = plainRunEnds(block);
+        if (left < 16)
+            mask |= ~0u << left;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(block, zero));
+        if (mask == 0) {
+            p += 16;
+            out += 16;
+            continue;
+        }
+        const unsigned clean = unsigned(__builtin_ctz(mask));
+        p += clean;
+        out += clean;
+        if (p == stop)
+            return nullptr;
+        if (*p == '"')
+            break;
+        if (*p == '\\') {
+            if (!decodeEscape(p, out))
+                return nullptr;
+        } else if (*p < 0x20 || !decodeSequence(p, out)) {
+            return nullptr;
+        }
+    }
+    const auto length = qsizetype(out - m_units.data());
+    into = length == 0 ? QString() : QString(reinterpret_cast<const QChar *>(m_units.data()), length);
+    return reinterpret_cast<const char *>(p + 1);
+}
