@@ -100,9 +100,10 @@ void BM_LoadPosts(benchmark::State &state)
         if (model.posts().size() != home.posts().size())
             state.SkipWithError("posts did not load");
         benchmark::DoNotOptimize(model.posts().constData());
-        // Freeing the posts is not part of loading them.
+        // Freeing the posts is not part of loading them; the app loads once, into a fresh heap.
         state.PauseTiming();
         model.setPosts({});
+        settleFreedMemory();
         state.ResumeTiming();
     }
     setBytes(state, home.json().size());
