@@ -34,8 +34,8 @@ std::uint32_t hexQuad(const Byte *p)
     return value;
 }
 
-/// One escape at p, a backslash. What it reads past the end of the document cannot make the
-/// string valid: the string then has no closing quote.
+/// One escape at p, a backslash. A valid one is all hex digits and letters, so it ends before
+/// the closing quote; an invalid one stops at the quote.
 bool decodeEscape(const Byte *&p, char16_t *&out)
 {
     char16_t unit;
@@ -139,9 +139,17 @@ char16_t *storeLeadingUnits(char16_t *out, __m128i low, __m128i high, unsigned c
     return out;
 }
 
-/// Widens a text without escapes, from p to its closing quote, into a string of its size in
-/// bytes, which no sequence needs more units than.
-bool widenUnescaped(const Byte *p, const Byte *const quote, QString &into)
+/// Bit i set where byte i needs more than widening before a known closing quote: a backslash, a
+/// control character or a byte that is not ASCII.
+unsigned specialsBeforeQuote(__m128i bytes)
+{
+    const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), backslash)));
+}
+
+/// Decodes the text from p to its closing quote into a string of its size in bytes: no byte,
+/// escape or sequence needs more units than it has bytes.
+bool decodeBounded(const Byte *p, const Byte *const quote, QString &into)
 {
     const auto bytes = qsizetype(quote - p);
     if (bytes == 0) {
@@ -152,16 +160,13 @@ bool widenUnescaped(const Byte *p, const Byte *const quote, QString &into)
     auto *const begin = reinterpret_cast<char16_t *>(text.data());
     char16_t *out = begin;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i space = _mm_set1_epi8(0x20);
     for (;;) {
         const std::ptrdiff_t left = quote - p;
         unsigned clean;
         if (left >= 32) {
             const __m128i first = load(p);
             const __m128i second = load(p + 16);
-            // Control characters and bytes that are not ASCII: both below 0x20 as signed bytes.
-            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(first, space)))
-                | unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(second, space))) << 16;
+            const unsigned mask = specialsBeforeQuote(first) | specialsBeforeQuote(second) << 16;
             auto *const block = reinterpret_cast<__m128i *>(out);
             _mm_storeu_si128(block, _mm_unpacklo_epi8(first, zero));
             _mm_storeu_si128(block + 1, _mm_unpackhi_epi8(first, zero));
@@ -179,9 +184,7 @@ bool widenUnescaped(const Byte *p, const Byte *const quote, QString &into)
             const __m128i block = load(p);
             const __m128i low = _mm_unpacklo_epi8(block, zero);
             const __m128i high = _mm_unpackhi_epi8(block, zero);
-            const unsigned mask
-                = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(block, space))) | ~0u << std::min<std::ptrdiff_t>(left, 16);
-            clean = unsigned(__builtin_ctz(mask));
+            clean = unsigned(__builtin_ctz(specialsBeforeQuote(block) | ~0u << std::min<std::ptrdiff_t>(left, 16)));
             if (clean == 16) {
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(out), low);
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), high);
@@ -196,78 +199,41 @@ bool widenUnescaped(const Byte *p, const Byte *const quote, QString &into)
         p += clean;
         if (p == quote)
             break;
-        if (*p < 0x20 || !decodeSequence(p, out))
+        if (*p == '\\') {
+            if (!decodeEscape(p, out))
+                return false;
+        } else if (*p < 0x20 || !decodeSequence(p, out)) {
             return false;
+        }
     }
-    text.truncate(out - begin);
+    if (out - begin < bytes)
+        text.truncate(out - begin);
     into = std::move(text);
     return true;
 }
 
 } // namespace
 
-const char *JsonStringDecoder::decode(const char *text, const char *end, QString &into)
+namespace JsonStringDecoder {
+
+const char *decode(const char *text, const char *end, QString &into)
 {
-    // Most texts hold no escape: libc's wide searches find where they end, and they are widened
-    // straight into a string of their size.
-    const auto *quote = static_cast<const char *>(std::memchr(text, '"', std::size_t(end - text)));
-    if (!quote)
-        return nullptr;
-    if (!std::memchr(text, '\\', std::size_t(quote - text))) {
-        const bool valid = widenUnescaped(reinterpret_cast<const Byte *>(text), reinterpret_cast<const Byte *>(quote), into);
-        return valid ? quote + 1 : nullptr;
+    // libc's wide search finds quotes; the first one that no odd run of backslashes escapes closes
+    // the text, which is then decoded straight into a string of its size.
+    const char *quote = text;
+    for (;;) {
+        quote = static_cast<const char *>(std::memchr(quote, '"', std::size_t(end - quote)));
+        if (!quote)
+            return nullptr;
+        const char *backslashes = quote;
+        while (backslashes > text && backslashes[-1] == '\\')
+            --backslashes;
+        if ((quote - backslashes) % 2 == 0)
+            break;
+        ++quote;
     }
-    return decodeEscaped(text, end, into);
+    const auto *const bytes = reinterpret_cast<const Byte *>(text);
+    return decodeBounded(bytes, reinterpret_cast<const Byte *>(quote), into) ? quote + 1 : nullptr;
 }
 
-const char *JsonStringDecoder::decodeEscaped(const char *text, const char *end, QString &into)
-{
-    const auto *p = reinterpret_cast<const Byte *>(text);
-    const auto *const stop = reinterpret_cast<const Byte *>(end);
-    // Room for one block of 16 units, then for the two an escape or a sequence may add. Blocks
-    // are short: escapes come close together, as in URLs with every slash escaped.
-    constexpr std::size_t kRoom = 18;
-    if (m_units.size() < 128 * kRoom)
-        m_units.resize(128 * kRoom);
-    char16_t *out = m_units.data();
-    const char16_t *limit = out + m_units.size() - kRoom;
-    const __m128i zero = _mm_setzero_si128();
-    for (;;) {
-        if (out > limit) {
-            const std::size_t used = std::size_t(out - m_units.data());
-            m_units.resize(2 * m_units.size());
-            out = m_units.data() + used;
-            limit = m_units.data() + m_units.size() - kRoom;
-        }
-        const std::ptrdiff_t left = stop - p;
-        if (left <= 0)
-            return nullptr;
-        const __m128i block = load(p);
-        unsigned mask = plainRunEnds(block);
-        if (left < 16)
-            mask |= ~0u << left;
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(block, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(block, zero));
-        if (mask == 0) {
-            p += 16;
-            out += 16;
-            continue;
-        }
-        const unsigned clean = unsigned(__builtin_ctz(mask));
-        p += clean;
-        out += clean;
-        if (p == stop)
-            return nullptr;
-        if (*p == '"')
-            break;
-        if (*p == '\\') {
-            if (!decodeEscape(p, out))
-                return nullptr;
-        } else if (*p < 0x20 || !decodeSequence(p, out)) {
-            return nullptr;
-        }
-    }
-    const auto length = qsizetype(out - m_units.data());
-    into = length == 0 ? QString() : QString(reinterpret_cast<const QChar *>(m_units.data()), length);
-    return reinterpret_cast<const char *>(p + 1);
-}
+} // namespace JsonStringDecoder

@@ -182,7 +182,7 @@ bool StrictJsonReader::nextMember(std::string_view &key)
 bool StrictJsonReader::readDecodedKey(std::string_view &key)
 {
     QString decoded;
-    const char *const after = m_strings.decode(m_p + 1, m_end, decoded);
+    const char *const after = JsonStringDecoder::decode(m_p + 1, m_end, decoded);
     if (!after)
         return fail();
     m_key = decoded.toStdString();
@@ -193,6 +193,7 @@ bool StrictJsonReader::readDecodedKey(std::string_view &key)
 
 bool StrictJsonReader::readString(QString &into)
 {
+    skipSpace();
     if (m_failed || peek() != '"')
         return fail();
     // Every post the editor writes has a content of one space: they share one copy of it.
@@ -202,7 +203,7 @@ bool StrictJsonReader::readString(QString &into)
         m_p += 3;
         return true;
     }
-    const char *const after = m_strings.decode(m_p + 1, m_end, into);
+    const char *const after = JsonStringDecoder::decode(m_p + 1, m_end, into);
     if (!after)
         return fail();
     m_p = after;
@@ -211,6 +212,7 @@ bool StrictJsonReader::readString(QString &into)
 
 std::optional<std::string_view> StrictJsonReader::readPlainString()
 {
+    skipSpace();
     if (m_failed || peek() != '"')
         return std::nullopt;
     const auto text = plainText(m_p + 1, m_end);
@@ -221,6 +223,7 @@ std::optional<std::string_view> StrictJsonReader::readPlainString()
 
 std::optional<double> StrictJsonReader::readNumber()
 {
+    skipSpace();
     if (m_failed)
         return std::nullopt;
     // A local cursor stays in a register; the member would be stored at every digit.
@@ -234,6 +237,7 @@ std::optional<double> StrictJsonReader::readNumber()
 
 bool StrictJsonReader::checkValue(int depth)
 {
+    skipSpace();
     if (m_failed)
         return false;
     switch (peek()) {

@@ -40,16 +40,20 @@ public:
     /// Reads `bytes` when the document goes on with exactly them, else reads nothing: for a form
     /// known to be valid JSON, such as the one this app writes. With position() and rewind(), a
     /// caller tries such a form and comes back to read any other.
-    [[nodiscard]] bool skipExactly(std::string_view bytes)
+    template <std::size_t N>
+    [[nodiscard]] bool skipExactly(const char (&bytes)[N])
     {
-        if (std::size_t(m_end - m_p) < bytes.size() || std::memcmp(m_p, bytes.data(), bytes.size()) != 0)
+        // Of a known size, the comparison is a few loads rather than a call.
+        constexpr std::size_t size = N - 1;
+        if (std::size_t(m_end - m_p) < size || std::memcmp(m_p, bytes, size) != 0)
             return false;
-        m_p += bytes.size();
+        m_p += size;
         return true;
     }
     [[nodiscard]] const char *position() const { return m_p; }
     void rewind(const char *position) { m_p = position; }
 
+    /// The values' readers step over white space before them.
     [[nodiscard]] bool readString(QString &into);
     /// A string holding only printable ASCII and no escape, without decoding it; for any other
     /// value nothing is read (and nothing fails).
@@ -101,6 +105,5 @@ private:
     const char *m_end = nullptr;
     bool m_atContainerStart = false;
     bool m_failed = false;
-    JsonStringDecoder m_strings;
     std::string m_key;
 };

@@ -304,6 +304,11 @@ void BlogRecordsTest::readsValidPosts_data()
     QByteArray spaced = kValidMembers;
     spaced.replace(",", " \n, \t").replace(":", "\r : ");
     QTest::newRow("white space between all tokens") << "[ {\n" + spaced + " \n} ]" << plain;
+    for (const char *member : {"\"id\":", "\"title\":", "\"content\":", "\"date\":", "\"description\":", "\"permalink\":"}) {
+        QByteArray spacedValue = kValidMembers;
+        spacedValue.replace(member, member + QByteArray(" \n"));
+        QTest::addRow("white space before the value of %s", member) << postObject(spacedValue) << plain;
+    }
     QTest::newRow("unknown member of every kind")
         << postObject(kValidMembers + R"(,"x":{"a":[true,false,null,-1.5e3,0,"s\n\u00e9\ud83d\ude00",{},[]],"b":{"c":{"d":18446744073709551615}}})")
         << plain;
