@@ -1,10 +1,13 @@
-// posts.json bytes: decoding never crashes nor reads outside the bytes, and a decoded list
-// re-encodes to bytes that decode to the same list.
+// posts.json bytes: decoding never crashes nor reads outside the bytes, accepts exactly what
+// simdjson's DOM accepted with the same values, and a decoded list re-encodes to bytes that decode
+// to the same list.
+#include "DomReference.h"
 #include "FuzzCheck.h"
 
 #include "model/BlogJson.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +15,18 @@ bool sameTexts(const BlogPost &a, const BlogPost &b)
 {
     return a.id == b.id && a.title == b.title && a.content == b.content && a.date == b.date
         && a.description == b.description && a.permalink == b.permalink;
+}
+
+/// Texts code unit by code unit and dates bit by bit, so that -0 differs from 0.
+bool sameFields(const QList<BlogPost> &a, const QList<BlogPost> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!sameTexts(a[i], b[i]) || std::memcmp(&a[i].date, &b[i].date, sizeof(double)) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -26,9 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::optional<QList<BlogPost>> decoded = decodePosts(tight);
     const std::optional<QList<BlogPost>> decodedPadded = decodePosts(padded);
     FUZZ_CHECK(decoded.has_value() == decodedPadded.has_value());
+    const std::optional<QList<BlogPost>> reference = DomReference::decodePosts(tight);
+    FUZZ_CHECK(decoded.has_value() == reference.has_value());
     if (!decoded)
         return 0;
-    FUZZ_CHECK(*decoded == *decodedPadded);
+    FUZZ_CHECK(sameFields(*decoded, *decodedPadded));
+    FUZZ_CHECK(sameFields(*decoded, *reference));
 
     const std::optional<QByteArray> encoded = encodePosts(*decoded);
     FUZZ_CHECK(encoded.has_value()); // JSON holds no NaN or infinity, so every date encodes

@@ -1,5 +1,7 @@
-// rss_settings.json bytes: decoding never crashes nor reads outside the bytes, and decoded
-// settings re-encode to bytes that decode to the same settings and encode to the same bytes.
+// rss_settings.json bytes: decoding never crashes nor reads outside the bytes, accepts exactly what
+// simdjson's DOM accepted with the same texts, and decoded settings re-encode to bytes that decode
+// to the same settings and encode to the same bytes.
+#include "DomReference.h"
 #include "FuzzCheck.h"
 
 #include "model/BlogJson.h"
@@ -16,9 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::optional<RSSSettings> decoded = decodeSettings(tight);
     const std::optional<RSSSettings> decodedPadded = decodeSettings(padded);
     FUZZ_CHECK(decoded.has_value() == decodedPadded.has_value());
+    const std::optional<RSSSettings> reference = DomReference::decodeSettings(tight);
+    FUZZ_CHECK(decoded.has_value() == reference.has_value());
     if (!decoded)
         return 0;
     FUZZ_CHECK(*decoded == *decodedPadded);
+    FUZZ_CHECK(decoded->title == reference->title && decoded->link == reference->link
+               && decoded->description == reference->description);
 
     const QByteArray encoded = encodeSettings(*decoded);
     const std::optional<RSSSettings> again = decodeSettings(encoded);
