@@ -1,5 +1,7 @@
 #include "JsonStringDecoder.h"
 
+#include "Utf8Decoder.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -114,30 +116,6 @@ bool decodeSequence(const Byte *&p, char16_t *&out)
     return true;
 }
 
-/// Stores the first `count` (under 16) units of `low` then `high`, in pieces of falling size, so
-/// the last run of a text is not written past its end.
-char16_t *storeLeadingUnits(char16_t *out, __m128i low, __m128i high, unsigned count)
-{
-    if (count & 8) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), low);
-        low = high;
-        out += 8;
-    }
-    if (count & 4) {
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), low);
-        low = _mm_srli_si128(low, 8);
-        out += 4;
-    }
-    if (count & 2) {
-        const auto pair = static_cast<std::uint32_t>(_mm_cvtsi128_si32(low));
-        std::memcpy(out, &pair, sizeof pair);
-        low = _mm_srli_si128(low, 4);
-        out += 2;
-    }
-    if (count & 1)
-        *out++ = static_cast<char16_t>(_mm_cvtsi128_si32(low));
-    return out;
-}
 
 /// Bit i set where byte i needs more than widening before a known closing quote: a backslash, a
 /// control character or a byte that is not ASCII.
@@ -192,7 +170,7 @@ bool decodeBounded(const Byte *p, const Byte *const quote, QString &into)
                 out += 16;
                 continue;
             }
-            out = storeLeadingUnits(out, low, high, clean);
+            out = Utf8Widening::storeUnits(out, low, high, clean);
         } else {
             break;
         }

@@ -47,6 +47,8 @@ inline char16_t *widenSequence(const unsigned char *&p, const unsigned char *end
     return out;
 }
 
+} // namespace detail
+
 /// Stores the first `count` (under 16) units of `low` then `high`. Pieces of falling size, so a
 /// short run is neither written past its end nor reloaded through memory.
 inline char16_t *storeUnits(char16_t *out, __m128i low, __m128i high, unsigned count)
@@ -71,8 +73,6 @@ inline char16_t *storeUnits(char16_t *out, __m128i low, __m128i high, unsigned c
         *out++ = static_cast<char16_t>(_mm_cvtsi128_si32(low));
     return out;
 }
-
-} // namespace detail
 
 /// Widens from p until end, or until one of the ASCII `Stops` bytes, which is not consumed.
 /// Bytes up to `readableEnd` (at or after `end`) may be loaded, though never used: the padding
@@ -113,7 +113,7 @@ const unsigned char *widen(const unsigned char *p, const unsigned char *end, con
             }
             const unsigned mask = detail::needsCare<Stops...>(bytes) | (0xFFFFu << left);
             const auto clean = unsigned(__builtin_ctz(mask));
-            out = detail::storeUnits(out, _mm_unpacklo_epi8(bytes, zero), _mm_unpackhi_epi8(bytes, zero), clean);
+            out = storeUnits(out, _mm_unpacklo_epi8(bytes, zero), _mm_unpackhi_epi8(bytes, zero), clean);
             p += clean;
             if (p == end)
                 break;
