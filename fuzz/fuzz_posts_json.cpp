@@ -1,6 +1,6 @@
 // posts.json bytes: decoding never crashes nor reads outside the bytes, accepts exactly what
-// simdjson's DOM accepted with the same values, and a decoded list re-encodes to bytes that decode
-// to the same list.
+// simdjson's DOM accepted with the same values, in one piece or several, and a decoded list
+// re-encodes to bytes that decode to the same list.
 #include "DomReference.h"
 #include "FuzzCheck.h"
 
@@ -43,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(decoded.has_value() == decodedPadded.has_value());
     const std::optional<QList<BlogPost>> reference = DomReference::decodePosts(tight);
     FUZZ_CHECK(decoded.has_value() == reference.has_value());
+    // Read in pieces at once, as a long list is, wherever the pieces are cut.
+    for (const std::size_t pieces : {2, 3, 7}) {
+        const std::optional<QList<BlogPost>> inPieces = decodePosts(padded, pieces);
+        FUZZ_CHECK(inPieces.has_value() == decoded.has_value());
+        FUZZ_CHECK(!inPieces || sameFields(*inPieces, *decoded));
+    }
     if (!decoded)
         return 0;
     FUZZ_CHECK(sameFields(*decoded, *decodedPadded));

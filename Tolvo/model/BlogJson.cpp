@@ -6,6 +6,8 @@
 #include "platform/UuidText.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 static_assert(kJsonPadding >= StrictJsonReader::kPadding);
 
@@ -219,18 +221,131 @@ std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
     return std::move(parts->front());
 }
 
-std::optional<QList<BlogPost>> decodePosts(const QByteArray &json)
+namespace {
+
+// Below this many bytes per piece, starting a thread costs more than it saves.
+constexpr qsizetype kMinPieceBytes = 512 * 1024;
+
+/// The posts of the root array from one element's start up to the first element starting at or
+/// after `limit`. Pieces read at once guess where their first element starts; one whose guess is
+/// wrong is read again from where the reading before it really arrived.
+struct PostsPiece
 {
-    StrictJsonReader reader(json);
-    if (!reader.enterArray())
-        return std::nullopt;
-    QList<BlogPost> posts;
-    while (reader.nextElement()) {
-        if (!readPost(reader, posts.emplaceBack()))
-            return std::nullopt;
+    enum class Stop { AtLimit, Closed, Failed };
+
+    explicit PostsPiece(const char *guess)
+        : begin(guess)
+    {
     }
-    if (!reader.atEnd())
+
+    const char *begin;
+    const char *limit = nullptr;
+    QList<BlogPost> posts;
+    Stop stop = Stop::Failed;
+    /// The start of the element after the last one read; after "]" when closed.
+    const char *next = nullptr;
+
+    void read(const StrictJsonReader &document, const char *from)
+    {
+        StrictJsonReader reader = document.continuedAt(from);
+        posts.clear();
+        while (reader.position() < limit) {
+            const char *const start = reader.position();
+            if (!readPost(reader, posts.emplaceBack())) {
+                stop = Stop::Failed;
+                return;
+            }
+            // Posts run much alike in size: the first tells about how many the rest of the
+            // piece holds, and room for them all spares the copies of a list that grows.
+            if (posts.size() == 1)
+                posts.reserve(1 + (limit - reader.position()) * 9 / 8 / (reader.position() - start));
+            if (!reader.nextElement()) {
+                stop = reader.failed() ? Stop::Failed : Stop::Closed;
+                next = reader.position();
+                return;
+            }
+        }
+        stop = Stop::AtLimit;
+        next = reader.position();
+    }
+};
+
+/// Where a guess for the piece from `from` on starts: the next object after a comma, which in the
+/// written form is the next post.
+const char *pieceStart(const char *from, const char *end)
+{
+    for (const char *p = from; p + 1 < end; ++p) {
+        p = static_cast<const char *>(std::memchr(p, '{', std::size_t(end - p - 1)));
+        if (!p)
+            return end;
+        if (p[1] == '"' && p[-1] == ',')
+            return p;
+    }
+    return end;
+}
+
+} // namespace
+
+std::optional<QList<BlogPost>> decodePosts(const QByteArray &json, std::size_t pieceCount)
+{
+    StrictJsonReader document(json);
+    if (!document.enterArray())
         return std::nullopt;
+    if (!document.nextElement())
+        return document.atEnd() ? std::optional(QList<BlogPost> {}) : std::nullopt;
+    const char *const first = document.position();
+    const char *const end = document.end();
+
+    if (pieceCount == 0)
+        pieceCount = parallelParts(std::size_t(end - first), kMinPieceBytes);
+    std::vector<PostsPiece> pieces;
+    pieces.reserve(pieceCount);
+    pieces.emplace_back(first);
+    for (std::size_t k = 1; k < pieceCount; ++k) {
+        const char *const begin = pieceStart(std::max(pieces.back().begin + 1, first + (end - first) * qsizetype(k)
+                                                                                  / qsizetype(pieceCount)), end);
+        if (begin == end)
+            break;
+        pieces.back().limit = begin;
+        pieces.emplace_back(begin);
+    }
+    pieces.back().limit = end;
+
+    runInParallel(pieces.size(), [&](std::size_t k) { pieces[k].read(document, pieces[k].begin); });
+
+    // In order, each piece must start where the one before it stopped; only for a guess that
+    // fell inside a post (never in the written form) is a piece read twice.
+    const char *at = first;
+    qsizetype total = 0;
+    std::size_t read = 0;
+    for (PostsPiece &piece : pieces) {
+        if (at != piece.begin)
+            piece.read(document, at);
+        ++read;
+        total += piece.posts.size();
+        if (piece.stop == PostsPiece::Stop::Failed)
+            return std::nullopt;
+        if (piece.stop == PostsPiece::Stop::Closed) {
+            if (!document.continuedAt(piece.next).atEnd())
+                return std::nullopt;
+            break;
+        }
+        at = piece.next;
+    }
+    if (pieces[read - 1].stop != PostsPiece::Stop::Closed)
+        return std::nullopt;
+
+    if (read == 1) {
+        QList<BlogPost> &posts = pieces.front().posts;
+        // A first post much shorter than the others leaves too much room.
+        if (posts.capacity() > 2 * posts.size())
+            posts.squeeze();
+        return std::move(posts);
+    }
+    QList<BlogPost> posts;
+    posts.reserve(total);
+    for (std::size_t k = 0; k < read; ++k)
+        std::move(pieces[k].posts.begin(), pieces[k].posts.end(), std::back_inserter(posts));
     return posts;
 }
 

@@ -27,7 +27,9 @@ inline constexpr qsizetype kJsonPadding = 64;
 /// list (0: one part per core, each of a few thousand posts or more), so a save need not join them.
 [[nodiscard]] std::optional<std::vector<QByteArray>> encodePostsInParts(const QList<BlogPost> &posts,
                                                                         std::size_t parts = 0);
-[[nodiscard]] std::optional<QList<BlogPost>> decodePosts(const QByteArray &json);
+/// A long list is read in pieces at once on several cores (0: one piece per core, each of some
+/// hundred kilobytes or more), with the result of one reading front to back.
+[[nodiscard]] std::optional<QList<BlogPost>> decodePosts(const QByteArray &json, std::size_t pieces = 0);
 
 [[nodiscard]] QByteArray encodeSettings(const RSSSettings &settings);
 [[nodiscard]] std::optional<RSSSettings> decodeSettings(const QByteArray &json);

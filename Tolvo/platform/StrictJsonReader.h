@@ -51,7 +51,17 @@ public:
         return true;
     }
     [[nodiscard]] const char *position() const { return m_p; }
+    [[nodiscard]] const char *end() const { return m_end; }
     void rewind(const char *position) { m_p = position; }
+    /// A reader of the same bytes from `position` on, where an element of an array other than its
+    /// first starts: for reading a long array in pieces at once. It has failed if this one has.
+    [[nodiscard]] StrictJsonReader continuedAt(const char *position) const
+    {
+        StrictJsonReader reader(*this);
+        reader.m_p = position;
+        reader.m_atContainerStart = false;
+        return reader;
+    }
 
     /// The values' readers step over white space before them.
     [[nodiscard]] bool readString(QString &into);

@@ -77,6 +77,33 @@ QString differences(const BlogPost &actual, const BlogPost &expected)
     return different.join(QStringLiteral(", "));
 }
 
+
+/// A post's object in the stored form, without the list's brackets.
+QByteArray storedObject(const BlogPost &post)
+{
+    const QByteArray list = encodePosts({post}).value();
+    return list.mid(1, list.size() - 2);
+}
+
+/// Posts whose texts vary in length and hold escapes, characters of every UTF-8 length and the
+/// bytes a cut between pieces looks for.
+QList<BlogPost> variedPosts(int count)
+{
+    QList<BlogPost> posts;
+    for (int i = 0; i < count; ++i) {
+        const QString title = QStringLiteral("Post %1 \"/\\ é€😀 ,{\"id\":},{ ").arg(i).repeated(1 + i % 4);
+        posts << BlogPost {QUuid::createUuid(), title, QStringLiteral(" "), 725760000.0 + i * 0.5,
+                           QStringLiteral("Text ").repeated(1 + i % 9), QStringLiteral("https://example.com/%1").arg(i)};
+    }
+    return posts;
+}
+
+/// The objects joined into one list with `separator` between them.
+QByteArray listOf(const QByteArrayList &objects, const QByteArray &separator = ",")
+{
+    return "[" + objects.join(separator) + "]";
+}
+
 } // namespace
 
 class BlogRecordsTest : public QObject
@@ -108,6 +135,8 @@ private Q_SLOTS:
     void rejectsInvalidTextsAtEveryOffset_data();
     void rejectsInvalidTextsAtEveryOffset();
     void roundTripsPosts();
+    void piecesGiveOneReadingsResult_data();
+    void piecesGiveOneReadingsResult();
 
     void settingsRoundTrip();
     void rejectsInvalidSettings_data();
@@ -575,6 +604,62 @@ void BlogRecordsTest::roundTripsPosts()
     QCOMPARE(decoded->size(), 3);
     for (int i = 0; i < 3; ++i)
         QVERIFY2(decoded->at(i) == posts.at(i), qPrintable(QString::number(i)));
+}
+
+// A long list is read in pieces at once, each from a guess at where a post starts. Wherever the
+// guesses fall (inside a post, inside an ignored member that holds a post of its own, on a text
+// that looks like a post's start), the result must be that of one reading front to back.
+void BlogRecordsTest::piecesGiveOneReadingsResult_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("valid");
+
+    const QList<BlogPost> posts = variedPosts(40);
+    QByteArrayList objects;
+    for (const BlogPost &post : posts)
+        objects << storedObject(post);
+    QByteArrayList hiding;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        // Whole posts one level down, in a member nothing reads: never posts of the list.
+        hiding << (i % 3 == 0 ? objects[i].chopped(1) + R"(,"later":[0,)" + objects[(i + 7) % objects.size()] + ","
+                       + objects[(i + 8) % objects.size()] + "]}"
+                              : objects[i]);
+    }
+    QByteArrayList badDate = objects;
+    badDate[25].replace(R"("date":)", R"("date":"x",)");
+    QByteArrayList badLast = objects;
+    badLast.last().chop(1);
+
+    QTest::newRow("stored form") << encodePosts(posts).value() << true;
+    QTest::newRow("posts inside ignored members") << listOf(hiding) << true;
+    QTest::newRow("space between posts") << listOf(objects, " ,\n  ") << true;
+    QTest::newRow("one post") << listOf(objects.first(1)) << true;
+    QTest::newRow("empty list") << QByteArray("[ ]") << true;
+    QTest::newRow("invalid post in the middle") << listOf(badDate) << false;
+    QTest::newRow("last post unclosed") << listOf(badLast) << false;
+    QTest::newRow("posts after the closing bracket") << listOf(objects.first(20)) + "," + listOf(objects.mid(20)) << false;
+    QTest::newRow("trailing comma") << listOf(objects + QByteArrayList {""}) << false;
+    QTest::newRow("no closing bracket") << listOf(objects).chopped(1) << false;
+    QTest::newRow("hidden post then garbage") << listOf(hiding).chopped(1) + ",{]" << false;
+}
+
+void BlogRecordsTest::piecesGiveOneReadingsResult()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, valid);
+    // White space before the list moves every guess to another place.
+    for (int shift = 0; shift < 24; ++shift) {
+        const QByteArray shifted = withPadding(QByteArray(shift, ' ') + json);
+        const auto whole = decodePosts(shifted, 1);
+        QCOMPARE(whole.has_value(), valid);
+        const QByteArray stored = whole ? encodePosts(*whole).value() : QByteArray();
+        for (std::size_t pieces = 2; pieces <= 9; ++pieces) {
+            const auto inPieces = decodePosts(shifted, pieces);
+            QCOMPARE(inPieces.has_value(), valid);
+            if (inPieces)
+                QCOMPARE(encodePosts(*inPieces).value(), stored);
+        }
+    }
 }
 
 void BlogRecordsTest::settingsRoundTrip()
