@@ -1,5 +1,7 @@
 #include "BaselineRatios.h"
 
+#include "platform/ParallelWork.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -34,8 +36,15 @@ private:
 
 void settleFreedMemory()
 {
-    // Every mallopt call merges the freed blocks first; this one sets glibc's default again.
+    // Every mallopt call merges the main arena's freed blocks first; this one sets glibc's default again.
     mallopt(M_MXFAST, 64 * sizeof(size_t) / 4);
+    // Work on several cores allocates in other arenas, which new threads are given back in turn; a
+    // large request on as many threads merges the blocks freed in each.
+    runInParallel(std::size_t(std::max(1, QThread::idealThreadCount())), [](std::size_t) {
+        void *const large = std::malloc(1 << 16);
+        benchmark::DoNotOptimize(large);
+        std::free(large);
+    });
 }
 
 int runWithBaselineRatios(int argc, char **argv, const std::vector<BaselineRatio> &ratios)
