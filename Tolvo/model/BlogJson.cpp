@@ -3,6 +3,7 @@
 #include "platform/JsonWriter.h"
 #include "platform/ParallelWork.h"
 #include "platform/StrictJsonReader.h"
+#include "platform/TextArena.h"
 #include "platform/UuidText.h"
 
 #include <algorithm>
@@ -65,28 +66,46 @@ bool readDate(StrictJsonReader &reader, double &into)
 // Imported posts hold their description twice; one shared copy halves their memory.
 void shareTexts(BlogPost &post)
 {
-    if (post.content == post.description)
+    if (post.content.constData() != post.description.constData() && post.content == post.description)
         post.content = post.description;
 }
 
-/// A post in the form encodePosts() writes, whose keys need no reading; false, having read
-/// nothing, for any other form, and when a value is invalid (which reading it again finds).
-bool readWrittenPost(StrictJsonReader &reader, BlogPost &post)
+bool rewound(StrictJsonReader &reader, const char *start)
 {
-    const char *const start = reader.position();
-    if (reader.skipExactly(R"({"id":)") && readId(reader, post.id) && reader.skipExactly(R"(,"title":)")
-        && reader.readString(post.title) && reader.skipExactly(R"(,"content":)") && reader.readString(post.content)
-        && reader.skipExactly(R"(,"date":)") && readDate(reader, post.date) && reader.skipExactly(R"(,"description":)")
-        && reader.readString(post.description) && reader.skipExactly(R"(,"permalink":)")
-        && reader.readString(post.permalink) && reader.skipExactly("}"))
-        return true;
     reader.rewind(start);
     return false;
 }
 
-bool readPost(StrictJsonReader &reader, BlogPost &post)
+/// A post in the form encodePosts() writes, whose keys need no reading; false, having read
+/// nothing, for any other form, and when a value is invalid (which reading it again finds).
+bool readWrittenPost(StrictJsonReader &reader, BlogPost &post, TextArena &texts)
 {
-    if (readWrittenPost(reader, post)) {
+    const char *const start = reader.position();
+    if (!reader.skipExactly(R"({"id":)") || !readId(reader, post.id) || !reader.skipExactly(R"(,"title":)")
+        || !reader.readString(post.title, &texts) || !reader.skipExactly(R"(,"content":)"))
+        return rewound(reader, start);
+    const char *const content = reader.position();
+    if (!reader.readString(post.content, &texts))
+        return rewound(reader, start);
+    const std::string_view contentJson(content, std::size_t(reader.position() - content));
+    if (!reader.skipExactly(R"(,"date":)") || !readDate(reader, post.date)
+        || !reader.skipExactly(R"(,"description":)"))
+        return rewound(reader, start);
+    // The same JSON text is the same text: shared, neither decoded nor stored again.
+    if (reader.skipExactly(contentJson))
+        post.description = post.content;
+    else if (!reader.readString(post.description, &texts))
+        return rewound(reader, start);
+    if (!reader.skipExactly(R"(,"permalink":)") || !reader.readString(post.permalink, &texts)
+        || !reader.skipExactly("}"))
+        return rewound(reader, start);
+    return true;
+}
+
+/// A post's texts are stored in `texts`, shared with the posts read before it.
+bool readPost(StrictJsonReader &reader, BlogPost &post, TextArena &texts)
+{
+    if (readWrittenPost(reader, post, texts)) {
         shareTexts(post);
         return true;
     }
@@ -102,19 +121,19 @@ bool readPost(StrictJsonReader &reader, BlogPost &post)
             ok = readId(reader, post.id);
             seen |= HasId;
         } else if (key == "title") {
-            ok = reader.readString(post.title);
+            ok = reader.readString(post.title, &texts);
             seen |= HasTitle;
         } else if (key == "content") {
-            ok = reader.readString(post.content);
+            ok = reader.readString(post.content, &texts);
             seen |= HasContent;
         } else if (key == "date") {
             ok = readDate(reader, post.date);
             seen |= HasDate;
         } else if (key == "description") {
-            ok = reader.readString(post.description);
+            ok = reader.readString(post.description, &texts);
             seen |= HasDescription;
         } else if (key == "permalink") {
-            ok = reader.readString(post.permalink);
+            ok = reader.readString(post.permalink, &texts);
             seen |= HasPermalink;
         } else {
             ok = reader.checkValue(kPostMemberDepth);
@@ -224,7 +243,7 @@ std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
 namespace {
 
 // Below this many bytes per piece, starting a thread costs more than it saves.
-constexpr qsizetype kMinPieceBytes = 512 * 1024;
+constexpr qsizetype kMinLoadPieceBytes = 512 * 1024;
 
 /// The posts of the root array from one element's start up to the first element starting at or
 /// after `limit`. Pieces read at once guess where their first element starts; one whose guess is
@@ -241,6 +260,7 @@ struct PostsPiece
     const char *begin;
     const char *limit = nullptr;
     QList<BlogPost> posts;
+    TextArena texts;
     Stop stop = Stop::Failed;
     /// The start of the element after the last one read; after "]" when closed.
     const char *next = nullptr;
@@ -251,7 +271,7 @@ struct PostsPiece
         posts.clear();
         while (reader.position() < limit) {
             const char *const start = reader.position();
-            if (!readPost(reader, posts.emplaceBack())) {
+            if (!readPost(reader, posts.emplaceBack(), texts)) {
                 stop = Stop::Failed;
                 return;
             }
@@ -297,7 +317,7 @@ std::optional<QList<BlogPost>> decodePosts(const QByteArray &json, std::size_t p
     const char *const end = document.end();
 
     if (pieceCount == 0)
-        pieceCount = parallelParts(std::size_t(end - first), kMinPieceBytes);
+        pieceCount = parallelParts(std::size_t(end - first), kMinLoadPieceBytes);
     std::vector<PostsPiece> pieces;
     pieces.reserve(pieceCount);
     pieces.emplace_back(first);

@@ -125,18 +125,10 @@ unsigned specialsBeforeQuote(__m128i bytes)
     return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), backslash)));
 }
 
-/// Decodes the text from p to its closing quote into a string of its size in bytes: no byte,
-/// escape or sequence needs more units than it has bytes.
-bool decodeBounded(const Byte *p, const Byte *const quote, QString &into)
+/// Decodes the text from p to its closing quote into `out`, which has room for a unit per byte: no
+/// byte, escape or sequence needs more units than it has bytes. Returns the end of the units.
+char16_t *decodeBounded(const Byte *p, const Byte *const quote, char16_t *out)
 {
-    const auto bytes = qsizetype(quote - p);
-    if (bytes == 0) {
-        into = QString();
-        return true;
-    }
-    QString text(bytes, Qt::Uninitialized);
-    auto *const begin = reinterpret_cast<char16_t *>(text.data());
-    char16_t *out = begin;
     const __m128i zero = _mm_setzero_si128();
     for (;;) {
         const std::ptrdiff_t left = quote - p;
@@ -179,13 +171,36 @@ bool decodeBounded(const Byte *p, const Byte *const quote, QString &into)
             break;
         if (*p == '\\') {
             if (!decodeEscape(p, out))
-                return false;
+                return nullptr;
         } else if (*p < 0x20 || !decodeSequence(p, out)) {
-            return false;
+            return nullptr;
         }
     }
-    if (out - begin < bytes)
-        text.truncate(out - begin);
+    return out;
+}
+
+bool decodeInto(const Byte *p, const Byte *const quote, QString &into, TextArena *arena)
+{
+    const auto bytes = qsizetype(quote - p);
+    if (bytes == 0) {
+        into = QString();
+        return true;
+    }
+    if (arena) {
+        char16_t *const room = arena->room(bytes);
+        const char16_t *const end = decodeBounded(p, quote, room);
+        if (!end)
+            return false;
+        into = arena->take(end - room);
+        return true;
+    }
+    QString text(bytes, Qt::Uninitialized);
+    auto *const begin = reinterpret_cast<char16_t *>(text.data());
+    const char16_t *const end = decodeBounded(p, quote, begin);
+    if (!end)
+        return false;
+    if (end - begin < bytes)
+        text.truncate(end - begin);
     into = std::move(text);
     return true;
 }
@@ -194,7 +209,7 @@ bool decodeBounded(const Byte *p, const Byte *const quote, QString &into)
 
 namespace JsonStringDecoder {
 
-const char *decode(const char *text, const char *end, QString &into)
+const char *decode(const char *text, const char *end, QString &into, TextArena *arena)
 {
     // libc's wide search finds quotes; the first one that no odd run of backslashes escapes closes
     // the text, which is then decoded straight into a string of its size.
@@ -211,7 +226,7 @@ const char *decode(const char *text, const char *end, QString &into)
         ++quote;
     }
     const auto *const bytes = reinterpret_cast<const Byte *>(text);
-    return decodeBounded(bytes, reinterpret_cast<const Byte *>(quote), into) ? quote + 1 : nullptr;
+    return decodeInto(bytes, reinterpret_cast<const Byte *>(quote), into, arena) ? quote + 1 : nullptr;
 }
 
 } // namespace JsonStringDecoder

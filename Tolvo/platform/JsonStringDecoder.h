@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextArena.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -17,8 +19,9 @@ inline constexpr std::ptrdiff_t kPadding = 16;
 
 /// Decodes the text starting at `text`, just after its opening quote, straight to UTF-16; `end` is
 /// the end of the document. Returns the position after the closing quote, or nullptr if the text
-/// is invalid or not closed before `end`, leaving `into` unchanged.
-[[nodiscard]] const char *decode(const char *text, const char *end, QString &into);
+/// is invalid or not closed before `end`, leaving `into` unchanged. With an `arena`, the text is
+/// stored in it.
+[[nodiscard]] const char *decode(const char *text, const char *end, QString &into, TextArena *arena = nullptr);
 
 /// Bit i set where byte i ends a run of plain text: a quote, a backslash, or a control character or
 /// a byte that is not ASCII, which are both below 0x20 as signed bytes.

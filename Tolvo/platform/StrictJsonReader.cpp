@@ -191,7 +191,7 @@ bool StrictJsonReader::readDecodedKey(std::string_view &key)
     return true;
 }
 
-bool StrictJsonReader::readString(QString &into)
+bool StrictJsonReader::readString(QString &into, TextArena *arena)
 {
     skipSpace();
     if (m_failed || peek() != '"')
@@ -203,7 +203,7 @@ bool StrictJsonReader::readString(QString &into)
         m_p += 3;
         return true;
     }
-    const char *const after = JsonStringDecoder::decode(m_p + 1, m_end, into);
+    const char *const after = JsonStringDecoder::decode(m_p + 1, m_end, into, arena);
     if (!after)
         return fail();
     m_p = after;

@@ -50,6 +50,13 @@ public:
         m_p += size;
         return true;
     }
+    [[nodiscard]] bool skipExactly(std::string_view bytes)
+    {
+        if (std::size_t(m_end - m_p) < bytes.size() || std::memcmp(m_p, bytes.data(), bytes.size()) != 0)
+            return false;
+        m_p += bytes.size();
+        return true;
+    }
     [[nodiscard]] const char *position() const { return m_p; }
     [[nodiscard]] const char *end() const { return m_end; }
     void rewind(const char *position) { m_p = position; }
@@ -63,8 +70,9 @@ public:
         return reader;
     }
 
-    /// The values' readers step over white space before them.
-    [[nodiscard]] bool readString(QString &into);
+    /// The values' readers step over white space before them. With an `arena`, the text is stored
+    /// in it.
+    [[nodiscard]] bool readString(QString &into, TextArena *arena = nullptr);
     /// A string holding only printable ASCII and no escape, without decoding it; for any other
     /// value nothing is read (and nothing fails).
     [[nodiscard]] std::optional<std::string_view> readPlainString();
