@@ -135,6 +135,8 @@ private Q_SLOTS:
     void rejectsInvalidTextsAtEveryOffset_data();
     void rejectsInvalidTextsAtEveryOffset();
     void roundTripsPosts();
+    void sharesADescriptionEqualToItsContent_data();
+    void sharesADescriptionEqualToItsContent();
     void piecesGiveOneReadingsResult_data();
     void piecesGiveOneReadingsResult();
 
@@ -604,6 +606,33 @@ void BlogRecordsTest::roundTripsPosts()
     QCOMPARE(decoded->size(), 3);
     for (int i = 0; i < 3; ++i)
         QVERIFY2(decoded->at(i) == posts.at(i), qPrintable(QString::number(i)));
+}
+
+void BlogRecordsTest::sharesADescriptionEqualToItsContent_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("equal") << QStringLiteral("Same text") << QStringLiteral("Same text");
+    QTest::newRow("equal with escapes") << QStringLiteral("\"q\" / \\ \n é😀") << QStringLiteral("\"q\" / \\ \n é😀");
+    QTest::newRow("description longer") << QStringLiteral("abc") << QStringLiteral("abcd");
+    QTest::newRow("description shorter") << QStringLiteral("abcd") << QStringLiteral("abc");
+    QTest::newRow("description ends in a quote") << QStringLiteral("abc") << QStringLiteral("abc\"");
+    QTest::newRow("both empty") << QString() << QString();
+}
+
+// Imported posts hold their description as their content too: one copy of it, in both places.
+void BlogRecordsTest::sharesADescriptionEqualToItsContent()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, description);
+    BlogPost post = samplePost();
+    post.content = content;
+    post.description = description;
+    const auto decoded = decodePosts(withPadding(encodePosts({samplePost(), post}).value()));
+    QVERIFY(decoded.has_value());
+    QCOMPARE(decoded->at(1).content, content);
+    QCOMPARE(decoded->at(1).description, description);
+    QCOMPARE(decoded->at(1).content.constData() == decoded->at(1).description.constData(), content == description);
 }
 
 // A long list is read in pieces at once, each from a guess at where a post starts. Wherever the
