@@ -34,14 +34,14 @@ double itemDate(std::string_view pubDate, double importMoment)
 }
 
 void makePost(BlogPost &post, const RSSItemText &item, const char *readableEnd, double importMoment,
-              RandomUuidSource &ids)
+              RandomUuidSource &ids, TextArena &texts)
 {
     post.id = ids.next();
-    post.title = decodeXmlText(item.title, readableEnd);
-    post.description = decodeXmlText(item.description, readableEnd);
+    post.title = decodeXmlText(item.title, readableEnd, texts);
+    post.description = decodeXmlText(item.description, readableEnd, texts);
     post.content = post.description;
     post.date = itemDate(item.pubDate, importMoment);
-    post.permalink = decodeXmlText(item.link, readableEnd);
+    post.permalink = decodeXmlText(item.link, readableEnd, texts);
 }
 
 /// The first place at or after `at` where a character starts. Cut there, each side of a document
@@ -93,6 +93,7 @@ std::optional<QList<BlogPost>> postsWhileScanning(std::string_view document, con
     Utf8CheckAhead utf8(document);
     RSSItemScanner scanner(document);
     RandomUuidSource ids;
+    TextArena texts;
     QList<BlogPost> posts;
     // A first guess, then room for the rest at the item size seen so far: the list grows about
     // once, neither doubling again and again nor holding much room it never uses.
@@ -108,7 +109,7 @@ std::optional<QList<BlogPost>> postsWhileScanning(std::string_view document, con
             std::move(posts.begin(), posts.end(), std::back_inserter(grown));
             posts = std::move(grown);
         }
-        makePost(posts.emplace_back(), item, readableEnd, importMoment, ids);
+        makePost(posts.emplace_back(), item, readableEnd, importMoment, ids, texts);
     }
     if (!utf8.validToTheEnd())
         return std::nullopt;
@@ -209,10 +210,11 @@ std::optional<QList<BlogPost>> postsInPieces(std::string_view document, const ch
     BlogPost *const storage = posts.data();
     runInParallel(count, [&](std::size_t k) {
         RandomUuidSource ids;
+        TextArena texts;
         const Piece &piece = pieces[k];
         BlogPost *post = storage + piece.firstPost;
         for (const ItemPlaces &places : piece.items)
-            makePost(*post++, places.texts(document.data()), readableEnd, importMoment, ids);
+            makePost(*post++, places.texts(document.data()), readableEnd, importMoment, ids, texts);
     });
     return posts;
 }

@@ -133,24 +133,12 @@ QString decodeXmlText(std::string_view text)
     return decodeXmlText(text, text.data() + text.size());
 }
 
-QString decodeXmlText(std::string_view text, const char *readableEnd)
-{
-    // One ASCII byte always stands for itself; sharing one copy of each keeps feeds of many tiny
-    // items from paying an allocation per text.
-    static const std::array<QString, 128> kAsciiCharacters = [] {
-        std::array<QString, 128> characters;
-        for (std::size_t c = 0; c < characters.size(); ++c)
-            characters[c] = QString(QChar(char16_t(c)));
-        return characters;
-    }();
-    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80)
-        return kAsciiCharacters[static_cast<unsigned char>(text[0])];
+namespace {
 
+/// Decodes into `out`, which has room for a unit per byte of text; returns the end of the units.
+char16_t *decodeXmlUnits(std::string_view text, const char *readableEnd, char16_t *out)
+{
     const auto *const readable = reinterpret_cast<const unsigned char *>(readableEnd);
-    // Decoding never needs more UTF-16 units than the text has bytes.
-    QString decoded(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    char16_t *const start = reinterpret_cast<char16_t *>(decoded.data());
-    char16_t *out = start;
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const auto *const end = p + text.size();
     CDataReader cdata;
@@ -178,8 +166,45 @@ QString decodeXmlText(std::string_view text, const char *readableEnd)
         Utf8Widening::widen<>(content, content + section.content.size(), readable, out);
         p += section.length;
     }
-    decoded.truncate(out - start);
+    return out;
+}
+
+/// One ASCII byte always stands for itself; sharing one copy of each keeps feeds of many tiny
+/// items from paying an allocation per text.
+const QString *singleAsciiText(std::string_view text)
+{
+    static const std::array<QString, 128> kAsciiCharacters = [] {
+        std::array<QString, 128> characters;
+        for (std::size_t c = 0; c < characters.size(); ++c)
+            characters[c] = QString(QChar(char16_t(c)));
+        return characters;
+    }();
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80)
+        return &kAsciiCharacters[static_cast<unsigned char>(text[0])];
+    return nullptr;
+}
+
+} // namespace
+
+QString decodeXmlText(std::string_view text, const char *readableEnd)
+{
+    if (const QString *ascii = singleAsciiText(text))
+        return *ascii;
+    // Decoding never needs more UTF-16 units than the text has bytes.
+    QString decoded(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    char16_t *const start = reinterpret_cast<char16_t *>(decoded.data());
+    decoded.truncate(decodeXmlUnits(text, readableEnd, start) - start);
     return decoded;
+}
+
+QString decodeXmlText(std::string_view text, const char *readableEnd, TextArena &arena)
+{
+    if (const QString *ascii = singleAsciiText(text))
+        return *ascii;
+    char16_t *const room = arena.room(static_cast<qsizetype>(text.size()));
+    const qsizetype size = decodeXmlUnits(text, readableEnd, room) - room;
+    // Empty, not null, as the texts of a feed always were.
+    return size == 0 ? QString(0, Qt::Uninitialized) : arena.take(size);
 }
 
 std::string decodeXmlTextToUtf8(std::string_view text)

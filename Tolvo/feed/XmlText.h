@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextArena.h"
+
 #include <QString>
 
 #include <string>
@@ -15,6 +17,9 @@
 /// The same, where the bytes after `text` up to `readableEnd` may be loaded (never used): texts
 /// inside a padded document decode without copying their last bytes aside.
 [[nodiscard]] QString decodeXmlText(std::string_view text, const char *readableEnd);
+
+/// The same, stored in `arena`.
+[[nodiscard]] QString decodeXmlText(std::string_view text, const char *readableEnd, TextArena &arena);
 
 /// The same, as UTF-8.
 [[nodiscard]] std::string decodeXmlTextToUtf8(std::string_view text);
