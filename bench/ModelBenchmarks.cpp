@@ -130,8 +130,12 @@ void BM_SaveFileWrite(benchmark::State &state)
 void BM_AddPostWithoutWrite(benchmark::State &state)
 {
     BenchmarkHome home(static_cast<int>(state.range(0)));
+    // A list of its own, as the app's is: one shared with the home would be copied whole at the
+    // first insertion, inside the timing.
+    QList<BlogPost> posts = home.posts();
+    posts.detach();
     PostListModel list;
-    list.reset(home.posts());
+    list.reset(std::move(posts));
     const BlogPost post = newPost();
     for (auto _ : state) {
         list.insertAtFront(post);
