@@ -13,6 +13,9 @@ namespace {
 
 using Byte = unsigned char;
 
+// Less room than this left in an arena's block starts another.
+constexpr qsizetype kMinSpareUnits = 64;
+
 __m128i load(const Byte *p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
@@ -179,6 +182,47 @@ char16_t *decodeBounded(const Byte *p, const Byte *const quote, char16_t *out)
     return out;
 }
 
+/// Decodes the text from p, whose closing quote is not known yet, into `out` in one pass. Returns
+/// the position after the quote, or nullptr when the text is invalid or not closed before `end`,
+/// and also when its units would reach `outEnd`, which `roomRanOut` then tells.
+const Byte *decodeToQuote(const Byte *p, const Byte *const end, char16_t *&out, const char16_t *const outEnd,
+                          bool &roomRanOut)
+{
+    const __m128i zero = _mm_setzero_si128();
+    for (;;) {
+        // Sixteen units, then an escape's two.
+        if (outEnd - out < 18) {
+            roomRanOut = true;
+            return nullptr;
+        }
+        if (p >= end)
+            return nullptr;
+        // Bytes loaded past the end are covered by the padding; a stop found there fails.
+        const __m128i block = load(p);
+        const unsigned mask = JsonStringDecoder::plainRunEnds(block);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(block, zero));
+        if (mask == 0) {
+            p += 16;
+            out += 16;
+            continue;
+        }
+        const auto clean = unsigned(__builtin_ctz(mask));
+        p += clean;
+        out += clean;
+        if (p >= end)
+            return nullptr;
+        if (*p == '"')
+            return p + 1;
+        if (*p == '\\') {
+            if (!decodeEscape(p, out))
+                return nullptr;
+        } else if (*p < 0x20 || !decodeSequence(p, out)) {
+            return nullptr;
+        }
+    }
+}
+
 bool decodeInto(const Byte *p, const Byte *const quote, QString &into, TextArena *arena)
 {
     const auto bytes = qsizetype(quote - p);
@@ -211,6 +255,22 @@ namespace JsonStringDecoder {
 
 const char *decode(const char *text, const char *end, QString &into, TextArena *arena)
 {
+    if (arena) {
+        // One pass into the room the arena has left; a text too long for it is decoded as below.
+        qsizetype capacity = 0;
+        char16_t *const room = arena->spare(kMinSpareUnits, capacity);
+        char16_t *out = room;
+        bool roomRanOut = false;
+        const Byte *const after = decodeToQuote(reinterpret_cast<const Byte *>(text),
+                                                reinterpret_cast<const Byte *>(end), out, room + capacity, roomRanOut);
+        if (after) {
+            into = arena->take(out - room);
+            return reinterpret_cast<const char *>(after);
+        }
+        if (!roomRanOut)
+            return nullptr;
+    }
+
     // libc's wide search finds quotes; the first one that no odd run of backslashes escapes closes
     // the text, which is then decoded straight into a string of its size.
     const char *quote = text;

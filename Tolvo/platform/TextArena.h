@@ -38,6 +38,14 @@ public:
             startBlock(units + 1);
         return m_next;
     }
+    /// All the room left in the current block, at least `units`, for a text whose length is not
+    /// known yet; `capacity` is set to its size.
+    [[nodiscard]] char16_t *spare(qsizetype units, qsizetype &capacity)
+    {
+        char16_t *const room = this->room(units);
+        capacity = m_end - m_next - 1;
+        return room;
+    }
     /// The first `size` units of the last room, as a string; a null one for none.
     [[nodiscard]] QString take(qsizetype size)
     {

@@ -135,6 +135,7 @@ private Q_SLOTS:
     void rejectsInvalidTextsAtEveryOffset_data();
     void rejectsInvalidTextsAtEveryOffset();
     void roundTripsPosts();
+    void roundTripsTextsOfEveryLength();
     void sharesADescriptionEqualToItsContent_data();
     void sharesADescriptionEqualToItsContent();
     void piecesGiveOneReadingsResult_data();
@@ -606,6 +607,33 @@ void BlogRecordsTest::roundTripsPosts()
     QCOMPARE(decoded->size(), 3);
     for (int i = 0; i < 3; ++i)
         QVERIFY2(decoded->at(i) == posts.at(i), qPrintable(QString::number(i)));
+}
+
+// Texts are decoded into shared blocks; each length meets a block's end at another place, and a
+// text longer than a block, or with its escape or character right at the edge, must come back whole.
+void BlogRecordsTest::roundTripsTextsOfEveryLength()
+{
+    QList<BlogPost> posts;
+    for (int length = 0; length < 400; ++length) {
+        BlogPost post = samplePost();
+        post.id = QUuid::createUuid();
+        post.title = QString(length, u'a');
+        if (length > 0)
+            post.title[length - 1] = length % 3 == 0 ? u'\n' : length % 3 == 1 ? u'é' : u'/';
+        post.content = QString(length % 17, u'"');
+        post.description = QStringLiteral("😀").repeated(length % 23) + QString(length, u'd');
+        post.permalink = length == 200 ? QString(20000, u'\\') + u'p' : QStringLiteral("https://example.com/%1").arg(length);
+        posts << post;
+    }
+    const auto decoded = decodePosts(withPadding(encodePosts(posts).value()), 1);
+    QVERIFY(decoded.has_value());
+    QCOMPARE(decoded->size(), posts.size());
+    for (qsizetype i = 0; i < posts.size(); ++i) {
+        QCOMPARE(decoded->at(i).title, posts[i].title);
+        QCOMPARE(decoded->at(i).content, posts[i].content);
+        QCOMPARE(decoded->at(i).description, posts[i].description);
+        QCOMPARE(decoded->at(i).permalink, posts[i].permalink);
+    }
 }
 
 void BlogRecordsTest::sharesADescriptionEqualToItsContent_data()
