@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
+
+#include <emmintrin.h>
 
 #include <sys/random.h>
 
@@ -84,7 +87,36 @@ QUuid uuidFromRandomWords(const quint32 *w)
 
 std::optional<QUuid> parseUuidText(std::string_view text)
 {
-    return parseUuid(static_cast<qsizetype>(text.size()), [&](int i) { return char16_t(uchar(text[i])); });
+    // Every stored post has an id: its 32 digits are checked and packed sixteen at a time.
+    if (text.size() != std::size_t(kUuidTextLength) || text[8] != '-' || text[13] != '-' || text[18] != '-'
+        || text[23] != '-')
+        return std::nullopt;
+    std::array<char, 32> digits;
+    std::memcpy(digits.data(), text.data(), 8);
+    std::memcpy(digits.data() + 8, text.data() + 9, 4);
+    std::memcpy(digits.data() + 12, text.data() + 14, 4);
+    std::memcpy(digits.data() + 16, text.data() + 19, 4);
+    std::memcpy(digits.data() + 20, text.data() + 24, 12);
+    const auto nibbles = [](__m128i characters, bool &valid) {
+        const __m128i digit = _mm_sub_epi8(characters, _mm_set1_epi8('0'));
+        const __m128i letter = _mm_sub_epi8(_mm_or_si128(characters, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+        // Unsigned: digit <= 9, letter <= 5.
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+        const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+        valid = valid && _mm_movemask_epi8(_mm_or_si128(isDigit, isLetter)) == 0xFFFF;
+        const __m128i value = _mm_or_si128(_mm_and_si128(isDigit, digit),
+                                           _mm_andnot_si128(isDigit, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+        // Each pair of digits, as a 16-bit lane, becomes the byte they spell.
+        return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0x00FF)), 4), _mm_srli_epi16(value, 8));
+    };
+    bool valid = true;
+    const __m128i high = nibbles(_mm_loadu_si128(reinterpret_cast<const __m128i *>(digits.data())), valid);
+    const __m128i low = nibbles(_mm_loadu_si128(reinterpret_cast<const __m128i *>(digits.data() + 16)), valid);
+    if (!valid)
+        return std::nullopt;
+    std::array<char, 16> bytes;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes.data()), _mm_packus_epi16(high, low));
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), bytes.size()));
 }
 
 std::optional<QUuid> parseUuidText(QStringView text)

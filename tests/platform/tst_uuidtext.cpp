@@ -9,6 +9,7 @@ class UuidTextTest : public QObject
 
 private Q_SLOTS:
     void writesUpperCaseAndReadsBack();
+    void bytesAndUnitsReadAlike();
     void randomIdsAreVersionFourAndDistinct();
 };
 
@@ -20,6 +21,24 @@ void UuidTextTest::writesUpperCaseAndReadsBack()
     QCOMPARE(parseUuidText(QStringView(u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D")), std::optional<QUuid>(id));
     // A character beyond Latin-1 must not alias a hex digit.
     QVERIFY(!parseUuidText(QStringView(u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4\u0144")).has_value());
+}
+
+// Ids in files are read from their bytes, in a way of their own; any byte at any place must give
+// what reading the same text as UTF-16 units gives.
+void UuidTextTest::bytesAndUnitsReadAlike()
+{
+    const QByteArray valid = "09afAF3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    for (int at = 0; at < valid.size(); ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+            QByteArray text = valid;
+            text[at] = char(byte);
+            const QString units = QString::fromLatin1(text);
+            QCOMPARE(parseUuidText(std::string_view(text.constData(), text.size())), parseUuidText(QStringView(units)));
+        }
+    }
+    QVERIFY(parseUuidText(std::string_view(valid.constData(), valid.size())).has_value());
+    for (const QByteArray &wrong : {valid.left(35), valid + "0", QByteArray()})
+        QVERIFY(!parseUuidText(std::string_view(wrong.constData(), wrong.size())).has_value());
 }
 
 void UuidTextTest::randomIdsAreVersionFourAndDistinct()
