@@ -128,11 +128,6 @@ void appendUtf8(std::string &out, char32_t cp)
 
 } // namespace
 
-QString decodeXmlText(std::string_view text)
-{
-    return decodeXmlText(text, text.data() + text.size());
-}
-
 namespace {
 
 /// Decodes into `out`, which has room for a unit per byte of text; returns the end of the units.
@@ -186,14 +181,14 @@ const QString *singleAsciiText(std::string_view text)
 
 } // namespace
 
-QString decodeXmlText(std::string_view text, const char *readableEnd)
+QString decodeXmlText(std::string_view text)
 {
     if (const QString *ascii = singleAsciiText(text))
         return *ascii;
     // Decoding never needs more UTF-16 units than the text has bytes.
     QString decoded(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
     char16_t *const start = reinterpret_cast<char16_t *>(decoded.data());
-    decoded.truncate(decodeXmlUnits(text, readableEnd, start) - start);
+    decoded.truncate(decodeXmlUnits(text, text.data() + text.size(), start) - start);
     return decoded;
 }
 

@@ -14,11 +14,8 @@
 /// written, as is an unterminated CDATA section and any other markup. `text` must be valid UTF-8.
 [[nodiscard]] QString decodeXmlText(std::string_view text);
 
-/// The same, where the bytes after `text` up to `readableEnd` may be loaded (never used): texts
-/// inside a padded document decode without copying their last bytes aside.
-[[nodiscard]] QString decodeXmlText(std::string_view text, const char *readableEnd);
-
-/// The same, stored in `arena`.
+/// The same, stored in `arena`, where the bytes after `text` up to `readableEnd` may be loaded
+/// (never used): texts inside a padded document decode without copying their last bytes aside.
 [[nodiscard]] QString decodeXmlText(std::string_view text, const char *readableEnd, TextArena &arena);
 
 /// The same, as UTF-8.

@@ -170,8 +170,8 @@ std::optional<QByteArray> encodePart(const QList<BlogPost> &posts, qsizetype fro
         out = JsonWriter::literal(out, "[");
     for (qsizetype i = from; i < to; ++i) {
         const BlogPost &post = posts[i];
-        // Each text lives in its own allocation; fetching a later post's texts ahead hides the
-        // memory latency that otherwise dominates encoding a large list.
+        // Texts edited since loading live in allocations of their own; fetching a later post's
+        // texts ahead hides the memory latency that otherwise dominates encoding a large list.
         if (i + kPrefetchDistance < to) {
             const BlogPost &ahead = posts[i + kPrefetchDistance];
             for (const QString *text : {&ahead.title, &ahead.content, &ahead.description, &ahead.permalink})

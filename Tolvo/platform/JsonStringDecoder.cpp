@@ -140,11 +140,8 @@ char16_t *decodeBounded(const Byte *p, const Byte *const quote, char16_t *out)
             const __m128i first = load(p);
             const __m128i second = load(p + 16);
             const unsigned mask = specialsBeforeQuote(first) | specialsBeforeQuote(second) << 16;
-            auto *const block = reinterpret_cast<__m128i *>(out);
-            _mm_storeu_si128(block, _mm_unpacklo_epi8(first, zero));
-            _mm_storeu_si128(block + 1, _mm_unpackhi_epi8(first, zero));
-            _mm_storeu_si128(block + 2, _mm_unpacklo_epi8(second, zero));
-            _mm_storeu_si128(block + 3, _mm_unpackhi_epi8(second, zero));
+            Utf8Widening::storeWidened(out, first);
+            Utf8Widening::storeWidened(out + 16, second);
             if (mask == 0) {
                 p += 32;
                 out += 32;
@@ -159,8 +156,7 @@ char16_t *decodeBounded(const Byte *p, const Byte *const quote, char16_t *out)
             const __m128i high = _mm_unpackhi_epi8(block, zero);
             clean = unsigned(__builtin_ctz(specialsBeforeQuote(block) | ~0u << std::min<std::ptrdiff_t>(left, 16)));
             if (clean == 16) {
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), low);
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), high);
+                Utf8Widening::storeWidened(out, block);
                 p += 16;
                 out += 16;
                 continue;
@@ -188,7 +184,6 @@ char16_t *decodeBounded(const Byte *p, const Byte *const quote, char16_t *out)
 const Byte *decodeToQuote(const Byte *p, const Byte *const end, char16_t *&out, const char16_t *const outEnd,
                           bool &roomRanOut)
 {
-    const __m128i zero = _mm_setzero_si128();
     for (;;) {
         // Sixteen units, then an escape's two.
         if (outEnd - out < 18) {
@@ -200,8 +195,7 @@ const Byte *decodeToQuote(const Byte *p, const Byte *const end, char16_t *&out, 
         // Bytes loaded past the end are covered by the padding; a stop found there fails.
         const __m128i block = load(p);
         const unsigned mask = JsonStringDecoder::plainRunEnds(block);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(block, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(block, zero));
+        Utf8Widening::storeWidened(out, block);
         if (mask == 0) {
             p += 16;
             out += 16;

@@ -138,20 +138,10 @@ bool StrictJsonReader::fail()
     return false;
 }
 
-bool StrictJsonReader::enterArray()
+bool StrictJsonReader::enter(char open)
 {
     skipSpace();
-    if (m_failed || peek() != '[')
-        return fail();
-    ++m_p;
-    m_atContainerStart = true;
-    return true;
-}
-
-bool StrictJsonReader::enterObject()
-{
-    skipSpace();
-    if (m_failed || peek() != '{')
+    if (m_failed || peek() != open)
         return fail();
     ++m_p;
     m_atContainerStart = true;

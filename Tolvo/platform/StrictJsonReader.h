@@ -28,8 +28,8 @@ public:
     explicit StrictJsonReader(const QByteArray &json);
 
     /// Enters the array or object that comes next; fails if something else does.
-    [[nodiscard]] bool enterArray();
-    [[nodiscard]] bool enterObject();
+    [[nodiscard]] bool enterArray() { return enter('['); }
+    [[nodiscard]] bool enterObject() { return enter('{'); }
     /// Whether another element of the innermost array follows, reading the comma before it; false
     /// after its closing bracket, and on an error.
     [[nodiscard]] bool nextElement() { return nextItem(']'); }
@@ -88,6 +88,7 @@ public:
 
 private:
     bool fail();
+    [[nodiscard]] bool enter(char open);
     void skipSpace()
     {
         const char *p = m_p;

@@ -49,6 +49,14 @@ inline char16_t *widenSequence(const unsigned char *&p, const unsigned char *end
 
 } // namespace detail
 
+/// Stores sixteen bytes as sixteen units.
+inline void storeWidened(char16_t *out, __m128i bytes)
+{
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+}
+
 /// Stores the first `count` (under 16) units of `low` then `high`. Pieces of falling size, so a
 /// short run is neither written past its end nor reloaded through memory.
 inline char16_t *storeUnits(char16_t *out, __m128i low, __m128i high, unsigned count)
@@ -90,8 +98,7 @@ const unsigned char *widen(const unsigned char *p, const unsigned char *end, con
         if (left >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             // Widened and stored whole: at least as many units of room are left as bytes.
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+            storeWidened(out, bytes);
             const unsigned mask = detail::needsCare<Stops...>(bytes);
             if (mask == 0) {
                 p += 16;
