@@ -3,7 +3,7 @@
 
 #include "feed/RSSFeedImport.h"
 #include "feed/RSSFeedWriter.h"
-#include "model/BlogJson.h"
+#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ReferenceDate.h"

@@ -1,7 +1,7 @@
 #include "BaselineRatios.h"
 #include "SampleBlog.h"
 
-#include "model/BlogJson.h"
+#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 #include "model/PostListModel.h"
 #include "platform/AtomicFileWriter.h"

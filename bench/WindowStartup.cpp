@@ -5,7 +5,7 @@
 //     xvfb-run -a -s "-screen 0 1280x900x24" tolvo_startup_bench [runs]
 #include "SampleBlog.h"
 
-#include "model/BlogJson.h"
+#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 
 #include <QCoreApplication>

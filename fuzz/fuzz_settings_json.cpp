@@ -4,7 +4,7 @@
 #include "DomReference.h"
 #include "FuzzCheck.h"
 
-#include "model/BlogJson.h"
+#include "records/BlogJson.h"
 
 #include <cstdint>
 

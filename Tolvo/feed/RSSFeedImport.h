@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BlogPost.h"
+#include "records/BlogPost.h"
 
 #include <QList>
 #include <QString>

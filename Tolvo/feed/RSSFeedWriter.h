@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/BlogPost.h"
-#include "model/RSSSettings.h"
+#include "records/BlogPost.h"
+#include "records/RSSSettings.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "BlogViewModel.h"
 
-#include "BlogJson.h"
+#include "records/BlogJson.h"
 #include "feed/RSSFeedImport.h"
 #include "feed/RSSFeedWriter.h"
 #include "platform/AtomicFileWriter.h"

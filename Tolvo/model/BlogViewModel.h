@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BlogPost.h"
+#include "records/BlogPost.h"
 #include "PostListModel.h"
-#include "RSSSettings.h"
+#include "records/RSSSettings.h"
 #include "StoredDocument.h"
-#include "feed/ImportResult.h"
+#include "model/ImportResult.h"
 
 #include <QList>
 #include <QObject>

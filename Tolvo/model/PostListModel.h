@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlogPost.h"
+#include "records/BlogPost.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feed/ImportResult.h"
+#include "model/ImportResult.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "SheetHost.h"
 #include "TestEnvironment.h"
-#include "model/BlogJson.h"
+#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 
 #include <QQuickItem>

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 #include "TestPosts.h"
 #include "feed/RSSFeedWriter.h"
-#include "model/BlogJson.h"
+#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 #include "platform/ReferenceDate.h"
 

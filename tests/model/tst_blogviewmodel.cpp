@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 #include "TestPosts.h"
-#include "model/BlogJson.h"
+#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 
 #include <QAbstractItemModelTester>

@@ -4,7 +4,7 @@
 #include "ForkedChild.h"
 #include "TestEnvironment.h"
 #include "feed/RSSFeedWriter.h"
-#include "model/BlogJson.h"
+#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "Fixtures.h"
 #include "TestEnvironment.h"
 #include "feed/XmlText.h"
-#include "model/BlogJson.h"
+#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "WindowHarness.h"
 
-#include "model/BlogJson.h"
+#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 #include "platform/UuidText.h"
 #include "ui/PostEditor.h"

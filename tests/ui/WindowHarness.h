@@ -2,7 +2,7 @@
 
 #include "TestEnvironment.h"
 
-#include "model/BlogPost.h"
+#include "records/BlogPost.h"
 
 #include <QList>
 #include <QQmlApplicationEngine>

@@ -1,6 +1,6 @@
-#include "model/BlogJson.h"
-#include "model/BlogPost.h"
-#include "model/RSSSettings.h"
+#include "records/BlogJson.h"
+#include "records/BlogPost.h"
+#include "records/RSSSettings.h"
 
 #include <QTest>
 
