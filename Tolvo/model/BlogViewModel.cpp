@@ -1,14 +1,17 @@
 #include "BlogViewModel.h"
 
-#include "records/BlogJson.h"
+#include "UndoCommands.h"
+
 #include "feed/RSSFeedImport.h"
 #include "feed/RSSFeedWriter.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ReferenceDate.h"
 #include "platform/UuidText.h"
+#include "records/BlogJson.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 const QString BlogViewModel::kDefaultDescription = QStringLiteral(
     "Lorem ipsum dolor sit amet consectetur adipiscing elit. Consectetur adipiscing elit quisque faucibus "
@@ -21,6 +24,11 @@ BlogViewModel::BlogViewModel(QObject *parent)
     , m_blogLink(kDefaultLink)
     , m_blogDescription(kDefaultDescription)
 {
+    m_undoStack.setUndoLimit(kUndoDepth);
+    for (const auto changed : { &QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged })
+        connect(&m_undoStack, changed, this, &BlogViewModel::undoStateChanged);
+    for (const auto changed : { &QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged })
+        connect(&m_undoStack, changed, this, &BlogViewModel::undoStateChanged);
     loadPosts();
     loadSettings();
 }
@@ -29,6 +37,7 @@ void BlogViewModel::setPosts(QList<BlogPost> posts)
 {
     Q_EMIT objectWillChange();
     m_postList.reset(std::move(posts));
+    m_undoStack.clear();
 }
 
 void BlogViewModel::setBlogTitle(const QString &title)
@@ -54,9 +63,8 @@ void BlogViewModel::setBlogDescription(const QString &description)
 
 void BlogViewModel::addPost(const BlogPost &post)
 {
-    Q_EMIT objectWillChange();
-    m_postList.insertAtFront(post);
-    savePosts();
+    m_undoStack.push(
+        new PostRowsCommand(*this, PostRowsCommand::Change::Insert, { 0 }, { post }, tr("Add Post")));
 }
 
 void BlogViewModel::updatePost(const BlogPost &post)
@@ -64,9 +72,7 @@ void BlogViewModel::updatePost(const BlogPost &post)
     const int row = indexOfPost(post.id);
     if (row < 0)
         return;
-    Q_EMIT objectWillChange();
-    m_postList.replace(row, post);
-    savePosts();
+    m_undoStack.push(new PostEditCommand(*this, posts().at(row), post, tr("Edit Post")));
 }
 
 void BlogViewModel::deletePost(const QList<int> &offsets)
@@ -80,15 +86,108 @@ void BlogViewModel::deletePost(const QList<int> &offsets)
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
 
+    if (rows.isEmpty()) {
+        Q_EMIT objectWillChange();
+        savePosts();
+        return;
+    }
+    QList<BlogPost> removed;
+    removed.reserve(rows.size());
+    for (const int row : std::as_const(rows))
+        removed.append(posts().at(row));
+    const QString message = removed.size() == 1 ? tr("Deleted “%1”").arg(removed.constFirst().title)
+                                                : tr("Deleted %n posts", nullptr, int(removed.size()));
+    m_undoStack.push(new PostRowsCommand(*this, PostRowsCommand::Change::Remove, std::move(rows),
+        std::move(removed), removed.size() == 1 ? tr("Delete Post") : tr("Delete Posts")));
+    Q_EMIT changeReported(message);
+}
+
+namespace {
+
+QString importedMessage(int count)
+{
+    // English needs its own text for one; every other language's forms come from %n.
+    return count == 1 ? BlogViewModel::tr("Imported 1 post")
+                      : BlogViewModel::tr("Imported %n posts", nullptr, count);
+}
+
+} // namespace
+
+void BlogViewModel::importReplacing(QList<BlogPost> imported)
+{
+    const int count = static_cast<int>(imported.size());
+    const int replaced = m_postList.count();
+    m_undoStack.push(new PostListCommand(*this, posts(), std::move(imported), tr("Import")));
+    Q_EMIT changeReported(tr("%1, replacing %2").arg(importedMessage(count)).arg(replaced));
+}
+
+void BlogViewModel::importAdding(QList<BlogPost> imported)
+{
+    const int count = static_cast<int>(imported.size());
+    QList<int> rows(count);
+    std::iota(rows.begin(), rows.end(), 0);
+    m_undoStack.push(new PostRowsCommand(
+        *this, PostRowsCommand::Change::Insert, std::move(rows), std::move(imported), tr("Import")));
+    Q_EMIT changeReported(importedMessage(count));
+}
+
+void BlogViewModel::changeSettings(const RSSSettings &settings)
+{
+    if (settings == this->settings()) {
+        replaceSettings(settings);
+        return;
+    }
+    m_undoStack.push(new SettingsCommand(*this, this->settings(), settings, tr("Blog Settings")));
+}
+
+void BlogViewModel::insertPostRows(const QList<int> &rows, const QList<BlogPost> &posts)
+{
+    Q_EMIT objectWillChange();
+    m_postList.insert(rows, posts);
+    savePosts();
+    if (!posts.isEmpty())
+        Q_EMIT postRevealRequested(posts.constFirst().idText());
+}
+
+void BlogViewModel::removePostRows(const QList<int> &rows)
+{
     Q_EMIT objectWillChange();
     m_postList.remove(rows);
     savePosts();
 }
 
+void BlogViewModel::replacePost(const BlogPost &post)
+{
+    const int row = indexOfPost(post.id);
+    if (row < 0)
+        return;
+    Q_EMIT objectWillChange();
+    m_postList.replace(row, post);
+    savePosts();
+    Q_EMIT postRevealRequested(post.idText());
+}
+
+void BlogViewModel::replaceAllPosts(const QList<BlogPost> &posts)
+{
+    Q_EMIT objectWillChange();
+    m_postList.reset(posts);
+    savePosts();
+}
+
+void BlogViewModel::replaceSettings(const RSSSettings &settings)
+{
+    setBlogTitle(settings.title);
+    setBlogLink(settings.link);
+    setBlogDescription(settings.description);
+    // After all three, so the file always holds the new values together.
+    saveSettings();
+}
+
 int BlogViewModel::indexOfPost(const QUuid &id) const
 {
     const QList<BlogPost> &list = posts();
-    const auto found = std::find_if(list.cbegin(), list.cend(), [&](const BlogPost &p) { return p.id == id; });
+    const auto found
+        = std::find_if(list.cbegin(), list.cend(), [&](const BlogPost &p) { return p.id == id; });
     return found == list.cend() ? -1 : static_cast<int>(found - list.cbegin());
 }
 
@@ -155,7 +254,7 @@ QString BlogViewModel::storageErrorFile() const
 QStringList BlogViewModel::setAsideFiles() const
 {
     QStringList files;
-    for (const StoredDocument *document : {&m_postsDocument, &m_settingsDocument}) {
+    for (const StoredDocument *document : { &m_postsDocument, &m_settingsDocument }) {
         if (!document->setAsidePath().isEmpty())
             files.append(document->setAsidePath());
     }
@@ -169,7 +268,7 @@ void BlogViewModel::recordSave(const StoredDocument &document, const std::option
     const QString shownBefore = storageError() + storageErrorFile();
     m_storageFailures.removeIf(sameFile);
     if (failure)
-        m_storageFailures.append({document.fileName(), *failure});
+        m_storageFailures.append({ document.fileName(), *failure });
     if (before != m_storageFailures.size() || shownBefore != storageError() + storageErrorFile())
         Q_EMIT storageErrorChanged();
 }
@@ -197,17 +296,13 @@ ImportResult BlogViewModel::importRSSFeed(const QUrl &from)
     if (!feed.readable) {
         std::fputs("Failed to read RSS file\n", stdout);
         std::fflush(stdout);
-        return {false, 0, feed.failure};
+        return { false, 0, feed.failure };
     }
     const auto count = static_cast<int>(feed.posts.size());
     if (count > 0) {
         QMetaObject::invokeMethod(
-            this,
-            [this, posts = std::move(feed.posts)]() mutable {
-                setPosts(std::move(posts));
-                savePosts();
-            },
+            this, [this, posts = std::move(feed.posts)]() mutable { importReplacing(std::move(posts)); },
             Qt::QueuedConnection);
     }
-    return {true, count, {}};
+    return { true, count, {} };
 }

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "records/BlogPost.h"
 #include "PostListModel.h"
-#include "records/RSSSettings.h"
 #include "StoredDocument.h"
 #include "model/ImportResult.h"
+#include "records/BlogPost.h"
+#include "records/RSSSettings.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -26,10 +27,15 @@ class BlogViewModel : public QObject
     Q_PROPERTY(PostListModel *postList READ postList CONSTANT)
     Q_PROPERTY(QString blogTitle READ blogTitle WRITE setBlogTitle NOTIFY blogTitleChanged)
     Q_PROPERTY(QString blogLink READ blogLink WRITE setBlogLink NOTIFY blogLinkChanged)
-    Q_PROPERTY(QString blogDescription READ blogDescription WRITE setBlogDescription NOTIFY blogDescriptionChanged)
+    Q_PROPERTY(
+        QString blogDescription READ blogDescription WRITE setBlogDescription NOTIFY blogDescriptionChanged)
     Q_PROPERTY(QString storageError READ storageError NOTIFY storageErrorChanged)
     Q_PROPERTY(QString storageErrorFile READ storageErrorFile NOTIFY storageErrorChanged)
     Q_PROPERTY(QStringList setAsideFiles READ setAsideFiles CONSTANT)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoStateChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY undoStateChanged)
+    Q_PROPERTY(QString undoText READ undoText NOTIFY undoStateChanged)
+    Q_PROPERTY(QString redoText READ redoText NOTIFY undoStateChanged)
 
 public:
     static inline const QString kPostsFileName = QStringLiteral("posts.json");
@@ -37,11 +43,13 @@ public:
     static inline const QString kDefaultTitle = QStringLiteral("My Tolvo");
     static inline const QString kDefaultLink = QStringLiteral("https://example.com");
     static const QString kDefaultDescription;
+    /// How many changes can be undone, oldest forgotten first.
+    static constexpr int kUndoDepth = 1000;
 
     explicit BlogViewModel(QObject *parent = nullptr);
 
     [[nodiscard]] const QList<BlogPost> &posts() const { return m_postList.posts(); }
-    /// Replaces the whole list as one write.
+    /// Replaces the whole list as one write, and forgets the undo history that led to the old one.
     void setPosts(QList<BlogPost> posts);
     [[nodiscard]] PostListModel *postList() { return &m_postList; }
 
@@ -51,7 +59,10 @@ public:
     void setBlogLink(const QString &link);
     [[nodiscard]] QString blogDescription() const { return m_blogDescription; }
     void setBlogDescription(const QString &description);
-    [[nodiscard]] RSSSettings settings() const { return {m_blogTitle, m_blogLink, m_blogDescription}; }
+    [[nodiscard]] RSSSettings settings() const { return { m_blogTitle, m_blogLink, m_blogDescription }; }
+
+    // The user's changes. Each one that changes something is one step of the undo history, and
+    // each is saved at once, as is every undo and redo of it.
 
     /// Inserts at the front, then saves. An existing post with the same id is not looked for.
     Q_INVOKABLE void addPost(const BlogPost &post);
@@ -60,6 +71,23 @@ public:
     /// Removes the posts at these positions (a set: order and repeats do not matter; positions
     /// outside the list are ignored), then saves, even when nothing was removed.
     Q_INVOKABLE void deletePost(const QList<int> &offsets);
+    /// Imported posts take the place of every post.
+    void importReplacing(QList<BlogPost> imported);
+    /// Imported posts go above the current ones, in their order.
+    void importAdding(QList<BlogPost> imported);
+    /// Sets the three channel settings together and saves them; equal settings are written and
+    /// saved again without becoming a step of the history.
+    void changeSettings(const RSSSettings &settings);
+
+    Q_INVOKABLE void undo() { m_undoStack.undo(); }
+    Q_INVOKABLE void redo() { m_undoStack.redo(); }
+    [[nodiscard]] bool canUndo() const { return m_undoStack.canUndo(); }
+    [[nodiscard]] bool canRedo() const { return m_undoStack.canRedo(); }
+    /// What Undo would undo ("Delete Post"), for the menu; empty when nothing.
+    [[nodiscard]] QString undoText() const { return m_undoStack.undoText(); }
+    [[nodiscard]] QString redoText() const { return m_undoStack.redoText(); }
+    [[nodiscard]] const QUndoStack &undoStack() const { return m_undoStack; }
+
     /// The position of the first post with this id (upper or lower case text), or -1.
     Q_INVOKABLE [[nodiscard]] int indexOfPost(const QString &id) const;
     [[nodiscard]] int indexOfPost(const QUuid &id) const;
@@ -93,8 +121,25 @@ Q_SIGNALS:
     void blogLinkChanged();
     void blogDescriptionChanged();
     void storageErrorChanged();
+    void undoStateChanged();
+    /// A deletion or an import was done (not undone or redone), in words for the window's foot.
+    void changeReported(const QString &message);
+    /// A post was put in or changed, by a change or its undo or redo; the list shows it.
+    void postRevealRequested(const QString &postId);
 
 private:
+    friend class PostRowsCommand;
+    friend class PostEditCommand;
+    friend class PostListCommand;
+    friend class SettingsCommand;
+
+    // What the undo commands do both ways; each change is saved at once.
+    void insertPostRows(const QList<int> &rows, const QList<BlogPost> &posts);
+    void removePostRows(const QList<int> &rows);
+    void replacePost(const BlogPost &post);
+    void replaceAllPosts(const QList<BlogPost> &posts);
+    void replaceSettings(const RSSSettings &settings);
+
     struct StorageFailure
     {
         QString fileName;
@@ -107,7 +152,8 @@ private:
     QString m_blogTitle;
     QString m_blogLink;
     QString m_blogDescription;
-    StoredDocument m_postsDocument {kPostsFileName};
-    StoredDocument m_settingsDocument {kSettingsFileName};
+    StoredDocument m_postsDocument { kPostsFileName };
+    StoredDocument m_settingsDocument { kSettingsFileName };
     QList<StorageFailure> m_storageFailures; // oldest first
+    QUndoStack m_undoStack;
 };

@@ -1,5 +1,7 @@
 #include "PostListModel.h"
 
+#include <algorithm>
+
 int PostListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -32,12 +34,12 @@ QVariant PostListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> PostListModel::roleNames() const
 {
     static const QHash<int, QByteArray> names = {
-        {IdRole, "postId"},
-        {TitleRole, "title"},
-        {DescriptionRole, "description"},
-        {PermalinkRole, "permalink"},
-        {DateRole, "date"},
-        {PostRole, "post"},
+        { IdRole, "postId" },
+        { TitleRole, "title" },
+        { DescriptionRole, "description" },
+        { PermalinkRole, "permalink" },
+        { DateRole, "date" },
+        { PostRole, "post" },
     };
     return names;
 }
@@ -47,6 +49,28 @@ void PostListModel::insertAtFront(const BlogPost &post)
     beginInsertRows({}, 0, 0);
     m_posts.prepend(post);
     endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void PostListModel::insert(const QList<int> &rows, const QList<BlogPost> &posts)
+{
+    if (rows.isEmpty())
+        return;
+    // One insertion per run of neighbouring rows, from the front: every earlier row is then
+    // already where it ends up, so each run's first row is its place in the list as it stands.
+    qsizetype runStart = 0;
+    while (runStart < rows.size()) {
+        qsizetype runEnd = runStart;
+        while (runEnd + 1 < rows.size() && rows[runEnd + 1] == rows[runEnd] + 1)
+            ++runEnd;
+        const int first = rows[runStart];
+        const int last = rows[runEnd];
+        beginInsertRows({}, first, last);
+        m_posts.insert(first, last - first + 1, BlogPost {});
+        std::copy(posts.cbegin() + runStart, posts.cbegin() + runEnd + 1, m_posts.begin() + first);
+        endInsertRows();
+        runStart = runEnd + 1;
+    }
     Q_EMIT countChanged();
 }
 

@@ -38,6 +38,9 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     void insertAtFront(const BlogPost &post);
+    /// Puts posts[i] at rows[i]. rows: ascending, without duplicates, each a position in the
+    /// list as it is after the insertion.
+    void insert(const QList<int> &rows, const QList<BlogPost> &posts);
     void replace(int row, const BlogPost &post);
     /// rows: ascending, without duplicates, all inside the list.
     void remove(const QList<int> &rows);

@@ -47,13 +47,8 @@ void BlogSettingsDraft::present()
 
 void BlogSettingsDraft::save()
 {
-    if (m_viewModel) {
-        m_viewModel->setBlogTitle(m_title);
-        m_viewModel->setBlogLink(m_link);
-        m_viewModel->setBlogDescription(m_description);
-        // After all three, so the file always holds the new values together.
-        m_viewModel->saveSettings();
-    }
+    if (m_viewModel)
+        m_viewModel->changeSettings({ m_title, m_link, m_description });
     setShowing(false);
 }
 
