@@ -1,5 +1,8 @@
+#include "ui/Translations.h"
+
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QUrl>
@@ -23,16 +26,20 @@ bool displayAvailable()
 int main(int argc, char *argv[])
 {
     if (!displayAvailable()) {
-        std::fputs("Tolvo needs a graphical desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
+        std::fputs(
+            "Tolvo needs a graphical desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
         return 1;
     }
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tolvo"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tolvo"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tolvo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvo.Tolvo"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Tolvo/rss-logo.svg")));
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    // The catalogues lie in the data folder beside the binary's, installed or in the build tree.
+    installTranslations(QLocale::system(),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/" TOLVO_TRANSLATIONS_FROM_BINARY));
 
     QQmlApplicationEngine engine;
     QObject::connect(

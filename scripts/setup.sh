@@ -16,6 +16,7 @@ packages=(
     qml6-module-qtquick-shapes
     libsimdjson-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core fonts-noto-color-emoji desktop-file-utils
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n appstream
 )
 if [ "${1:-}" = test ]; then
     # The sanitized build and the fuzz targets (see README, "Robustness").
@@ -54,7 +55,7 @@ test)
     # The core's tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
     # of every fuzz target on its seed corpus. Unoptimised and in unity files, it builds in a third
     # of the time; the tests spend theirs in system calls. The window's tests stay out: they would
-    # double the time.
+    # double the time; so do the install and catalogue checks, which run no code of the core.
     sanitized="${TOLVO_SANITIZED_BUILD_DIR:-$here/build-sanitized}"
     configure_sanitized() {
         cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=None \
@@ -63,7 +64,7 @@ test)
     }
     configure_sanitized ON
     mapfile -t checked < <(cmake --build "$sanitized" -- -t targets all \
-        | grep -oE '^(tests/[a-z_]+|fuzz)/all' | grep -vE '^tests/(ui|dialogs)/' | sed 's|/all$||')
+        | grep -oE '^(tests/[a-z_]+|fuzz)/all' | grep -vE '^tests/(ui|dialogs|resources)/' | sed 's|/all$||')
     if ! cmake --build "$sanitized" --parallel --target "${checked[@]/%//all}"; then
         # Two sources' private names can clash once joined; each on its own they compile.
         echo "The unity build failed; building the sanitized tests file by file."

@@ -1,0 +1,289 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>BlogPostEditorView</name>
+    <message>
+        <source>Edit Post</source>
+        <translation>Beitrag bearbeiten</translation>
+    </message>
+    <message>
+        <source>New Post</source>
+        <translation>Neuer Beitrag</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Permalink (https://...)</source>
+        <translation>Permalink (https://...)</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Save (%1)</source>
+        <translation>Speichern (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>BlogSettingsView</name>
+    <message>
+        <source>RSS Feed Settings</source>
+        <translation>RSS-Feed-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Blog Title</source>
+        <translation>Blog-Titel</translation>
+    </message>
+    <message>
+        <source>Blog Link</source>
+        <translation>Blog-Link</translation>
+    </message>
+    <message>
+        <source>Blog Description</source>
+        <translation>Blog-Beschreibung</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>BlogViewModel</name>
+    <message>
+        <source>a post&apos;s date cannot be stored</source>
+        <translation>das Datum eines Beitrags lässt sich nicht speichern</translation>
+    </message>
+    <message>
+        <source>Not a local file: %1</source>
+        <translation>Keine lokale Datei: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContentView</name>
+    <message>
+        <source>RSS logo</source>
+        <translation>RSS-Logo</translation>
+    </message>
+    <message>
+        <source>Tolvo</source>
+        <translation>Tolvo</translation>
+    </message>
+    <message>
+        <source>New Post</source>
+        <translation>Neuer Beitrag</translation>
+    </message>
+    <message>
+        <source>Create a new blog post</source>
+        <translation>Einen neuen Blogbeitrag schreiben</translation>
+    </message>
+    <message>
+        <source>Export RSS</source>
+        <translation>RSS exportieren</translation>
+    </message>
+    <message>
+        <source>Export RSS feed</source>
+        <translation>RSS-Feed exportieren</translation>
+    </message>
+    <message>
+        <source>Import RSS</source>
+        <translation>RSS importieren</translation>
+    </message>
+    <message>
+        <source>Import existing RSS feeds</source>
+        <translation>Vorhandene RSS-Feeds importieren</translation>
+    </message>
+    <message>
+        <source>Blog Settings</source>
+        <translation>Blog-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Edit RSS feed settings</source>
+        <translation>Einstellungen des RSS-Feeds bearbeiten</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>%1 konnte nicht gespeichert werden: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>A file that could not be read was kept aside as %1.</source>
+        <translation>
+            <numerusform>Eine Datei, die nicht gelesen werden konnte, wurde als %1 beiseitegelegt.</numerusform>
+            <numerusform>Dateien, die nicht gelesen werden konnten, wurden als %1 beiseitegelegt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Posts</source>
+        <translation>Beiträge</translation>
+    </message>
+    <message>
+        <source>No blog posts yet.</source>
+        <translation>Noch keine Blogbeiträge.</translation>
+    </message>
+</context>
+<context>
+    <name>DateTimeField</name>
+    <message>
+        <source>Type as %1</source>
+        <translation>Einzugeben wie %1</translation>
+    </message>
+    <message>
+        <source>Choose Date</source>
+        <translation>Datum wählen</translation>
+    </message>
+    <message>
+        <source>Previous Month</source>
+        <translation>Vorheriger Monat</translation>
+    </message>
+    <message>
+        <source>Next Month</source>
+        <translation>Nächster Monat</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>Stunde</translation>
+    </message>
+    <message>
+        <source>Minute</source>
+        <translation>Minute</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPrompt</name>
+    <message>
+        <source>There is no blog to export.</source>
+        <translation>Es gibt keinen Blog zum Exportieren.</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPromptView</name>
+    <message>
+        <source>Export RSS Feed</source>
+        <translation>RSS-Feed exportieren</translation>
+    </message>
+    <message>
+        <source>Enter full file path (e.g. /Users/you/Desktop/feed.xml)</source>
+        <translation>Vollständigen Dateipfad eingeben (z. B. /Users/you/Desktop/feed.xml)</translation>
+    </message>
+    <message>
+        <source>File path</source>
+        <translation>Dateipfad</translation>
+    </message>
+    <message>
+        <source>❌ %1</source>
+        <translation>❌ %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+</context>
+<context>
+    <name>FeedImportChooser</name>
+    <message>
+        <source>Import RSS Feed</source>
+        <translation>RSS-Feed importieren</translation>
+    </message>
+    <message>
+        <source>RSS feeds (*.rss *.xml)</source>
+        <translation>RSS-Feeds (*.rss *.xml)</translation>
+    </message>
+</context>
+<context>
+    <name>FeedImporter</name>
+    <message>
+        <source>Failed to read RSS file</source>
+        <translation>RSS-Datei konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>No items found</source>
+        <translation>Keine Einträge gefunden</translation>
+    </message>
+    <message>
+        <source>The file holds no RSS items; your posts are unchanged.</source>
+        <translation>Die Datei enthält keine RSS-Einträge; Ihre Beiträge bleiben unverändert.</translation>
+    </message>
+    <message>
+        <source>Imported 1 post</source>
+        <translation>1 Beitrag importiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>Imported %n posts</source>
+        <translation>
+            <numerusform>%n Beitrag importiert</numerusform>
+            <numerusform>%n Beiträge importiert</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PostCardView</name>
+    <message>
+        <source>Edit Post</source>
+        <translation>Beitrag bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete Post</source>
+        <translation>Beitrag löschen</translation>
+    </message>
+</context>
+<context>
+    <name>RSSFeedImport</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Datei oder Ordner nicht gefunden</translation>
+    </message>
+    <message>
+        <source>The file is not UTF-8 text</source>
+        <translation>Die Datei ist kein UTF-8-Text</translation>
+    </message>
+</context>
+<context>
+    <name>StoredDocument</name>
+    <message>
+        <source>the file could not be read at start, so it is left as it is</source>
+        <translation>die Datei konnte beim Start nicht gelesen werden und bleibt daher unverändert</translation>
+    </message>
+    <message>
+        <source>no Documents folder is known for this user</source>
+        <translation>für diesen Benutzer ist kein Dokumente-Ordner bekannt</translation>
+    </message>
+</context>
+<context>
+    <name>TolvoWindow</name>
+    <message>
+        <source>Tolvo</source>
+        <translation>Tolvo</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,130 @@
+// The window under a German desktop: its texts and Qt's own come from the German catalogues.
+#include "TranslationCatalogue.h"
+#include "WindowHarness.h"
+
+#include "ui/Translations.h"
+
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// What a person reads: label texts, placeholders and tooltips of visible items.
+QStringList shownTexts(QQuickItem *root)
+{
+    QStringList texts;
+    for (QQuickItem *item : descendants(root)) {
+        if (!item->isVisible() || item->opacity() == 0)
+            continue;
+        for (const char *name : { "text", "placeholderText", "title" }) {
+            const QVariant value = item->property(name);
+            if (value.metaType().id() == QMetaType::QString && !value.toString().isEmpty())
+                texts.append(value.toString());
+        }
+    }
+    return texts;
+}
+
+// The popups open over the window: its sheets and dialogs, without tooltips.
+QList<QObject *> openPopups(QQuickWindow *window)
+{
+    QList<QObject *> found;
+    QList<QObject *> all = window->findChildren<QObject *>();
+    all.append(window->contentItem()->findChildren<QObject *>());
+    for (QObject *object : std::as_const(all)) {
+        if (object->inherits("QQuickPopup") && !object->inherits("QQuickToolTip")
+            && object->property("visible").toBool() && !found.contains(object))
+            found.append(object);
+    }
+    return found;
+}
+
+} // namespace
+
+class TestGermanWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void screensShowGerman_data();
+    void screensShowGerman();
+
+private:
+    QSet<QString> m_english; // sources whose German text differs
+    QSet<QString> m_german;
+};
+
+void TestGermanWindow::initTestCase()
+{
+    // As the app does at start, from the desktop's language (German in this test's environment).
+    QVERIFY2(QLocale::system().uiLanguages().constFirst().startsWith(u"de"),
+        qPrintable(QLocale::system().uiLanguages().join(u',')));
+    const QStringList loaded = installTranslations(QLocale::system(), QStringLiteral(TOLVO_TRANSLATIONS_DIR));
+    QCOMPARE(loaded.size(), 3);
+    QVERIFY(loaded[0].endsWith(u"/tolvo_de.qm"));
+    QVERIFY(loaded[1].endsWith(u"/qtbase_de.qm"));
+    QVERIFY(loaded[2].endsWith(u"/qtdeclarative_de.qm"));
+
+    for (const CatalogueMessage &message : readCatalogue(QStringLiteral(TOLVO_GERMAN_CATALOGUE))) {
+        for (const QString &translation : message.translations) {
+            if (translation != message.source && !message.source.contains(u'%'))
+                m_english.insert(message.source);
+            if (!translation.contains(u'%'))
+                m_german.insert(translation);
+        }
+    }
+    QVERIFY(m_english.contains(QStringLiteral("New Post")));
+}
+
+void TestGermanWindow::screensShowGerman_data()
+{
+    // The view's function that opens a screen.
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("main window") << QString();
+    QTest::newRow("editor") << QStringLiteral("openNewPostEditor");
+    QTest::newRow("settings") << QStringLiteral("openSettings");
+    QTest::newRow("export prompt") << QStringLiteral("openExportPrompt");
+    QTest::newRow("import chooser") << QStringLiteral("openImportChooser");
+}
+
+void TestGermanWindow::screensShowGerman()
+{
+    QFETCH(QString, opener);
+    WindowHarness w({ samplePost(1) });
+    QVERIFY(w.isReady());
+    QVERIFY(openPopups(w.window()).isEmpty());
+    if (!opener.isEmpty()) {
+        QVERIFY(QMetaObject::invokeMethod(w.contentView(), opener.toLatin1().constData()));
+        QTRY_COMPARE(openPopups(w.window()).size(), 1);
+        QTest::qWait(400); // its opening transition
+    }
+
+    // The screen's own texts: the window's, or the sheet's over it.
+    QStringList shown = shownTexts(w.window()->contentItem());
+    if (!opener.isEmpty()) {
+        QObject *sheet = openPopups(w.window()).constFirst();
+        shown = shownTexts(sheet->property("contentItem").value<QQuickItem *>());
+        shown.append(sheet->property("title").toString());
+        if (auto *footer = sheet->property("footer").value<QQuickItem *>())
+            shown.append(shownTexts(footer));
+    }
+    QStringList english;
+    int german = 0;
+    for (const QString &text : std::as_const(shown)) {
+        if (m_english.contains(text))
+            english.append(text);
+        german += m_german.contains(text);
+    }
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(u'|')));
+    QVERIFY2(german >= 2, qPrintable(shown.join(u'|')));
+    // Qt's own dialog speaks German too.
+    if (opener == u"openImportChooser") {
+        const QString open = QCoreApplication::translate("QPlatformTheme", "Open");
+        QCOMPARE(open, QStringLiteral("Öffnen"));
+        QVERIFY2(shown.contains(open), qPrintable(shown.join(u'|')));
+    }
+}
+
+QTEST_MAIN(TestGermanWindow)
+#include "tst_germanwindow.moc"
