@@ -77,6 +77,56 @@
         <source>Not a local file: %1</source>
         <translation>Keine lokale Datei: %1</translation>
     </message>
+    <message>
+        <source>Add Post</source>
+        <translation>Beitrag hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit Post</source>
+        <translation>Beitrag bearbeiten</translation>
+    </message>
+    <message>
+        <source>Deleted “%1”</source>
+        <translation>„%1“ gelöscht</translation>
+    </message>
+    <message numerus="yes">
+        <source>Deleted %n posts</source>
+        <translation>
+            <numerusform>%n Beitrag gelöscht</numerusform>
+            <numerusform>%n Beiträge gelöscht</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Delete Post</source>
+        <translation>Beitrag löschen</translation>
+    </message>
+    <message>
+        <source>Delete Posts</source>
+        <translation>Beiträge löschen</translation>
+    </message>
+    <message>
+        <source>Imported 1 post</source>
+        <translation>1 Beitrag importiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>Imported %n posts</source>
+        <translation>
+            <numerusform>%n Beitrag importiert</numerusform>
+            <numerusform>%n Beiträge importiert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>%1, replacing %2</source>
+        <translation>%1, %2 ersetzt</translation>
+    </message>
+    <message>
+        <source>Blog Settings</source>
+        <translation>Blog-Einstellungen</translation>
+    </message>
 </context>
 <context>
     <name>ContentView</name>
