@@ -1,11 +1,10 @@
 #include "BaselineRatios.h"
 #include "SampleBlog.h"
 
-#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 #include "model/PostListModel.h"
 #include "platform/AtomicFileWriter.h"
-#include "platform/UuidText.h"
+#include "records/BlogJson.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,8 +67,7 @@ void BM_EncodePosts(benchmark::State &state)
 void BM_DecodePosts(benchmark::State &state)
 {
     BenchmarkHome home(static_cast<int>(state.range(0)));
-    QByteArray json = home.json();
-    json.reserve(json.size() + kJsonPadding);
+    const QByteArray &json = home.json();
     for (auto _ : state) {
         auto posts = decodePosts(json);
         benchmark::DoNotOptimize(posts->constData());
@@ -139,9 +137,8 @@ void BM_AddPostWithoutWrite(benchmark::State &state)
     const BlogPost post = newPost();
     for (auto _ : state) {
         list.insertAtFront(post);
-        // The bytes as a save makes them: in parts, on the cores there are.
-        const auto json = encodePostsInParts(list.posts());
-        benchmark::DoNotOptimize(json->data());
+        const auto json = encodePosts(list.posts());
+        benchmark::DoNotOptimize(json->constData());
     }
 }
 
@@ -182,12 +179,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     return runWithBaselineRatios(argc, argv,
-                                 {
-                                     {"BM_AddPost/10000", "BM_SaveFileWrite/10000", 1.5},
-                                     {"BM_LoadPosts/10000", "BM_SimdjsonParse/10000", 2.0},
-                                     {"BM_LoadPosts/100000", "BM_SimdjsonParse/100000", 2.0},
-                                     {"BM_EncodePosts/100000", "BM_EncodePosts/10000", 11.0},
-                                     {"BM_LoadPosts/100000", "BM_LoadPosts/10000", 11.0},
-                                     {"BM_AddPostWithoutWrite/100000", "BM_AddPostWithoutWrite/10000", 11.0},
-                                 });
+        {
+            { "BM_AddPost/10000", "BM_SaveFileWrite/10000", 1.5 },
+            { "BM_LoadPosts/10000", "BM_SimdjsonParse/10000", 2.0 },
+            { "BM_LoadPosts/100000", "BM_SimdjsonParse/100000", 2.0 },
+            { "BM_EncodePosts/100000", "BM_EncodePosts/10000", 11.0 },
+            { "BM_LoadPosts/100000", "BM_LoadPosts/10000", 11.0 },
+            { "BM_AddPostWithoutWrite/100000", "BM_AddPostWithoutWrite/10000", 11.0 },
+        });
 }

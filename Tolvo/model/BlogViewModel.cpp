@@ -199,8 +199,7 @@ int BlogViewModel::indexOfPost(const QString &id) const
 
 void BlogViewModel::savePosts()
 {
-    // Written as encoded, part after part, without joining them first.
-    const std::optional<std::vector<QByteArray>> json = encodePostsInParts(posts());
+    const std::optional<QByteArray> json = encodePosts(posts());
     if (!json) {
         recordSave(m_postsDocument, tr("a post's date cannot be stored"));
         return;
@@ -210,7 +209,7 @@ void BlogViewModel::savePosts()
 
 void BlogViewModel::loadPosts()
 {
-    const std::optional<QByteArray> json = m_postsDocument.read(kJsonPadding);
+    const std::optional<QByteArray> json = m_postsDocument.read(0);
     if (!json)
         return;
     std::optional<QList<BlogPost>> loaded = decodePosts(*json);
@@ -228,7 +227,7 @@ void BlogViewModel::saveSettings()
 
 void BlogViewModel::loadSettings()
 {
-    const std::optional<QByteArray> json = m_settingsDocument.read(kJsonPadding);
+    const std::optional<QByteArray> json = m_settingsDocument.read(0);
     if (!json)
         return;
     const std::optional<RSSSettings> loaded = decodeSettings(*json);

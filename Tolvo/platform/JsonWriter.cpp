@@ -1,70 +1,65 @@
 #include "JsonWriter.h"
 
-#include "Utf8Transcoder.h"
+#include <QChar>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
-struct JsonEscaping
+char *escaped(char *out, char16_t c)
 {
-    static constexpr int kMaxBytesPerUnit = 6; // \u00XX
-    static constexpr char16_t kSpecial[3] = {u'"', u'\\', u'/'};
-
-    static char *writeAscii(char *out, char16_t c)
-    {
-        static constexpr char kHex[] = "0123456789abcdef";
-        *out++ = '\\';
-        switch (c) {
-        case u'"':
-        case u'\\':
-        case u'/':
-            *out++ = static_cast<char>(c);
-            return out;
-        case u'\b':
-            *out++ = 'b';
-            return out;
-        case u'\f':
-            *out++ = 'f';
-            return out;
-        case u'\n':
-            *out++ = 'n';
-            return out;
-        case u'\r':
-            *out++ = 'r';
-            return out;
-        case u'\t':
-            *out++ = 't';
-            return out;
-        default:
-            *out++ = 'u';
-            *out++ = '0';
-            *out++ = '0';
-            *out++ = kHex[c >> 4];
-            *out++ = kHex[c & 0xF];
-            return out;
-        }
-    }
-
-    // Stored text must be valid UTF-8; a lone surrogate becomes U+FFFD.
-    static char *writeInvalid(char *out)
-    {
-        *out++ = '\xEF';
-        *out++ = '\xBF';
-        *out++ = '\xBD';
+    static constexpr char kHex[] = "0123456789abcdef";
+    *out++ = '\\';
+    switch (c) {
+    case u'"':
+    case u'\\':
+    case u'/':
+        *out++ = static_cast<char>(c);
+        return out;
+    case u'\b':
+        *out++ = 'b';
+        return out;
+    case u'\f':
+        *out++ = 'f';
+        return out;
+    case u'\n':
+        *out++ = 'n';
+        return out;
+    case u'\r':
+        *out++ = 'r';
+        return out;
+    case u'\t':
+        *out++ = 't';
+        return out;
+    default:
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = kHex[c >> 4];
+        *out++ = kHex[c & 0xF];
         return out;
     }
+}
 
-    static char *writeNonCharacter(char *out, char16_t c)
-    {
-        *out++ = '\xEF';
-        *out++ = '\xBF';
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        return out;
+char *utf8(char *out, char32_t cp)
+{
+    if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+    } else if (cp < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     }
-};
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    return out;
+}
 
 } // namespace
 
@@ -84,7 +79,23 @@ void JsonWriter::commit(char *cursor)
 char *JsonWriter::string(char *out, QStringView text)
 {
     *out++ = '"';
-    out = Utf8Transcoder::append<JsonEscaping>(out, text);
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c >= 0x80) {
+            char32_t cp = c;
+            if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+                cp = QChar::surrogateToUcs4(c, *p++);
+            else if (QChar::isSurrogate(c))
+                cp = 0xFFFD; // Stored text must be valid UTF-8.
+            out = utf8(out, cp);
+        } else if (c < 0x20 || c == u'"' || c == u'\\' || c == u'/') {
+            out = escaped(out, c);
+        } else {
+            *out++ = static_cast<char>(c);
+        }
+    }
     *out++ = '"';
     return out;
 }

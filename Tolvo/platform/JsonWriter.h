@@ -23,8 +23,7 @@ public:
     /// Ends the writing that began at the last reserve().
     void commit(char *cursor);
 
-    template <size_t N>
-    static char *literal(char *out, const char (&text)[N])
+    template <size_t N> static char *literal(char *out, const char (&text)[N])
     {
         std::memcpy(out, text, N - 1);
         return out + N - 1;

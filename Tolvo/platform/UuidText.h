@@ -5,7 +5,6 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 #include <string_view>
 
 /// The 36-character 8-4-4-4-12 text form of an id, written in upper case.
@@ -31,7 +30,3 @@ private:
     std::array<quint32, 4 * kBatch> m_words {};
     std::size_t m_used = m_words.size();
 };
-
-/// The same for a known count, in one request.
-[[nodiscard]] std::vector<QUuid> makeRandomUuids(std::size_t count);
-[[nodiscard]] QUuid makeRandomUuid();

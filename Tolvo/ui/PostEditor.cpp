@@ -3,7 +3,8 @@
 #include "model/BlogViewModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ReferenceDate.h"
-#include "platform/UuidText.h"
+
+#include <QUuid>
 
 PostEditor::PostEditor(QObject *parent)
     : QObject(parent)
@@ -88,7 +89,7 @@ void PostEditor::beginEditing(const BlogPost &post)
 BlogPost PostEditor::buildPost() const
 {
     BlogPost post;
-    post.id = m_editingPost ? m_editingPost->id : makeRandomUuid();
+    post.id = m_editingPost ? m_editingPost->id : QUuid::createUuid();
     post.title = m_title;
     post.content = m_content;
     post.date = m_dateSeconds;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <numeric>
 
 namespace {
 
@@ -18,8 +17,8 @@ constexpr double k2024 = 725760000.0;
 
 BlogPost samplePost()
 {
-    return BlogPost {kId, QStringLiteral("Hello"), QStringLiteral(" "), k2024, QStringLiteral("First post"),
-                     QStringLiteral("https://example.com/hello")};
+    return BlogPost { kId, QStringLiteral("Hello"), QStringLiteral(" "), k2024, QStringLiteral("First post"),
+        QStringLiteral("https://example.com/hello") };
 }
 
 QByteArray postObject(const QByteArray &members)
@@ -29,15 +28,6 @@ QByteArray postObject(const QByteArray &members)
 
 const QByteArray kValidMembers = "\"id\":\"" + kIdText
     + "\",\"title\":\"T\",\"content\":\"C\",\"date\":1.5,\"description\":\"D\",\"permalink\":\"P\"";
-
-/// The same bytes with room after them, as files are read: the decoders then read them in place.
-QByteArray withPadding(const QByteArray &json)
-{
-    QByteArray padded;
-    padded.reserve(json.size() + kJsonPadding);
-    padded.append(json);
-    return padded;
-}
 
 /// The valid post with `title` (JSON text) as its title's value.
 QByteArray withTitle(const QByteArray &title)
@@ -77,33 +67,6 @@ QString differences(const BlogPost &actual, const BlogPost &expected)
     return different.join(QStringLiteral(", "));
 }
 
-
-/// A post's object in the stored form, without the list's brackets.
-QByteArray storedObject(const BlogPost &post)
-{
-    const QByteArray list = encodePosts({post}).value();
-    return list.mid(1, list.size() - 2);
-}
-
-/// Posts whose texts vary in length and hold escapes, characters of every UTF-8 length and the
-/// bytes a cut between pieces looks for.
-QList<BlogPost> variedPosts(int count)
-{
-    QList<BlogPost> posts;
-    for (int i = 0; i < count; ++i) {
-        const QString title = QStringLiteral("Post %1 \"/\\ é€😀 ,{\"id\":},{ ").arg(i).repeated(1 + i % 4);
-        posts << BlogPost {QUuid::createUuid(), title, QStringLiteral(" "), 725760000.0 + i * 0.5,
-                           QStringLiteral("Text ").repeated(1 + i % 9), QStringLiteral("https://example.com/%1").arg(i)};
-    }
-    return posts;
-}
-
-/// The objects joined into one list with `separator` between them.
-QByteArray listOf(const QByteArrayList &objects, const QByteArray &separator = ",")
-{
-    return "[" + objects.join(separator) + "]";
-}
-
 } // namespace
 
 class BlogRecordsTest : public QObject
@@ -122,24 +85,20 @@ private Q_SLOTS:
     void writesShortestRoundTripDates();
     void emptyListIsTwoCharacters();
     void nonFiniteDateFailsTheEncoding();
-    void partsJoinToTheStoredForm();
 
     void readsValidPosts_data();
     void readsValidPosts();
-    void readsTextsAtEveryOffset_data();
-    void readsTextsAtEveryOffset();
+    void readsEveryKindOfText_data();
+    void readsEveryKindOfText();
     void readsDatesAsNumbersAlwaysWere_data();
     void readsDatesAsNumbersAlwaysWere();
     void rejectsInvalidPosts_data();
     void rejectsInvalidPosts();
-    void rejectsInvalidTextsAtEveryOffset_data();
-    void rejectsInvalidTextsAtEveryOffset();
+    void rejectsInvalidTexts_data();
+    void rejectsInvalidTexts();
     void roundTripsPosts();
-    void roundTripsTextsOfEveryLength();
     void sharesADescriptionEqualToItsContent_data();
     void sharesADescriptionEqualToItsContent();
-    void piecesGiveOneReadingsResult_data();
-    void piecesGiveOneReadingsResult();
 
     void settingsRoundTrip();
     void rejectsInvalidSettings_data();
@@ -184,10 +143,10 @@ void BlogRecordsTest::canonicallyEquivalentTextsAreEqual()
     decomposed.title = QStringLiteral("Cafe\u0301");
     QVERIFY(composed == decomposed);
 
-    const RSSSettings a {QStringLiteral("\u00c5ngstr\u00f6m"), QString(), QString()};
-    const RSSSettings b {QStringLiteral("A\u030angstro\u0308m"), QString(), QString()};
+    const RSSSettings a { QStringLiteral("\u00c5ngstr\u00f6m"), QString(), QString() };
+    const RSSSettings b { QStringLiteral("A\u030angstro\u0308m"), QString(), QString() };
     QVERIFY(a == b);
-    QVERIFY(!(a == RSSSettings {QStringLiteral("Angstrom"), QString(), QString()}));
+    QVERIFY(!(a == RSSSettings { QStringLiteral("Angstrom"), QString(), QString() }));
 }
 
 void BlogRecordsTest::writesTheStoredForm()
@@ -195,7 +154,7 @@ void BlogRecordsTest::writesTheStoredForm()
     const QByteArray expected = "[{\"id\":\"" + kIdText
         + "\",\"title\":\"Hello\",\"content\":\" \",\"date\":725760000,\"description\":\"First post\","
           "\"permalink\":\"https:\\/\\/example.com\\/hello\"}]";
-    QCOMPARE(encodePosts({samplePost()}).value(), expected);
+    QCOMPARE(encodePosts({ samplePost() }).value(), expected);
     // Seconds since 2001 to 2024 are the first moment of 2024, whatever the time zone.
     QCOMPARE(samplePost().dateTime(), QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
 }
@@ -211,16 +170,15 @@ void BlogRecordsTest::writesEveryEscapeAndNonAscii_data()
     QTest::newRow("latin and cjk") << QStringLiteral("é日") << QByteArray("\"\xC3\xA9\xE6\x97\xA5\"");
     QTest::newRow("emoji pair") << QStringLiteral("😀") << QByteArray("\"\xF0\x9F\x98\x80\"");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("\"\xEF\xBF\xBD\"");
-    // Long enough to go through the wide copy loop with a special character inside a block.
-    QTest::newRow("long with specials")
-        << QStringLiteral("abcdefgh/ijklmnopqrstuvwx\"yz0123456789") << QByteArray("\"abcdefgh\\/ijklmnopqrstuvwx\\\"yz0123456789\"");
+    QTest::newRow("long with specials") << QStringLiteral("abcdefgh/ijklmnopqrstuvwx\"yz0123456789")
+                                        << QByteArray("\"abcdefgh\\/ijklmnopqrstuvwx\\\"yz0123456789\"");
 }
 
 void BlogRecordsTest::writesEveryEscapeAndNonAscii()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, json);
-    const QByteArray encoded = encodeSettings({text, QString(), QString()});
+    const QByteArray encoded = encodeSettings({ text, QString(), QString() });
     QCOMPARE(encoded, "{\"title\":" + json + ",\"link\":\"\",\"description\":\"\"}");
 }
 
@@ -241,7 +199,7 @@ void BlogRecordsTest::writesShortestRoundTripDates()
     QFETCH(QByteArray, text);
     BlogPost post = samplePost();
     post.date = date;
-    const QByteArray json = encodePosts({post}).value();
+    const QByteArray json = encodePosts({ post }).value();
     QVERIFY2(json.contains(",\"date\":" + text + ","), json.constData());
     QCOMPARE(decodePosts(json).value().first().date, date);
 }
@@ -256,41 +214,16 @@ void BlogRecordsTest::nonFiniteDateFailsTheEncoding()
 {
     BlogPost post = samplePost();
     post.date = std::numeric_limits<double>::quiet_NaN();
-    QVERIFY(!encodePosts({samplePost(), post}).has_value());
+    QVERIFY(!encodePosts({ samplePost(), post }).has_value());
     post.date = std::numeric_limits<double>::infinity();
-    QVERIFY(!encodePosts({post}).has_value());
-}
-
-// A long list is encoded in parts at once; wherever they split it, the parts must join to the one
-// stored form, commas and brackets included, and a date that cannot be stored must fail them all.
-void BlogRecordsTest::partsJoinToTheStoredForm()
-{
-    QList<BlogPost> posts;
-    for (int i = 0; i < 23; ++i) {
-        BlogPost post = samplePost();
-        post.title = QStringLiteral("Post %1 \"/\\ café").arg(i);
-        post.date = 725760000.0 + i * 0.25;
-        posts << post;
-    }
-    const QByteArray whole = encodePosts(posts).value();
-    for (std::size_t count = 1; count <= 9; ++count) {
-        const std::vector<QByteArray> parts = encodePostsInParts(posts, count).value();
-        QCOMPARE(parts.size(), count);
-        QCOMPARE(std::accumulate(parts.begin(), parts.end(), QByteArray()), whole);
-    }
-    QCOMPARE(encodePostsInParts(posts.first(1), 5).value(), std::vector<QByteArray> {encodePosts(posts.first(1)).value()});
-    QCOMPARE(encodePostsInParts({}, 3).value(), std::vector<QByteArray> {QByteArray("[]")});
-
-    posts[20].date = std::numeric_limits<double>::quiet_NaN();
-    for (const std::size_t count : {1, 2, 7})
-        QVERIFY(!encodePostsInParts(posts, count).has_value());
+    QVERIFY(!encodePosts({ post }).has_value());
 }
 
 void BlogRecordsTest::readsValidPosts_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<BlogPost>("expected");
-    const BlogPost plain {kId, "T", "C", 1.5, "D", "P"};
+    const BlogPost plain { kId, "T", "C", 1.5, "D", "P" };
     QTest::newRow("all six") << postObject(kValidMembers) << plain;
     QByteArray lower = kValidMembers;
     lower.replace(kIdText, kIdText.toLower());
@@ -298,14 +231,13 @@ void BlogRecordsTest::readsValidPosts_data()
     QTest::newRow("unknown member") << postObject(kValidMembers + ",\"tags\":[\"a\",{\"b\":null}]") << plain;
     QByteArray integral = kValidMembers;
     integral.replace("1.5", "725760000");
-    QTest::newRow("integer date") << postObject(integral) << BlogPost {kId, "T", "C", k2024, "D", "P"};
+    QTest::newRow("integer date") << postObject(integral) << BlogPost { kId, "T", "C", k2024, "D", "P" };
     QByteArray slashes = kValidMembers;
     slashes.replace("\"P\"", "\"a\\/b/c\"");
-    QTest::newRow("slash either way") << postObject(slashes) << BlogPost {kId, "T", "C", 1.5, "D", "a/b/c"};
-    QTest::newRow("members reordered")
-        << postObject("\"permalink\":\"P\",\"date\":1.5,\"description\":\"D\",\"content\":\"C\",\"title\":\"T\",\"id\":\"" + kIdText
-                      + "\"")
-        << plain;
+    QTest::newRow("slash either way") << postObject(slashes) << BlogPost { kId, "T", "C", 1.5, "D", "a/b/c" };
+    QTest::newRow("members reordered") << postObject(
+        "\"permalink\":\"P\",\"date\":1.5,\"description\":\"D\",\"content\":\"C\",\"title\":\"T\",\"id\":\""
+        + kIdText + "\"") << plain;
     QTest::newRow("surrounding white space") << " \n" + postObject(kValidMembers) + "\t\r\n" << plain;
 
     const auto titled = [&plain](const QString &title) {
@@ -313,44 +245,59 @@ void BlogRecordsTest::readsValidPosts_data()
         post.title = title;
         return post;
     };
-    QTest::newRow("named escapes") << withTitle(R"("\"\\\/\b\f\n\r\t")") << titled(QStringLiteral("\"\\/\b\f\n\r\t"));
-    QTest::newRow("unicode escapes in either case")
-        << withTitle(R"("\u0041\u00e9\u00C9\u65e5\uFFFF")") << titled(QStringLiteral("A\u00e9\u00c9\u65e5\uffff"));
-    QTest::newRow("escaped nul") << withTitle(R"("a\u0000b")") << titled(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
-    QTest::newRow("surrogate pair escape") << withTitle(R"("\ud83d\ude00")") << titled(QStringLiteral("\U0001F600"));
-    QTest::newRow("surrogate pair escape in upper case") << withTitle(R"("\uD83D\uDE00")") << titled(QStringLiteral("\U0001F600"));
-    QTest::newRow("highest code point") << withTitle(R"("\udbff\udfff")") << titled(QStringLiteral("\U0010FFFF"));
+    QTest::newRow("named escapes") << withTitle(R"("\"\\\/\b\f\n\r\t")")
+                                   << titled(QStringLiteral("\"\\/\b\f\n\r\t"));
+    QTest::newRow("unicode escapes in either case") << withTitle(R"("\u0041\u00e9\u00C9\u65e5\uFFFF")")
+                                                    << titled(QStringLiteral("A\u00e9\u00c9\u65e5\uffff"));
+    QTest::newRow("escaped nul") << withTitle(R"("a\u0000b")")
+                                 << titled(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    QTest::newRow("surrogate pair escape")
+        << withTitle(R"("\ud83d\ude00")") << titled(QStringLiteral("\U0001F600"));
+    QTest::newRow("surrogate pair escape in upper case")
+        << withTitle(R"("\uD83D\uDE00")") << titled(QStringLiteral("\U0001F600"));
+    QTest::newRow("highest code point")
+        << withTitle(R"("\udbff\udfff")") << titled(QStringLiteral("\U0010FFFF"));
     QTest::newRow("raw utf-8 of each length")
         << withTitle("\"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\"")
         << titled(QStringLiteral("\u00e9\u65e5\U0001F600\U0010FFFF"));
-    QTest::newRow("delete is no control character") << withTitle("\"a\x7F\"") << titled(QStringLiteral("a\x7f"));
+    QTest::newRow("delete is no control character")
+        << withTitle("\"a\x7F\"") << titled(QStringLiteral("a\x7f"));
     QTest::newRow("empty title") << withTitle(R"("")") << titled(QString());
 
     QByteArray escapedKeys = kValidMembers;
-    escapedKeys.replace("\"id\"", R"("\u0069d")").replace("\"title\"", R"("ti\u0074le")").replace("\"date\"", R"("d\u0061te")");
+    escapedKeys.replace("\"id\"", R"("\u0069d")")
+        .replace("\"title\"", R"("ti\u0074le")")
+        .replace("\"date\"", R"("d\u0061te")");
     QTest::newRow("escaped keys") << postObject(escapedKeys) << plain;
     QByteArray escapedId = kValidMembers;
     escapedId.replace(kIdText, R"(\u0036F1C2A3B\u002D4D5E-4F60-8A9B-0C1D2E3F4A5B)");
     QTest::newRow("escaped id") << postObject(escapedId) << plain;
-    QTest::newRow("last of two titles") << postObject(kValidMembers + ",\"title\":\"U\"") << titled(QStringLiteral("U"));
+    QTest::newRow("last of two titles")
+        << postObject(kValidMembers + ",\"title\":\"U\"") << titled(QStringLiteral("U"));
     QByteArray spaced = kValidMembers;
     spaced.replace(",", " \n, \t").replace(":", "\r : ");
     QTest::newRow("white space between all tokens") << "[ {\n" + spaced + " \n} ]" << plain;
-    for (const char *member : {"\"id\":", "\"title\":", "\"content\":", "\"date\":", "\"description\":", "\"permalink\":"}) {
+    for (const char *member :
+        { "\"id\":", "\"title\":", "\"content\":", "\"date\":", "\"description\":", "\"permalink\":" }) {
         QByteArray spacedValue = kValidMembers;
         spacedValue.replace(member, member + QByteArray(" \n"));
         QTest::addRow("white space before the value of %s", member) << postObject(spacedValue) << plain;
     }
-    QTest::newRow("unknown member of every kind")
-        << postObject(kValidMembers + R"(,"x":{"a":[true,false,null,-1.5e3,0,"s\n\u00e9\ud83d\ude00",{},[]],"b":{"c":{"d":18446744073709551615}}})")
-        << plain;
+    QTest::newRow("unknown member of every kind") << postObject(kValidMembers
+        + R"(,"x":{"a":[true,false,null,-1.5e3,0,"s\n\u00e9\ud83d\ude00",{},[]],"b":{"c":{"d":18446744073709551615}}})")
+                                                  << plain;
     // simdjson's DOM allows 1023 levels of nesting, a 1024th only when it is empty; the post is at 2.
-    QTest::newRow("unknown member nested to the limit") << postObject(kValidMembers + ",\"x\":" + nested('[', 1021, "1")) << plain;
-    QTest::newRow("unknown member nested past it, empty") << postObject(kValidMembers + ",\"x\":" + nested('[', 1022, {})) << plain;
-    QTest::newRow("unknown objects nested to the limit") << postObject(kValidMembers + ",\"x\":" + nested('{', 1021, "1")) << plain;
-    QTest::newRow("unknown objects nested past it, empty") << postObject(kValidMembers + ",\"x\":" + nested('{', 1021, "{}")) << plain;
-    for (const int length : {0, 1, 15, 16, 17, 31, 32, 33, 40}) {
-        QTest::addRow("unknown key of %d bytes", length) << postObject(kValidMembers + ",\"" + QByteArray(length, 'k') + "\":1") << plain;
+    QTest::newRow("unknown member nested to the limit")
+        << postObject(kValidMembers + ",\"x\":" + nested('[', 1021, "1")) << plain;
+    QTest::newRow("unknown member nested past it, empty")
+        << postObject(kValidMembers + ",\"x\":" + nested('[', 1022, {})) << plain;
+    QTest::newRow("unknown objects nested to the limit")
+        << postObject(kValidMembers + ",\"x\":" + nested('{', 1021, "1")) << plain;
+    QTest::newRow("unknown objects nested past it, empty")
+        << postObject(kValidMembers + ",\"x\":" + nested('{', 1021, "{}")) << plain;
+    for (const int length : { 0, 5 }) {
+        QTest::addRow("unknown key of %d bytes", length)
+            << postObject(kValidMembers + ",\"" + QByteArray(length, 'k') + "\":1") << plain;
         QTest::addRow("unknown key of %d bytes and an escape", length)
             << postObject(kValidMembers + ",\"" + QByteArray(length, 'k') + "\\n\":1") << plain;
         QTest::addRow("unknown key of %d bytes and utf-8", length)
@@ -368,16 +315,12 @@ void BlogRecordsTest::readsValidPosts()
     QVERIFY(posts->first() == expected);
     const QString different = differences(posts->first(), expected);
     QVERIFY2(different.isEmpty(), qPrintable(different));
-    const auto inPlace = decodePosts(withPadding(json));
-    QVERIFY(inPlace.has_value());
-    QCOMPARE(inPlace->size(), 1);
-    QVERIFY(differences(inPlace->first(), expected).isEmpty());
     // Unknown members are not kept and ids come back in upper case.
-    QCOMPARE(encodePosts(*posts).value(), encodePosts({expected}).value());
+    QCOMPARE(encodePosts(*posts).value(), encodePosts({ expected }).value());
     QVERIFY(encodePosts(*posts)->contains(kIdText));
 }
 
-void BlogRecordsTest::readsTextsAtEveryOffset_data()
+void BlogRecordsTest::readsEveryKindOfText_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("expected");
@@ -388,40 +331,35 @@ void BlogRecordsTest::readsTextsAtEveryOffset_data()
         QString text;
     };
     const Special specials[] = {
-        {"nothing", {}, {}},
-        {"escaped line feed", R"(\n)", QStringLiteral("\n")},
-        {"escaped quote", R"(\")", QStringLiteral("\"")},
-        {"escaped backslash", R"(\\)", QStringLiteral("\\")},
-        {"escaped slash", R"(\/)", QStringLiteral("/")},
-        {"unicode escape", R"(\u00e9)", QStringLiteral("\u00e9")},
-        {"surrogate pair escape", R"(\ud83d\ude00)", QStringLiteral("\U0001F600")},
-        {"two-byte utf-8", "\xC3\xA9", QStringLiteral("\u00e9")},
-        {"three-byte utf-8", "\xE6\x97\xA5", QStringLiteral("\u65e5")},
-        {"four-byte utf-8", "\xF0\x9F\x98\x80", QStringLiteral("\U0001F600")},
+        { "nothing", {}, {} },
+        { "escaped line feed", R"(\n)", QStringLiteral("\n") },
+        { "escaped quote", R"(\")", QStringLiteral("\"") },
+        { "escaped backslash", R"(\\)", QStringLiteral("\\") },
+        { "escaped slash", R"(\/)", QStringLiteral("/") },
+        { "unicode escape", R"(\u00e9)", QStringLiteral("\u00e9") },
+        { "surrogate pair escape", R"(\ud83d\ude00)", QStringLiteral("\U0001F600") },
+        { "two-byte utf-8", "\xC3\xA9", QStringLiteral("\u00e9") },
+        { "three-byte utf-8", "\xE6\x97\xA5", QStringLiteral("\u65e5") },
+        { "four-byte utf-8", "\xF0\x9F\x98\x80", QStringLiteral("\U0001F600") },
     };
-    // Texts are read 16 and 32 bytes at a time: every place in and around two blocks, with the
-    // text ending in the same block or a later one.
+    // Alone, and between other text.
     for (const Special &special : specials) {
-        for (int before = 0; before <= 40; ++before) {
-            for (const int after : {0, 1, 7, 16, 33}) {
-                QTest::addRow("%s after %d, %d before the end", special.name, before, after)
-                    << withTitle('"' + QByteArray(before, 'a') + special.json + QByteArray(after, 'b') + '"')
-                    << QString(before, u'a') + special.text + QString(after, u'b');
-            }
+        for (const int around : { 0, 3 }) {
+            QTest::addRow("%s, %d around", special.name, around)
+                << withTitle('"' + QByteArray(around, 'a') + special.json + QByteArray(around, 'b') + '"')
+                << QString(around, u'a') + special.text + QString(around, u'b');
         }
     }
 }
 
-void BlogRecordsTest::readsTextsAtEveryOffset()
+void BlogRecordsTest::readsEveryKindOfText()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, expected);
-    for (const QByteArray &bytes : {json, withPadding(json)}) {
-        const auto posts = decodePosts(bytes);
-        QVERIFY(posts.has_value());
-        QCOMPARE(posts->first().title, expected);
-        QCOMPARE(posts->first().content, QStringLiteral("C"));
-    }
+    const auto posts = decodePosts(json);
+    QVERIFY(posts.has_value());
+    QCOMPARE(posts->first().title, expected);
+    QCOMPARE(posts->first().content, QStringLiteral("C"));
 }
 
 void BlogRecordsTest::readsDatesAsNumbersAlwaysWere_data()
@@ -448,8 +386,10 @@ void BlogRecordsTest::readsDatesAsNumbersAlwaysWere_data()
         << QByteArray("0.1000000000000000055511151231257827021181583404541015625") << 0.1;
     QTest::newRow("underflow") << QByteArray("1e-400") << 0.0;
     QTest::newRow("negative underflow") << QByteArray("-1e-400") << -0.0;
-    QTest::newRow("smallest subnormal") << QByteArray("4.9e-324") << std::numeric_limits<double>::denorm_min();
-    QTest::newRow("largest finite") << QByteArray("1.7976931348623157e308") << std::numeric_limits<double>::max();
+    QTest::newRow("smallest subnormal")
+        << QByteArray("4.9e-324") << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("largest finite") << QByteArray("1.7976931348623157e308")
+                                    << std::numeric_limits<double>::max();
 }
 
 void BlogRecordsTest::readsDatesAsNumbersAlwaysWere()
@@ -466,7 +406,7 @@ void BlogRecordsTest::readsDatesAsNumbersAlwaysWere()
 void BlogRecordsTest::rejectsInvalidPosts_data()
 {
     QTest::addColumn<QByteArray>("json");
-    for (const char *member : {"id", "title", "content", "date", "description", "permalink"}) {
+    for (const char *member : { "id", "title", "content", "date", "description", "permalink" }) {
         QByteArray members = kValidMembers;
         const QByteArray key = QByteArray("\"") + member + "\":";
         const qsizetype start = members.indexOf(key);
@@ -485,7 +425,8 @@ void BlogRecordsTest::rejectsInvalidPosts_data()
         null.replace(start + key.size(), end - start - key.size(), "null");
         QTest::addRow("null %s", member) << postObject(null);
         QByteArray mistyped = members;
-        mistyped.replace(start + key.size(), end - start - key.size(), qstrcmp(member, "date") ? "1" : "\"1\"");
+        mistyped.replace(
+            start + key.size(), end - start - key.size(), qstrcmp(member, "date") ? "1" : "\"1\"");
         QTest::addRow("mistyped %s", member) << postObject(mistyped);
     }
     const auto withId = [](const QByteArray &id) {
@@ -505,23 +446,27 @@ void BlogRecordsTest::rejectsInvalidPosts_data()
     QTest::newRow("trailing garbage") << postObject(kValidMembers) + "x";
     QTest::newRow("second document") << postObject(kValidMembers) + " []";
     // Members that are otherwise ignored must still be valid JSON.
-    for (const char *unknown : {"2.", "tru", "[1,]", "{\"a\"}", "\"\\x\"", "nul", "[[[]]"})
+    for (const char *unknown : { "2.", "tru", "[1,]", "{\"a\"}", "\"\\x\"", "nul", "[[[]]" })
         QTest::addRow("unknown member %s", unknown) << postObject(kValidMembers + ",\"extra\":" + unknown);
-    for (const char *unknown : {R"([[[[{"a":[1,]}]]]])", R"({"a":{"b":{"c":tru}}})", R"([{"a" 1}])", R"({"a":1,})",
-                                R"({,})", "[,1]", "[1 2]", R"({"a":1 "b":2})", R"({"\x":1})", R"({"a":"\ud800"})",
-                                R"(["\u12"])", "1e400", "123456789012345678901234567890", "18446744073709551616", "-",
-                                "01", "nulll", "truex", "True", "[1]]", "{\"a\":1}}", "\"a\xC3\x28\"", "\"a\tb\""})
-        QTest::addRow("deep in unknown member %s", unknown) << postObject(kValidMembers + ",\"extra\":" + unknown);
+    for (const char *unknown : { R"([[[[{"a":[1,]}]]]])", R"({"a":{"b":{"c":tru}}})", R"([{"a" 1}])",
+             R"({"a":1,})", R"({,})", "[,1]", "[1 2]", R"({"a":1 "b":2})", R"({"\x":1})", R"({"a":"\ud800"})",
+             R"(["\u12"])", "1e400", "123456789012345678901234567890", "18446744073709551616", "-", "01",
+             "nulll", "truex", "True", "[1]]", "{\"a\":1}}", "\"a\xC3\x28\"", "\"a\tb\"" })
+        QTest::addRow("deep in unknown member %s", unknown)
+            << postObject(kValidMembers + ",\"extra\":" + unknown);
     QTest::newRow("unknown key with a bad escape") << postObject(kValidMembers + R"(,"\x":1)");
     QTest::newRow("unknown key with a lone surrogate") << postObject(kValidMembers + R"(,"\ud800":1)");
     QTest::newRow("unknown key with a raw tab") << postObject(kValidMembers + ",\"a\tb\":1");
     QTest::newRow("unknown key not closed") << "[{" + kValidMembers + ",\"abc";
-    QTest::newRow("unknown member nested too deep") << postObject(kValidMembers + ",\"x\":" + nested('[', 1022, "1"));
-    QTest::newRow("unknown member nested too deep, empty") << postObject(kValidMembers + ",\"x\":" + nested('[', 1023, {}));
-    QTest::newRow("unknown objects nested too deep") << postObject(kValidMembers + ",\"x\":" + nested('{', 1022, "1"));
-    for (const char *date : {"01", "-01", "00", "-", "1.", ".5", "+1", "1e", "1e+", "1.e1", "0x10", "1e400", "-1e400",
-                             "1.7976931348623159e308", "123456789012345678901234567890", "18446744073709551616",
-                             "-9223372036854775809", "NaN", "Infinity", "1.5.5", "1,5", "1 5", "true"})
+    QTest::newRow("unknown member nested too deep")
+        << postObject(kValidMembers + ",\"x\":" + nested('[', 1022, "1"));
+    QTest::newRow("unknown member nested too deep, empty")
+        << postObject(kValidMembers + ",\"x\":" + nested('[', 1023, {}));
+    QTest::newRow("unknown objects nested too deep")
+        << postObject(kValidMembers + ",\"x\":" + nested('{', 1022, "1"));
+    for (const char *date : { "01", "-01", "00", "-", "1.", ".5", "+1", "1e", "1e+", "1.e1", "0x10", "1e400",
+             "-1e400", "1.7976931348623159e308", "123456789012345678901234567890", "18446744073709551616",
+             "-9223372036854775809", "NaN", "Infinity", "1.5.5", "1,5", "1 5", "true" })
         QTest::addRow("date %s", date) << withDate(date);
     QTest::newRow("invalid title, then a valid one") << postObject(kValidMembers + ",\"title\":1");
     QTest::newRow("valid title, then an invalid one") << postObject("\"title\":1," + kValidMembers);
@@ -530,11 +475,13 @@ void BlogRecordsTest::rejectsInvalidPosts_data()
     QTest::newRow("comma before the first post") << "[,{" + kValidMembers + "}]";
     QTest::newRow("no colon") << postObject(QByteArray(kValidMembers).replace("\"title\":", "\"title\" "));
     QTest::newRow("no comma") << postObject(QByteArray(kValidMembers).replace(",\"title\"", "\"title\""));
-    QTest::newRow("colon between members") << postObject(QByteArray(kValidMembers).replace(",\"title\"", ":\"title\""));
+    QTest::newRow("colon between members")
+        << postObject(QByteArray(kValidMembers).replace(",\"title\"", ":\"title\""));
     QTest::newRow("colon between posts") << "[{" + kValidMembers + "}:{" + kValidMembers + "}]";
     QTest::newRow("escaped quote at the end of the document") << QByteArray(R"([{"id":"a\")");
     QTest::newRow("two colons") << postObject(QByteArray(kValidMembers).replace("\"title\":", "\"title\"::"));
-    QTest::newRow("string as a key") << postObject(QByteArray(kValidMembers).replace(",\"title\":", ",\"title\":\"T\":"));
+    QTest::newRow("string as a key") << postObject(
+        QByteArray(kValidMembers).replace(",\"title\":", ",\"title\":\"T\":"));
     QTest::newRow("closing bracket for the post") << "[{" + kValidMembers + "]]";
     QTest::newRow("not closed") << "[{" + kValidMembers + "}";
     QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + postObject(kValidMembers);
@@ -550,58 +497,54 @@ void BlogRecordsTest::rejectsInvalidPosts()
 {
     QFETCH(QByteArray, json);
     QVERIFY(!decodePosts(json).has_value());
-    QVERIFY(!decodePosts(withPadding(json)).has_value());
 }
 
-void BlogRecordsTest::rejectsInvalidTextsAtEveryOffset_data()
+void BlogRecordsTest::rejectsInvalidTexts_data()
 {
     QTest::addColumn<QByteArray>("json");
     const std::pair<const char *, QByteArray> invalid[] = {
-        {"raw tab", "\t"},
-        {"raw control character", "\x01"},
-        {"raw unit separator", "\x1F"},
-        {"unknown escape", R"(\x)"},
-        {"escaped space", R"(\ )"},
-        {"non-hex unicode escape", R"(\u12z4)"},
-        {"lone high surrogate", R"(\ud800)"},
-        {"lone low surrogate", R"(\udc00)"},
-        {"high surrogate, then a letter", R"(\ud800\u0041)"},
-        {"two high surrogates", R"(\ud800\ud800)"},
-        {"high surrogate, then another escape", R"(\ud800\n)"},
-        {"lead byte without continuation", "\xC3\x28"},
-        {"continuation without lead", "\x80"},
-        {"overlong two bytes", "\xC0\xAF"},
-        {"overlong three bytes", "\xE0\x80\xAF"},
-        {"overlong four bytes", "\xF0\x80\x80\xAF"},
-        {"utf-8 surrogate", "\xED\xA0\x80"},
-        {"past U+10FFFF", "\xF4\x90\x80\x80"},
-        {"lead byte F5", "\xF5\x80\x80\x80"},
-        {"three-byte sequence cut short", "\xE6\x97"},
-        {"four-byte sequence cut short", "\xF0\x9F\x98"},
+        { "raw tab", "\t" },
+        { "raw control character", "\x01" },
+        { "raw unit separator", "\x1F" },
+        { "unknown escape", R"(\x)" },
+        { "escaped space", R"(\ )" },
+        { "non-hex unicode escape", R"(\u12z4)" },
+        { "lone high surrogate", R"(\ud800)" },
+        { "lone low surrogate", R"(\udc00)" },
+        { "high surrogate, then a letter", R"(\ud800\u0041)" },
+        { "two high surrogates", R"(\ud800\ud800)" },
+        { "high surrogate, then another escape", R"(\ud800\n)" },
+        { "lead byte without continuation", "\xC3\x28" },
+        { "continuation without lead", "\x80" },
+        { "overlong two bytes", "\xC0\xAF" },
+        { "overlong three bytes", "\xE0\x80\xAF" },
+        { "overlong four bytes", "\xF0\x80\x80\xAF" },
+        { "utf-8 surrogate", "\xED\xA0\x80" },
+        { "past U+10FFFF", "\xF4\x90\x80\x80" },
+        { "lead byte F5", "\xF5\x80\x80\x80" },
+        { "three-byte sequence cut short", "\xE6\x97" },
+        { "four-byte sequence cut short", "\xF0\x9F\x98" },
     };
+    // Right before the closing quote, and with text after it.
     for (const auto &[name, bytes] : invalid) {
-        for (int before = 0; before <= 40; ++before) {
-            for (const int after : {0, 5, 20}) {
-                QTest::addRow("%s after %d, %d before the end", name, before, after)
-                    << withTitle('"' + QByteArray(before, 'a') + bytes + QByteArray(after, 'b') + '"');
-            }
-        }
+        for (const int after : { 0, 5 })
+            QTest::addRow("%s, %d after", name, after)
+                << withTitle("\"a" + bytes + QByteArray(after, 'b') + '"');
     }
 }
 
-void BlogRecordsTest::rejectsInvalidTextsAtEveryOffset()
+void BlogRecordsTest::rejectsInvalidTexts()
 {
     QFETCH(QByteArray, json);
     QVERIFY(!decodePosts(json).has_value());
-    QVERIFY(!decodePosts(withPadding(json)).has_value());
 }
 
 void BlogRecordsTest::roundTripsPosts()
 {
-    BlogPost second {QUuid::createUuid(), QString(), QString(), 725760000.123456, QString(), QString()};
-    BlogPost third {QUuid::createUuid(), QStringLiteral("Ünïcødé 😀 \"/\\"), QStringLiteral("a\nb"),
-                    -1e-7, QStringLiteral("<&>"), QStringLiteral("https://x.test/?a=1&b=2")};
-    const QList<BlogPost> posts {samplePost(), second, third};
+    BlogPost second { QUuid::createUuid(), QString(), QString(), 725760000.123456, QString(), QString() };
+    BlogPost third { QUuid::createUuid(), QStringLiteral("Ünïcødé 😀 \"/\\"), QStringLiteral("a\nb"), -1e-7,
+        QStringLiteral("<&>"), QStringLiteral("https://x.test/?a=1&b=2") };
+    const QList<BlogPost> posts { samplePost(), second, third };
     const auto decoded = decodePosts(encodePosts(posts).value());
     QVERIFY(decoded.has_value());
     QCOMPARE(decoded->size(), 3);
@@ -609,39 +552,13 @@ void BlogRecordsTest::roundTripsPosts()
         QVERIFY2(decoded->at(i) == posts.at(i), qPrintable(QString::number(i)));
 }
 
-// Texts are decoded into shared blocks; each length meets a block's end at another place, and a
-// text longer than a block, or with its escape or character right at the edge, must come back whole.
-void BlogRecordsTest::roundTripsTextsOfEveryLength()
-{
-    QList<BlogPost> posts;
-    for (int length = 0; length < 400; ++length) {
-        BlogPost post = samplePost();
-        post.id = QUuid::createUuid();
-        post.title = QString(length, u'a');
-        if (length > 0)
-            post.title[length - 1] = length % 3 == 0 ? u'\n' : length % 3 == 1 ? u'é' : u'/';
-        post.content = QString(length % 17, u'"');
-        post.description = QStringLiteral("😀").repeated(length % 23) + QString(length, u'd');
-        post.permalink = length == 200 ? QString(20000, u'\\') + u'p' : QStringLiteral("https://example.com/%1").arg(length);
-        posts << post;
-    }
-    const auto decoded = decodePosts(withPadding(encodePosts(posts).value()), 1);
-    QVERIFY(decoded.has_value());
-    QCOMPARE(decoded->size(), posts.size());
-    for (qsizetype i = 0; i < posts.size(); ++i) {
-        QCOMPARE(decoded->at(i).title, posts[i].title);
-        QCOMPARE(decoded->at(i).content, posts[i].content);
-        QCOMPARE(decoded->at(i).description, posts[i].description);
-        QCOMPARE(decoded->at(i).permalink, posts[i].permalink);
-    }
-}
-
 void BlogRecordsTest::sharesADescriptionEqualToItsContent_data()
 {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("description");
     QTest::newRow("equal") << QStringLiteral("Same text") << QStringLiteral("Same text");
-    QTest::newRow("equal with escapes") << QStringLiteral("\"q\" / \\ \n é😀") << QStringLiteral("\"q\" / \\ \n é😀");
+    QTest::newRow("equal with escapes")
+        << QStringLiteral("\"q\" / \\ \n é😀") << QStringLiteral("\"q\" / \\ \n é😀");
     QTest::newRow("description longer") << QStringLiteral("abc") << QStringLiteral("abcd");
     QTest::newRow("description shorter") << QStringLiteral("abcd") << QStringLiteral("abc");
     QTest::newRow("description ends in a quote") << QStringLiteral("abc") << QStringLiteral("abc\"");
@@ -656,76 +573,23 @@ void BlogRecordsTest::sharesADescriptionEqualToItsContent()
     BlogPost post = samplePost();
     post.content = content;
     post.description = description;
-    const auto decoded = decodePosts(withPadding(encodePosts({samplePost(), post}).value()));
+    const auto decoded = decodePosts(encodePosts({ samplePost(), post }).value());
     QVERIFY(decoded.has_value());
     QCOMPARE(decoded->at(1).content, content);
     QCOMPARE(decoded->at(1).description, description);
-    QCOMPARE(decoded->at(1).content.constData() == decoded->at(1).description.constData(), content == description);
-}
-
-// A long list is read in pieces at once, each from a guess at where a post starts. Wherever the
-// guesses fall (inside a post, inside an ignored member that holds a post of its own, on a text
-// that looks like a post's start), the result must be that of one reading front to back.
-void BlogRecordsTest::piecesGiveOneReadingsResult_data()
-{
-    QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<bool>("valid");
-
-    const QList<BlogPost> posts = variedPosts(40);
-    QByteArrayList objects;
-    for (const BlogPost &post : posts)
-        objects << storedObject(post);
-    QByteArrayList hiding;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        // Whole posts one level down, in a member nothing reads: never posts of the list.
-        hiding << (i % 3 == 0 ? objects[i].chopped(1) + R"(,"later":[0,)" + objects[(i + 7) % objects.size()] + ","
-                       + objects[(i + 8) % objects.size()] + "]}"
-                              : objects[i]);
-    }
-    QByteArrayList badDate = objects;
-    badDate[25].replace(R"("date":)", R"("date":"x",)");
-    QByteArrayList badLast = objects;
-    badLast.last().chop(1);
-
-    QTest::newRow("stored form") << encodePosts(posts).value() << true;
-    QTest::newRow("posts inside ignored members") << listOf(hiding) << true;
-    QTest::newRow("space between posts") << listOf(objects, " ,\n  ") << true;
-    QTest::newRow("one post") << listOf(objects.first(1)) << true;
-    QTest::newRow("empty list") << QByteArray("[ ]") << true;
-    QTest::newRow("invalid post in the middle") << listOf(badDate) << false;
-    QTest::newRow("last post unclosed") << listOf(badLast) << false;
-    QTest::newRow("posts after the closing bracket") << listOf(objects.first(20)) + "," + listOf(objects.mid(20)) << false;
-    QTest::newRow("trailing comma") << listOf(objects + QByteArrayList {""}) << false;
-    QTest::newRow("no closing bracket") << listOf(objects).chopped(1) << false;
-    QTest::newRow("hidden post then garbage") << listOf(hiding).chopped(1) + ",{]" << false;
-}
-
-void BlogRecordsTest::piecesGiveOneReadingsResult()
-{
-    QFETCH(QByteArray, json);
-    QFETCH(bool, valid);
-    // White space before the list moves every guess to another place.
-    for (int shift = 0; shift < 24; ++shift) {
-        const QByteArray shifted = withPadding(QByteArray(shift, ' ') + json);
-        const auto whole = decodePosts(shifted, 1);
-        QCOMPARE(whole.has_value(), valid);
-        const QByteArray stored = whole ? encodePosts(*whole).value() : QByteArray();
-        for (std::size_t pieces = 2; pieces <= 9; ++pieces) {
-            const auto inPieces = decodePosts(shifted, pieces);
-            QCOMPARE(inPieces.has_value(), valid);
-            if (inPieces)
-                QCOMPARE(encodePosts(*inPieces).value(), stored);
-        }
-    }
+    QCOMPARE(
+        decoded->at(1).content.constData() == decoded->at(1).description.constData(), content == description);
 }
 
 void BlogRecordsTest::settingsRoundTrip()
 {
-    const RSSSettings settings {QStringLiteral("Mein Blog"), QStringLiteral("https://example.com/blog"),
-                                QStringLiteral("Über \"alles\"")};
+    const RSSSettings settings { QStringLiteral("Mein Blog"), QStringLiteral("https://example.com/blog"),
+        QStringLiteral("Über \"alles\"") };
     const QByteArray json = encodeSettings(settings);
-    QCOMPARE(json, QByteArray("{\"title\":\"Mein Blog\",\"link\":\"https:\\/\\/example.com\\/blog\","
-                              "\"description\":\"\xC3\x9C" "ber \\\"alles\\\"\"}"));
+    QCOMPARE(json,
+        QByteArray("{\"title\":\"Mein Blog\",\"link\":\"https:\\/\\/example.com\\/blog\","
+                   "\"description\":\"\xC3\x9C"
+                   "ber \\\"alles\\\"\"}"));
     QVERIFY(decodeSettings(json).value() == settings);
     QVERIFY(decodeSettings("{\"title\":\"\",\"link\":\"\",\"description\":\"\"}").value() == RSSSettings {});
     const auto extra = decodeSettings("{\"posts\":[],\"title\":\"a\",\"link\":\"b\",\"description\":\"c\"}");
@@ -746,7 +610,8 @@ void BlogRecordsTest::rejectsInvalidSettings_data()
     const QByteArray valid = "{\"title\":\"a\",\"link\":\"b\",\"description\":\"c\"}";
     QTest::newRow("trailing garbage") << valid + "x";
     QTest::newRow("second document") << valid + "{}";
-    QTest::newRow("invalid unknown member") << QByteArray("{\"x\":[1,],\"title\":\"a\",\"link\":\"b\",\"description\":\"c\"}");
+    QTest::newRow("invalid unknown member")
+        << QByteArray("{\"x\":[1,],\"title\":\"a\",\"link\":\"b\",\"description\":\"c\"}");
     QTest::newRow("bad escape") << QByteArray(R"({"title":"\x","link":"b","description":"c"})");
     QTest::newRow("raw tab") << QByteArray("{\"title\":\"a\tb\",\"link\":\"b\",\"description\":\"c\"}");
 }

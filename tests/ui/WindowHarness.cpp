@@ -1,12 +1,12 @@
 #include "WindowHarness.h"
 
-#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
-#include "platform/UuidText.h"
+#include "records/BlogJson.h"
 #include "ui/PostEditor.h"
 
 #include <QQuickStyle>
 #include <QTest>
+#include <QUuid>
 
 WindowHarness::WindowHarness(const QList<BlogPost> &posts)
     : m_home(std::make_unique<TemporaryHome>())
@@ -135,7 +135,7 @@ QList<QQuickItem *> descendants(QQuickItem *root)
 BlogPost samplePost(int seed, const QString &content)
 {
     BlogPost post;
-    post.id = makeRandomUuid();
+    post.id = QUuid::createUuid();
     post.title = QStringLiteral("Post %1").arg(seed);
     post.content = content;
     post.date = 726000000.123456789 + seed * 86400.0;
@@ -146,7 +146,5 @@ BlogPost samplePost(int seed, const QString &content)
 
 QList<BlogPost> decodePostsFile(const QByteArray &bytes)
 {
-    QByteArray padded = bytes;
-    padded.reserve(bytes.size() + kJsonPadding);
-    return decodePosts(padded).value_or(QList<BlogPost>());
+    return decodePosts(bytes).value_or(QList<BlogPost>());
 }

@@ -4,18 +4,18 @@
 #include "model/BlogViewModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ReferenceDate.h"
-#include "platform/UuidText.h"
 #include "ui/PostEditor.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 
 namespace {
 
 BlogPost storedPost(const QString &content)
 {
     BlogPost post;
-    post.id = makeRandomUuid();
+    post.id = QUuid::createUuid();
     post.title = QStringLiteral("Stored");
     post.content = content;
     post.date = 700000000.987654321; // finer than a millisecond
