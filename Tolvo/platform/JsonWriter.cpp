@@ -104,6 +104,10 @@ char *JsonWriter::number(char *out, double value)
 {
     if (!std::isfinite(value))
         return nullptr;
+    // The shortest form of a large number can be a run of digits too long for a 64-bit integer,
+    // which readers refuse; in scientific form it reads back.
+    if (std::fabs(value) >= 0x1p63)
+        return std::to_chars(out, out + kMaxNumberBytes, value, std::chars_format::scientific).ptr;
     return std::to_chars(out, out + kMaxNumberBytes, value).ptr;
 }
 

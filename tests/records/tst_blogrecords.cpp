@@ -191,6 +191,14 @@ void BlogRecordsTest::writesShortestRoundTripDates_data()
     QTest::newRow("negative") << -31.5 << QByteArray("-31.5");
     QTest::newRow("zero") << 0.0 << QByteArray("0");
     QTest::newRow("seventeen digits") << 0.1 + 0.2 << QByteArray("0.30000000000000004");
+    // Written as digits, these would be integers too large to read back.
+    QTest::newRow("beyond 64-bit integers")
+        << 123456078901234565120.0 << QByteArray("1.2345607890123457e+20");
+    QTest::newRow("two to the 64th") << 18446744073709551616.0 << QByteArray("1.8446744073709552e+19");
+    QTest::newRow("below minus two to the 63rd")
+        << -9223372036854777856.0 << QByteArray("-9.223372036854778e+18");
+    QTest::newRow("largest finite") << std::numeric_limits<double>::max()
+                                    << QByteArray("1.7976931348623157e+308");
 }
 
 void BlogRecordsTest::writesShortestRoundTripDates()
