@@ -1,12 +1,14 @@
-// Start-up to the main window's first frame, with an empty blog and with 10,000 posts.
+// Start-up to the main window's first frame, with an empty blog, 10,000 and 100,000 posts, against
+// a bare Qt Quick Controls window (Fusion, one Label and one Button) measured in the same run.
 //
 // Every measurement runs in a fresh process, timed from its main() to the first frame swapped, so
 // no run profits from another's warm caches. Needs a display:
-//     xvfb-run -a -s "-screen 0 1280x900x24" tolvo_startup_bench [runs]
+//     xvfb-run -a -s "-screen 0 1280x900x24" tolvo_startup_bench [runs] [--huge]
+// --huge adds a blog of three posts whose descriptions are 100 MB each.
 #include "SampleBlog.h"
 
-#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
+#include "records/BlogJson.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,12 +31,30 @@ Q_IMPORT_QML_PLUGIN(TolvoPlugin)
 
 namespace {
 
-int runWindow(int argc, char *argv[], const QElapsedTimer &sinceMain)
+// What every Qt Quick Controls window pays: the floor the app's start-up is measured against.
+constexpr char kBareWindow[] = R"(
+import QtQuick
+import QtQuick.Controls
+ApplicationWindow {
+    width: 1000
+    height: 760
+    visible: true
+    Column {
+        Label { text: "Tolvo" }
+        Button { text: "New Post" }
+    }
+}
+)";
+
+int runWindow(int argc, char *argv[], const QElapsedTimer &sinceMain, bool bare)
 {
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/Tolvo/ui/TolvoWindow.qml")));
+    if (bare)
+        engine.loadData(kBareWindow);
+    else
+        engine.load(QUrl(QStringLiteral("qrc:/Tolvo/ui/TolvoWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
@@ -51,7 +71,7 @@ int runWindow(int argc, char *argv[], const QElapsedTimer &sinceMain)
 }
 
 // The first-frame time, in microseconds, of one child process, or -1.
-qint64 measureOnce(const QString &program, const QString &home)
+qint64 measureOnce(const QString &program, const QString &home, bool bare)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -59,7 +79,7 @@ qint64 measureOnce(const QString &program, const QString &home)
     environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     child.setProcessEnvironment(environment);
-    child.start(program, { QStringLiteral("--window") });
+    child.start(program, { bare ? QStringLiteral("--bare") : QStringLiteral("--window") });
     if (!child.waitForFinished(60000) || child.exitCode() != 0)
         return -1;
     bool ok = false;
@@ -67,14 +87,22 @@ qint64 measureOnce(const QString &program, const QString &home)
     return ok ? micros : -1;
 }
 
-bool writeBlog(const QString &home, int posts)
+QList<BlogPost> hugeDescriptions()
+{
+    QList<BlogPost> posts = makeSamplePosts(3);
+    for (BlogPost &post : posts)
+        post.description = post.description.repeated(100'000'000 / post.description.size());
+    return posts;
+}
+
+bool writeBlog(const QString &home, const QList<BlogPost> &posts)
 {
     const QString documents = home + QStringLiteral("/Documents");
     QDir().mkpath(documents);
-    if (posts == 0)
+    if (posts.isEmpty())
         return true;
     QFile file(documents + u'/' + BlogViewModel::kPostsFileName);
-    const auto json = encodePosts(makeSamplePosts(posts));
+    const auto json = encodePosts(posts);
     return json && file.open(QIODevice::WriteOnly) && file.write(*json) == json->size();
 }
 
@@ -85,32 +113,51 @@ double median(QList<qint64> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+struct Blog
+{
+    const char *name;
+    bool bare;
+    QList<BlogPost> posts;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
-    if (argc > 1 && qstrcmp(argv[1], "--window") == 0)
-        return runWindow(argc, argv, sinceMain);
+    if (argc > 1 && (qstrcmp(argv[1], "--window") == 0 || qstrcmp(argv[1], "--bare") == 0))
+        return runWindow(argc, argv, sinceMain, qstrcmp(argv[1], "--bare") == 0);
 
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 9;
-    const QList<int> sizes = { 0, 10000 };
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool huge = arguments.contains(QStringLiteral("--huge"));
+    const int runs = !arguments.isEmpty() && arguments[0] != QStringLiteral("--huge")
+        ? std::max(1, arguments[0].toInt())
+        : 9;
+    std::vector<Blog> blogs;
+    blogs.push_back({ "bare window", true, {} });
+    blogs.push_back({ "no posts", false, {} });
+    blogs.push_back({ "10,000 posts", false, makeSamplePosts(10000) });
+    blogs.push_back({ "100,000 posts", false, makeSamplePosts(100000) });
+    if (huge)
+        blogs.push_back({ "3 x 100 MB descriptions", false, hugeDescriptions() });
     std::vector<std::unique_ptr<QTemporaryDir>> homes;
-    QList<QList<qint64>> times(sizes.size());
-    for (const int size : sizes) {
+    QList<QList<qint64>> times(blogs.size());
+    for (Blog &blog : blogs) {
         homes.push_back(std::make_unique<QTemporaryDir>());
-        if (!homes.back()->isValid() || !writeBlog(homes.back()->path(), size)) {
+        if (!homes.back()->isValid() || !writeBlog(homes.back()->path(), blog.posts)) {
             std::fputs("cannot prepare a blog to open\n", stderr);
             return 1;
         }
+        blog.posts.clear();
     }
-    // Alternate the blogs so that a drift in the machine's load hits both alike.
-    measureOnce(QCoreApplication::applicationFilePath(), homes[0]->path());
+    // Alternate the blogs so that a drift in the machine's load hits all alike.
+    measureOnce(QCoreApplication::applicationFilePath(), homes[0]->path(), true);
     for (int run = 0; run < runs; ++run) {
-        for (int i = 0; i < sizes.size(); ++i) {
-            const qint64 micros = measureOnce(QCoreApplication::applicationFilePath(), homes[i]->path());
+        for (size_t i = 0; i < blogs.size(); ++i) {
+            const qint64 micros
+                = measureOnce(QCoreApplication::applicationFilePath(), homes[i]->path(), blogs[i].bare);
             if (micros < 0) {
                 std::fputs("the window did not show a frame (is there a display?)\n", stderr);
                 return 1;
@@ -118,9 +165,9 @@ int main(int argc, char *argv[])
             times[i].append(micros);
         }
     }
-    for (int i = 0; i < sizes.size(); ++i)
-        std::printf("%6d posts: median %.1f ms to the first frame over %d runs\n", sizes[i],
-            median(times[i]) / 1000.0, runs);
-    std::printf("ratio 10,000 posts / none: %.2f\n", median(times[1]) / median(times[0]));
+    const double bare = median(times[0]);
+    for (size_t i = 0; i < blogs.size(); ++i)
+        std::printf("%-24s median %7.1f ms to the first frame over %d runs, %.2f× the bare window\n",
+            blogs[i].name, median(times[i]) / 1000.0, runs, median(times[i]) / bare);
     return 0;
 }

@@ -71,6 +71,8 @@ Dialog {
 
             ScrollView {
                 anchors.fill: parent
+                // Wrapped text is as wide as the view; its own width would feed back into the wrapping.
+                contentWidth: availableWidth
 
                 TextArea {
                     id: descriptionArea

@@ -12,10 +12,10 @@ Control {
     // The window's one model, made once with the view and handed to every card and sheet.
     readonly property BlogViewModel viewModel: BlogViewModel {}
     property bool showingEditor: false
-    readonly property bool showingSettings: settingsView.draft.showing
-    readonly property bool showingExportPrompt: exportPromptView.prompt.showing
-    readonly property string exportPath: exportPromptView.prompt.path
-    readonly property string exportError: exportPromptView.prompt.error
+    readonly property bool showingSettings: settingsLoader.item ? settingsLoader.item.draft.showing : false
+    readonly property bool showingExportPrompt: exportLoader.item ? exportLoader.item.prompt.showing : false
+    readonly property string exportPath: exportLoader.item ? exportLoader.item.prompt.path : ""
+    readonly property string exportError: exportLoader.item ? exportLoader.item.prompt.error : ""
     // The post the editor edits; null when it writes a new one or is closed.
     readonly property var editingPost: postEditor.editingPost
 
@@ -28,20 +28,32 @@ Control {
     }
 
     function openExportPrompt() {
-        exportPromptView.present()
+        exportLoader.active = true
+        exportLoader.item.present()
     }
 
     function openImportChooser() {
-        importChooser.open()
+        // By address rather than by type, so that the file dialog's modules load only now.
+        if (!importLoader.item)
+            importLoader.setSource("FeedImportChooser.qml", { viewModel: contentView.viewModel })
+        importLoader.item.open()
     }
 
     function openSettings() {
-        settingsView.present()
+        settingsLoader.active = true
+        settingsLoader.item.present()
     }
 
     objectName: "contentView"
 
-    onShowingEditorChanged: showingEditor ? editorView.open() : editorView.close()
+    onShowingEditorChanged: {
+        if (showingEditor) {
+            editorLoader.active = true
+            editorLoader.item.open()
+        } else if (editorLoader.item) {
+            editorLoader.item.close()
+        }
+    }
 
     PostEditor {
         id: postEditor
@@ -342,29 +354,42 @@ Control {
         }
     }
 
-    BlogPostEditorView {
-        id: editorView
+    // The sheets and the file chooser are built the first time they are asked for, not at start-up;
+    // once built they stay, keeping what they hold (the export path last typed, the folder last browsed).
+    Loader {
+        id: editorLoader
 
-        editor: postEditor
-        onClosed: {
-            contentView.showingEditor = false
-            postEditor.clear()
+        active: false
+        sourceComponent: BlogPostEditorView {
+            editor: postEditor
+            onClosed: {
+                contentView.showingEditor = false
+                postEditor.clear()
+            }
         }
     }
 
-    BlogSettingsView {
-        id: settingsView
-        viewModel: contentView.viewModel
+    Loader {
+        id: settingsLoader
+
+        active: false
+        sourceComponent: BlogSettingsView {
+            viewModel: contentView.viewModel
+        }
     }
 
-    ExportPromptView {
-        id: exportPromptView
-        viewModel: contentView.viewModel
+    Loader {
+        id: exportLoader
+
+        active: false
+        sourceComponent: ExportPromptView {
+            viewModel: contentView.viewModel
+        }
     }
 
-    FeedImportChooser {
-        id: importChooser
+    Loader {
+        id: importLoader
+
         anchors.fill: parent
-        viewModel: contentView.viewModel
     }
 }

@@ -10,6 +10,8 @@ RowLayout {
     property alias value: input.value
     property string accessibleName
     readonly property alias textField: textField
+    // Built on first use: most editing never opens the calendar.
+    property Popup calendar: null
 
     signal edited(date value)
 
@@ -55,168 +57,176 @@ RowLayout {
         ToolTip.text: Accessible.name
         ToolTip.visible: hovered
         ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
-        onClicked: calendar.open()
+        onClicked: {
+            if (!field.calendar)
+                field.calendar = calendarComponent.createObject(field)
+            field.calendar.open()
+        }
     }
 
-    Popup {
-        id: calendar
+    Component {
+        id: calendarComponent
 
-        property int shownYear
-        property int shownMonth // 0 to 11, as MonthGrid counts
+        Popup {
+            id: calendar
 
-        // The field is the sheet's last row: there is room above it, not below.
-        x: field.width - width
-        y: -height - 4
-        padding: 10
-        focus: true
+            property int shownYear
+            property int shownMonth // 0 to 11, as MonthGrid counts
 
-        onAboutToShow: {
-            shownYear = input.year
-            shownMonth = input.month - 1
-            grid.forceActiveFocus()
-        }
+            // The field is the sheet's last row: there is room above it, not below.
+            x: field.width - width
+            y: -height - 4
+            padding: 10
+            focus: true
 
-        function showMonthOf(year, month) {
-            shownYear = year
-            shownMonth = month - 1
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 6
-
-            RowLayout {
-                Layout.fillWidth: true
-
-                ToolButton {
-                    text: "‹"
-                    Accessible.name: qsTr("Previous Month")
-                    onClicked: calendar.shownMonth === 0 ? calendar.showMonthOf(calendar.shownYear - 1, 12)
-                                                         : calendar.showMonthOf(calendar.shownYear, calendar.shownMonth)
-                }
-                Label {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    font.bold: true
-                    text: grid.title
-                }
-                ToolButton {
-                    text: "›"
-                    Accessible.name: qsTr("Next Month")
-                    onClicked: calendar.shownMonth === 11 ? calendar.showMonthOf(calendar.shownYear + 1, 1)
-                                                          : calendar.showMonthOf(calendar.shownYear, calendar.shownMonth + 2)
-                }
+            onAboutToShow: {
+                shownYear = input.year
+                shownMonth = input.month - 1
+                grid.forceActiveFocus()
             }
 
-            DayOfWeekRow {
-                Layout.fillWidth: true
-                locale: grid.locale
+            function showMonthOf(year, month) {
+                shownYear = year
+                shownMonth = month - 1
             }
 
-            MonthGrid {
-                id: grid
-
-                Layout.fillWidth: true
-                year: calendar.shownYear
-                month: calendar.shownMonth
-                locale: Qt.locale()
-                focus: true
-                Accessible.name: title
-                Accessible.role: Accessible.Table
-
-                delegate: Label {
-                    id: dayCell
-
-                    required property int year
-                    required property int month
-                    required property int day
-                    required property bool today
-                    readonly property bool chosen: year === input.year && month + 1 === input.month
-                                                   && day === input.day
-
-                    padding: 6
-                    leftPadding: 10
-                    rightPadding: 10
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    text: day
-                    font.bold: today
-                    opacity: month === grid.month ? 1 : 0.45
-                    color: chosen ? dayCell.palette.highlightedText : dayCell.palette.text
-                    Accessible.name: text
-
-                    background: Rectangle {
-                        radius: 4
-                        color: dayCell.chosen ? dayCell.palette.highlight : "transparent"
-                        border.width: dayCell.today && !dayCell.chosen ? 1 : 0
-                        border.color: dayCell.palette.highlight
-                    }
-
-                    TapHandler {
-                        onTapped: {
-                            input.pickDay(year, month + 1, day)
-                            calendar.close()
-                        }
-                    }
-                }
-
-                // The arrow keys walk the days of the chosen date, Page Up and Down its months.
-                Keys.onLeftPressed: input.addDays(-1)
-                Keys.onRightPressed: input.addDays(1)
-                Keys.onUpPressed: input.addDays(-7)
-                Keys.onDownPressed: input.addDays(7)
-                Keys.onPressed: (event) => {
-                    if (event.key === Qt.Key_PageUp)
-                        input.addMonths(-1)
-                    else if (event.key === Qt.Key_PageDown)
-                        input.addMonths(1)
-                    else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
-                        calendar.close()
-                    else
-                        return
-                    event.accepted = true
-                }
-            }
-
-            Connections {
-                target: input
-                function onValueChanged() { calendar.showMonthOf(input.year, input.month) }
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
+            contentItem: ColumnLayout {
                 spacing: 6
 
-                Label {
-                    text: qsTr("Time")
-                }
-                Item {
+                RowLayout {
                     Layout.fillWidth: true
-                }
-                SpinBox {
-                    id: hourBox
 
-                    from: 0
-                    to: 23
-                    value: input.hour
-                    editable: true
-                    textFromValue: (value) => String(value).padStart(2, "0")
-                    Accessible.name: qsTr("Hour")
-                    onValueModified: input.pickTime(value, input.minute)
+                    ToolButton {
+                        text: "‹"
+                        Accessible.name: qsTr("Previous Month")
+                        onClicked: calendar.shownMonth === 0 ? calendar.showMonthOf(calendar.shownYear - 1, 12)
+                                                             : calendar.showMonthOf(calendar.shownYear, calendar.shownMonth)
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        font.bold: true
+                        text: grid.title
+                    }
+                    ToolButton {
+                        text: "›"
+                        Accessible.name: qsTr("Next Month")
+                        onClicked: calendar.shownMonth === 11 ? calendar.showMonthOf(calendar.shownYear + 1, 1)
+                                                              : calendar.showMonthOf(calendar.shownYear, calendar.shownMonth + 2)
+                    }
                 }
-                Label {
-                    text: ":"
-                }
-                SpinBox {
-                    id: minuteBox
 
-                    from: 0
-                    to: 59
-                    value: input.minute
-                    editable: true
-                    wrap: true
-                    textFromValue: (value) => String(value).padStart(2, "0")
-                    Accessible.name: qsTr("Minute")
-                    onValueModified: input.pickTime(input.hour, value)
+                DayOfWeekRow {
+                    Layout.fillWidth: true
+                    locale: grid.locale
+                }
+
+                MonthGrid {
+                    id: grid
+
+                    Layout.fillWidth: true
+                    year: calendar.shownYear
+                    month: calendar.shownMonth
+                    locale: Qt.locale()
+                    focus: true
+                    Accessible.name: title
+                    Accessible.role: Accessible.Table
+
+                    delegate: Label {
+                        id: dayCell
+
+                        required property int year
+                        required property int month
+                        required property int day
+                        required property bool today
+                        readonly property bool chosen: year === input.year && month + 1 === input.month
+                                                       && day === input.day
+
+                        padding: 6
+                        leftPadding: 10
+                        rightPadding: 10
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: day
+                        font.bold: today
+                        opacity: month === grid.month ? 1 : 0.45
+                        color: chosen ? dayCell.palette.highlightedText : dayCell.palette.text
+                        Accessible.name: text
+
+                        background: Rectangle {
+                            radius: 4
+                            color: dayCell.chosen ? dayCell.palette.highlight : "transparent"
+                            border.width: dayCell.today && !dayCell.chosen ? 1 : 0
+                            border.color: dayCell.palette.highlight
+                        }
+
+                        TapHandler {
+                            onTapped: {
+                                input.pickDay(year, month + 1, day)
+                                calendar.close()
+                            }
+                        }
+                    }
+
+                    // The arrow keys walk the days of the chosen date, Page Up and Down its months.
+                    Keys.onLeftPressed: input.addDays(-1)
+                    Keys.onRightPressed: input.addDays(1)
+                    Keys.onUpPressed: input.addDays(-7)
+                    Keys.onDownPressed: input.addDays(7)
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_PageUp)
+                            input.addMonths(-1)
+                        else if (event.key === Qt.Key_PageDown)
+                            input.addMonths(1)
+                        else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+                            calendar.close()
+                        else
+                            return
+                        event.accepted = true
+                    }
+                }
+
+                Connections {
+                    target: input
+                    function onValueChanged() { calendar.showMonthOf(input.year, input.month) }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+
+                    Label {
+                        text: qsTr("Time")
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    SpinBox {
+                        id: hourBox
+
+                        from: 0
+                        to: 23
+                        value: input.hour
+                        editable: true
+                        textFromValue: (value) => String(value).padStart(2, "0")
+                        Accessible.name: qsTr("Hour")
+                        onValueModified: input.pickTime(value, input.minute)
+                    }
+                    Label {
+                        text: ":"
+                    }
+                    SpinBox {
+                        id: minuteBox
+
+                        from: 0
+                        to: 59
+                        value: input.minute
+                        editable: true
+                        wrap: true
+                        textFromValue: (value) => String(value).padStart(2, "0")
+                        Accessible.name: qsTr("Minute")
+                        onValueModified: input.pickTime(input.hour, value)
+                    }
                 }
             }
         }

@@ -1,10 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Tolvo
 
-// One post on a rounded, shadowed panel, with its context menu. A Control, so that it takes the
+// One post on a rounded, outlined panel, with its context menu. A Control, so that it takes the
 // style's palette (light or dark) like every control inside it.
 Control {
     id: card
@@ -31,14 +30,6 @@ Control {
     Accessible.name: title
     Accessible.description: description
 
-    RectangularGlow {
-        anchors.fill: panel
-        glowRadius: 2
-        spread: 0
-        cornerRadius: panel.radius + glowRadius
-        color: Qt.rgba(0, 0, 0, 0.33)
-    }
-
     Rectangle {
         id: panel
 
@@ -46,8 +37,9 @@ Control {
         implicitHeight: column.implicitHeight + 2 * card.padding
         radius: 12
         color: card.palette.window
-        border.width: card.showsFocus ? 2 : 0
-        border.color: card.palette.highlight
+        // An outline instead of a shadow: every card draws one, and a plain border costs nothing.
+        border.width: card.showsFocus ? 2 : 1
+        border.color: card.showsFocus ? card.palette.highlight : card.palette.mid
 
         ColumnLayout {
             id: column

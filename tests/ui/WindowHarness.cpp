@@ -93,13 +93,16 @@ bool WindowHarness::editorOpen() const
     return view && view->property("opened").toBool();
 }
 
-bool WindowHarness::waitForEditor(bool open) const
+bool WindowHarness::editorVisible() const
 {
     QObject *view = editorView();
-    if (!view)
-        return false;
-    const char *state = open ? "opened" : "visible";
-    return QTest::qWaitFor([&] { return view->property(state).toBool() == open; });
+    return view && view->property("visible").toBool();
+}
+
+bool WindowHarness::waitForEditor(bool open) const
+{
+    // The sheet is built the first time it opens; until then it is closed.
+    return QTest::qWaitFor([&] { return open ? editorOpen() : !editorVisible(); });
 }
 
 QList<QQuickItem *> WindowHarness::cards() const

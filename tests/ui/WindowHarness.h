@@ -34,6 +34,8 @@ public:
     /// The editor sheet (a Popup).
     [[nodiscard]] QObject *editorView() const;
     [[nodiscard]] bool editorOpen() const;
+    /// Whether the editor sheet shows at all, opening or closing included.
+    [[nodiscard]] bool editorVisible() const;
     /// Any named object of the window, in its item tree or in a popup.
     [[nodiscard]] QObject *find(const QString &objectName) const;
     [[nodiscard]] QQuickItem *item(const QString &objectName) const;

@@ -194,7 +194,7 @@ void TestPostEditorView::editPostIgnoresWhatIsNotAPost()
 
     postEditRequest(object);
     QTest::qWait(100);
-    QVERIFY(!w.editorView()->property("visible").toBool());
+    QVERIFY(!w.editorVisible());
     QVERIFY(!w.contentView()->property("showingEditor").toBool());
     QVERIFY(w.contentView()->property("editingPost").isNull());
 
@@ -202,7 +202,7 @@ void TestPostEditorView::editPostIgnoresWhatIsNotAPost()
     NotificationCenter::defaultCenter()->post(
         QStringLiteral("editPosts"), QVariant::fromValue(samplePost(2)));
     QTest::qWait(100);
-    QVERIFY(!w.editorView()->property("visible").toBool());
+    QVERIFY(!w.editorVisible());
 }
 
 void TestPostEditorView::saveEnablement_data()
