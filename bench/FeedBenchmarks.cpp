@@ -3,10 +3,10 @@
 
 #include "feed/RSSFeedImport.h"
 #include "feed/RSSFeedWriter.h"
-#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ReferenceDate.h"
+#include "records/BlogJson.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +29,7 @@ public:
         // Read back from their JSON, as the app holds its posts after start.
         m_model->setPosts(decodePosts(encodePosts(makeSamplePosts(n)).value()).value());
         m_feed = renderRSSFeed(m_model->settings(), m_model->posts());
-        (void)writeFileAtomically(feedPath(), m_feed);
+        (void)writeFileAtomically(feedPath(), m_feed).ok();
     }
 
     [[nodiscard]] BlogViewModel &model() { return *m_model; }
@@ -79,7 +79,7 @@ void BM_SaveFileWrite(benchmark::State &state)
 {
     FeedHome home(postCount(state));
     for (auto _ : state) {
-        if (writeFileAtomically(home.scratchPath(), home.feed()))
+        if (!writeFileAtomically(home.scratchPath(), home.feed()).ok())
             state.SkipWithError("write failed");
     }
     setBytes(state, home.feed().size());
@@ -108,7 +108,9 @@ void BM_ImportParse(benchmark::State &state)
         benchmark::DoNotOptimize(feed.posts.constData());
         // Freeing the posts is not part of reading them.
         state.PauseTiming();
-        { const RSSFeedImport dropped = std::move(feed); }
+        {
+            const RSSFeedImport dropped = std::move(feed);
+        }
         settleFreedMemory();
         state.ResumeTiming();
     }
@@ -133,11 +135,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     return runWithBaselineRatios(argc, argv,
-                                 {
-                                     {"BM_ExportRSS/10000", "BM_SaveFileWrite/10000", 1.3},
-                                     {"BM_ExportRSS/100000", "BM_SaveFileWrite/100000", 1.3},
-                                     {"BM_GenerateRSSFeed/100000", "BM_GenerateRSSFeed/10000", 11.0},
-                                     {"BM_ExportRSS/100000", "BM_ExportRSS/10000", 11.0},
-                                     {"BM_ImportParse/100000", "BM_ImportParse/10000", 11.0},
-                                 });
+        {
+            { "BM_ExportRSS/10000", "BM_SaveFileWrite/10000", 1.3 },
+            { "BM_ExportRSS/100000", "BM_SaveFileWrite/100000", 1.3 },
+            { "BM_GenerateRSSFeed/100000", "BM_GenerateRSSFeed/10000", 11.0 },
+            { "BM_ExportRSS/100000", "BM_ExportRSS/10000", 11.0 },
+            { "BM_ImportParse/100000", "BM_ImportParse/10000", 11.0 },
+        });
 }

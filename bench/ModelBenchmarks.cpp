@@ -28,7 +28,7 @@ public:
         qputenv("HOME", m_dir.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(".config").toLocal8Bit());
         QDir(m_dir.path()).mkpath("Documents");
-        (void)writeFileAtomically(postsPath(), m_json);
+        (void)writeFileAtomically(postsPath(), m_json).ok();
     }
 
     [[nodiscard]] const QList<BlogPost> &posts() const { return m_posts; }
@@ -118,7 +118,7 @@ void BM_SaveFileWrite(benchmark::State &state)
 {
     BenchmarkHome home(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        if (writeFileAtomically(home.postsPath(), home.json()))
+        if (!writeFileAtomically(home.postsPath(), home.json()).ok())
             state.SkipWithError("write failed");
     }
     setBytes(state, home.json().size());

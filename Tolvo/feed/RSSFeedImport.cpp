@@ -4,8 +4,8 @@
 #include "RSSFeedReader.h"
 #include "XmlText.h"
 #include "platform/ParallelWork.h"
+#include "platform/SafeFileRead.h"
 #include "platform/UuidText.h"
-#include "platform/WholeFileReader.h"
 
 #include <QCoreApplication>
 
@@ -29,12 +29,13 @@ constexpr std::size_t kMinPieceBytes = std::size_t(1) << 19;
 double itemDate(std::string_view pubDate, double importMoment)
 {
     const bool plain = pubDate.find('&') == pubDate.npos && pubDate.find('<') == pubDate.npos;
-    const std::optional<double> date = plain ? parseRFC822Date(pubDate) : parseRFC822Date(decodeXmlTextToUtf8(pubDate));
+    const std::optional<double> date
+        = plain ? parseRFC822Date(pubDate) : parseRFC822Date(decodeXmlTextToUtf8(pubDate));
     return date.value_or(importMoment);
 }
 
 void makePost(BlogPost &post, const RSSItemText &item, const char *readableEnd, double importMoment,
-              RandomUuidSource &ids, TextArena &texts)
+    RandomUuidSource &ids, TextArena &texts)
 {
     post.id = ids.next();
     post.title = decodeXmlText(item.title, readableEnd, texts);
@@ -60,8 +61,7 @@ class Utf8CheckAhead
 public:
     explicit Utf8CheckAhead(std::string_view document)
         : m_document(document)
-    {
-    }
+    { }
 
     /// Whether the document is valid up to at least `at` and a stretch beyond.
     bool validBeyond(std::size_t at)
@@ -87,8 +87,8 @@ private:
 /// The posts of a whole document on this thread, or nothing when it is not valid UTF-8. Each post
 /// is made as soon as its item is found, while the item's bytes are still in cache, and no list of
 /// found items is kept beside them.
-std::optional<QList<BlogPost>> postsWhileScanning(std::string_view document, const char *readableEnd,
-                                                  double importMoment)
+std::optional<QList<BlogPost>> postsWhileScanning(
+    std::string_view document, const char *readableEnd, double importMoment)
 {
     Utf8CheckAhead utf8(document);
     RSSItemScanner scanner(document);
@@ -101,7 +101,8 @@ std::optional<QList<BlogPost>> postsWhileScanning(std::string_view document, con
     RSSItemText item;
     while (utf8.validBeyond(scanner.scanned()) && scanner.next(item)) {
         if (posts.size() == posts.capacity()) {
-            const double bytesPerItem = double(scanner.scanned()) / double(std::max<qsizetype>(posts.size(), 1));
+            const double bytesPerItem
+                = double(scanner.scanned()) / double(std::max<qsizetype>(posts.size(), 1));
             const double itemsLeft = double(document.size() - scanner.scanned()) / bytesPerItem;
             // Moved, not copied as QList::reserve would: a copy touches every text's count.
             QList<BlogPost> grown;
@@ -125,7 +126,8 @@ struct ItemPlaces
 
     ItemPlaces(const RSSItemText &item, const char *base)
     {
-        const std::array<std::string_view, 4> texts = {item.title, item.link, item.description, item.pubDate};
+        const std::array<std::string_view, 4> texts
+            = { item.title, item.link, item.description, item.pubDate };
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (!texts[i].empty()) {
                 offset[i] = static_cast<std::uint32_t>(texts[i].data() - base);
@@ -137,7 +139,7 @@ struct ItemPlaces
     [[nodiscard]] RSSItemText texts(const char *base) const
     {
         const auto text = [&](std::size_t i) { return std::string_view(base + offset[i], length[i]); };
-        return {text(0), text(1), text(2), text(3)};
+        return { text(0), text(1), text(2), text(3) };
     }
 };
 
@@ -171,13 +173,14 @@ struct Piece
     }
 };
 
-std::optional<QList<BlogPost>> postsInPieces(std::string_view document, const char *readableEnd, double importMoment,
-                                             std::size_t count)
+std::optional<QList<BlogPost>> postsInPieces(
+    std::string_view document, const char *readableEnd, double importMoment, std::size_t count)
 {
     std::vector<Piece> pieces(count);
     for (std::size_t k = 1; k < count; ++k) {
         // The first piece starts at the start, whatever byte is there.
-        const std::size_t cut = characterStart(document, std::max(pieces[k - 1].begin, document.size() / count * k));
+        const std::size_t cut
+            = characterStart(document, std::max(pieces[k - 1].begin, document.size() / count * k));
         pieces[k].begin = cut;
         pieces[k - 1].end = cut;
     }
@@ -221,28 +224,31 @@ std::optional<QList<BlogPost>> postsInPieces(std::string_view document, const ch
 
 } // namespace
 
-std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, const char *readableEnd, double importMoment,
-                                            std::size_t pieces)
+std::optional<QList<BlogPost>> readRSSPosts(
+    std::string_view document, const char *readableEnd, double importMoment, std::size_t pieces)
 {
     if (pieces == 0)
         pieces = parallelParts(document.size(), kMinPieceBytes);
     if (pieces <= 1 || document.size() >= std::numeric_limits<std::uint32_t>::max())
         return postsWhileScanning(document, readableEnd, importMoment);
-    return postsInPieces(document, readableEnd, importMoment, std::min(pieces, std::max<std::size_t>(document.size(), 1)));
+    return postsInPieces(
+        document, readableEnd, importMoment, std::min(pieces, std::max<std::size_t>(document.size(), 1)));
 }
 
 QList<BlogPost> postsFromRSS(std::string_view document, double importMoment)
 {
-    return readRSSPosts(document, document.data() + document.size(), importMoment, 1).value_or(QList<BlogPost> {});
+    return readRSSPosts(document, document.data() + document.size(), importMoment, 1)
+        .value_or(QList<BlogPost> {});
 }
 
 RSSFeedImport readRSSFeedFile(const QString &path, double importMoment)
 {
     RSSFeedImport result;
-    const FileContents file = readWholeFile(path, kImportPadding);
+    const FileContents file = readFileSafely(path, kImportPadding);
     if (file.status == FileContents::Status::Missing) {
-        result.failure = file.error.isEmpty() ? QCoreApplication::translate("RSSFeedImport", "No such file or directory")
-                                              : file.error;
+        result.failure = file.error.isEmpty()
+            ? QCoreApplication::translate("RSSFeedImport", "No such file or directory")
+            : file.error;
         return result;
     }
     if (file.status != FileContents::Status::Read) {
@@ -250,8 +256,8 @@ RSSFeedImport readRSSFeedFile(const QString &path, double importMoment)
         return result;
     }
     const std::string_view document(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
-    std::optional<QList<BlogPost>> posts = readRSSPosts(document, document.data() + document.size() + kImportPadding,
-                                                        importMoment);
+    std::optional<QList<BlogPost>> posts
+        = readRSSPosts(document, document.data() + document.size() + kImportPadding, importMoment);
     if (!posts) {
         result.failure = QCoreApplication::translate("RSSFeedImport", "The file is not UTF-8 text");
         return result;

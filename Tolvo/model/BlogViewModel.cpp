@@ -5,6 +5,7 @@
 #include "feed/RSSFeedImport.h"
 #include "feed/RSSFeedWriter.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileLocations.h"
 #include "platform/ReferenceDate.h"
 #include "platform/UuidText.h"
 #include "records/BlogJson.h"
@@ -29,6 +30,7 @@ BlogViewModel::BlogViewModel(QObject *parent)
         connect(&m_undoStack, changed, this, &BlogViewModel::undoStateChanged);
     for (const auto changed : { &QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged })
         connect(&m_undoStack, changed, this, &BlogViewModel::undoStateChanged);
+    removeInterruptedWrites(FileLocations::documentsDirectory(), { kPostsFileName, kSettingsFileName });
     loadPosts();
     loadSettings();
 }
@@ -201,7 +203,7 @@ void BlogViewModel::savePosts()
 {
     const std::optional<QByteArray> json = encodePosts(posts());
     if (!json) {
-        recordSave(m_postsDocument, tr("a post's date cannot be stored"));
+        recordSave(m_postsDocument, { Outcome::failure(tr("a post's date cannot be stored")), {} });
         return;
     }
     recordSave(m_postsDocument, m_postsDocument.write(*json));
@@ -209,10 +211,10 @@ void BlogViewModel::savePosts()
 
 void BlogViewModel::loadPosts()
 {
-    const std::optional<QByteArray> json = m_postsDocument.read(0);
-    if (!json)
+    const FileContents json = m_postsDocument.read();
+    if (json.status != FileContents::Status::Read)
         return;
-    std::optional<QList<BlogPost>> loaded = decodePosts(*json);
+    std::optional<QList<BlogPost>> loaded = decodePosts(json.bytes);
     if (!loaded) {
         m_postsDocument.setAside();
         return;
@@ -227,10 +229,10 @@ void BlogViewModel::saveSettings()
 
 void BlogViewModel::loadSettings()
 {
-    const std::optional<QByteArray> json = m_settingsDocument.read(0);
-    if (!json)
+    const FileContents json = m_settingsDocument.read();
+    if (json.status != FileContents::Status::Read)
         return;
-    const std::optional<RSSSettings> loaded = decodeSettings(*json);
+    const std::optional<RSSSettings> loaded = decodeSettings(json.bytes);
     if (!loaded) {
         m_settingsDocument.setAside();
         return;
@@ -238,6 +240,19 @@ void BlogViewModel::loadSettings()
     setBlogTitle(loaded->title);
     setBlogLink(loaded->link);
     setBlogDescription(loaded->description);
+}
+
+void BlogViewModel::setNotice(const QString &notice)
+{
+    if (m_notice == notice)
+        return;
+    m_notice = notice;
+    Q_EMIT noticeChanged();
+}
+
+void BlogViewModel::dismissNotice()
+{
+    setNotice({});
 }
 
 QString BlogViewModel::storageError() const
@@ -260,14 +275,18 @@ QStringList BlogViewModel::setAsideFiles() const
     return files;
 }
 
-void BlogViewModel::recordSave(const StoredDocument &document, const std::optional<QString> &failure)
+void BlogViewModel::recordSave(const StoredDocument &document, const StoredDocument::WriteReport &report)
 {
+    if (!report.keptAside.isEmpty()) {
+        setNotice(tr("%1 was changed by another program; that version was kept as %2")
+                      .arg(document.fileName(), report.keptAside));
+    }
     const auto sameFile = [&](const StorageFailure &f) { return f.fileName == document.fileName(); };
     const qsizetype before = m_storageFailures.size();
     const QString shownBefore = storageError() + storageErrorFile();
     m_storageFailures.removeIf(sameFile);
-    if (failure)
-        m_storageFailures.append({ document.fileName(), *failure });
+    if (!report.outcome.ok())
+        m_storageFailures.append({ document.fileName(), report.outcome.error });
     if (before != m_storageFailures.size() || shownBefore != storageError() + storageErrorFile())
         Q_EMIT storageErrorChanged();
 }
@@ -281,7 +300,7 @@ QString BlogViewModel::exportRSS(const QUrl &to) const
 {
     if (!to.isLocalFile())
         return tr("Not a local file: %1").arg(to.toDisplayString());
-    return writeFileAtomically(to.toLocalFile(), renderRSSFeedParts(settings(), posts())).value_or(QString());
+    return writeFileAtomically(to.toLocalFile(), renderRSSFeedParts(settings(), posts())).error;
 }
 
 ImportResult BlogViewModel::importRSSFeed(const QUrl &from)

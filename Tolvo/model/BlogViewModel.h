@@ -36,6 +36,7 @@ class BlogViewModel : public QObject
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY undoStateChanged)
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoStateChanged)
     Q_PROPERTY(QString redoText READ redoText NOTIFY undoStateChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     static inline const QString kPostsFileName = QStringLiteral("posts.json");
@@ -114,6 +115,10 @@ public:
     [[nodiscard]] QString storageErrorFile() const;
     /// Files found undecodable at start and moved aside, with their new paths.
     [[nodiscard]] QStringList setAsideFiles() const;
+    /// What happened to the files that the window should tell: another program's version reloaded
+    /// or kept aside. Empty when there is nothing to tell.
+    [[nodiscard]] QString notice() const { return m_notice; }
+    Q_INVOKABLE void dismissNotice();
 
 Q_SIGNALS:
     void objectWillChange();
@@ -126,6 +131,7 @@ Q_SIGNALS:
     void changeReported(const QString &message);
     /// A post was put in or changed, by a change or its undo or redo; the list shows it.
     void postRevealRequested(const QString &postId);
+    void noticeChanged();
 
 private:
     friend class PostRowsCommand;
@@ -146,7 +152,8 @@ private:
         QString reason;
     };
 
-    void recordSave(const StoredDocument &document, const std::optional<QString> &failure);
+    void recordSave(const StoredDocument &document, const StoredDocument::WriteReport &report);
+    void setNotice(const QString &notice);
 
     PostListModel m_postList;
     QString m_blogTitle;
@@ -156,4 +163,5 @@ private:
     StoredDocument m_settingsDocument { kSettingsFileName };
     QList<StorageFailure> m_storageFailures; // oldest first
     QUndoStack m_undoStack;
+    QString m_notice;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileLocations.h"
-#include "platform/WholeFileReader.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,8 +14,7 @@
 
 StoredDocument::StoredDocument(QString fileName)
     : m_fileName(std::move(fileName))
-{
-}
+{ }
 
 QString StoredDocument::path() const
 {
@@ -24,63 +22,104 @@ QString StoredDocument::path() const
     return directory.isEmpty() ? QString() : QDir(directory).filePath(m_fileName);
 }
 
-std::optional<QByteArray> StoredDocument::read(qsizetype padding)
+FileContents StoredDocument::read()
 {
-    const QString here = path();
-    if (here.isEmpty())
-        return std::nullopt;
-    FileContents contents = readWholeFile(here, padding);
-    switch (contents.status) {
-    case FileContents::Status::Read:
-        return std::move(contents.bytes);
-    case FileContents::Status::Unreadable:
-        m_writeBlocked = true;
-        return std::nullopt;
-    case FileContents::Status::Missing:
-        return std::nullopt;
+    FileContents contents = readFileSafely(path());
+    const QMutexLocker lock(&m_mutex);
+    m_writeBlocked = contents.status == FileContents::Status::Unreadable;
+    m_known = contents.identity;
+    return contents;
+}
+
+QString StoredDocument::moveAside(const QString &here, const QString &kind)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = QStringLiteral("%1.%2-%3").arg(here, kind, stamp);
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const QString candidate = attempt == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(attempt);
+        if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink())
+            continue;
+        // QFile::rename never replaces an existing file.
+        return QFile::rename(here, candidate) ? candidate : QString();
     }
-    return std::nullopt;
+    return {};
 }
 
 void StoredDocument::setAside()
 {
-    const QString here = path();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString base = QStringLiteral("%1.unreadable-%2").arg(here, stamp);
-    for (int attempt = 1; attempt < 1000; ++attempt) {
-        const QString candidate = attempt == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(attempt);
-        if (QFileInfo::exists(candidate))
-            continue;
-        // QFile::rename never replaces an existing file.
-        if (QFile::rename(here, candidate)) {
-            m_setAsidePath = candidate;
-            return;
-        }
-        break;
-    }
+    const QString aside = moveAside(path(), QStringLiteral("unreadable"));
+    const QMutexLocker lock(&m_mutex);
+    m_setAsidePath = aside;
+    m_known = {};
     // It could not be moved: keep it safe by never writing over it.
-    m_writeBlocked = true;
+    if (aside.isEmpty())
+        m_writeBlocked = true;
 }
 
-std::optional<QString> StoredDocument::write(const QByteArray &bytes) const
+QString StoredDocument::setAsidePath() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_setAsidePath;
+}
+
+bool StoredDocument::unchangedSinceKnown() const
+{
+    const FileIdentity now = identifyFile(path());
+    const QMutexLocker lock(&m_mutex);
+    return now == m_known || (!now.exists() && !m_known.exists());
+}
+
+StoredDocument::WriteReport StoredDocument::write(const QByteArray &bytes)
 {
     return write(std::span<const QByteArray>(&bytes, 1));
 }
 
-std::optional<QString> StoredDocument::write(std::span<const QByteArray> parts) const
+StoredDocument::WriteReport StoredDocument::write(std::span<const QByteArray> parts)
 {
-    if (m_writeBlocked) {
-        return QCoreApplication::translate("StoredDocument",
-                                           "the file could not be read at start, so it is left as it is");
+    WriteReport report;
+    FileIdentity known;
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_writeBlocked) {
+            report.outcome = Outcome::failure(QCoreApplication::translate(
+                "StoredDocument", "the file could not be read, so it is left as it is"));
+            return report;
+        }
+        known = m_known;
     }
     const QString here = path();
-    if (here.isEmpty())
-        return QCoreApplication::translate("StoredDocument", "no Documents folder is known for this user");
+    if (here.isEmpty()) {
+        report.outcome = Outcome::failure(
+            QCoreApplication::translate("StoredDocument", "no Documents folder is known for this user"));
+        return report;
+    }
 
     std::error_code error;
-    const std::filesystem::path folder = QFileInfo(here).absolutePath().toStdString();
+    const std::filesystem::path folder = QFile::encodeName(QFileInfo(here).absolutePath()).toStdString();
     std::filesystem::create_directories(folder, error);
-    if (error)
-        return QString::fromStdString(error.message());
-    return writeFileAtomically(here, parts);
+    if (error) {
+        report.outcome = Outcome::failure(QString::fromStdString(error.message()));
+        return report;
+    }
+
+    // Checked as late as possible, once the new bytes are on disk, so the gap for another
+    // program's write to slip through is a rename's length.
+    const auto keepOthersVersion = [&]() -> Outcome {
+        const FileIdentity now = identifyFile(here);
+        if (!now.exists() || now == known)
+            return Outcome::success();
+        report.keptAside = moveAside(here, QStringLiteral("changed"));
+        if (report.keptAside.isEmpty()) {
+            return Outcome::failure(QCoreApplication::translate(
+                "StoredDocument", "another program changed the file, and it could not be kept aside"));
+        }
+        return Outcome::success();
+    };
+    FileIdentity written;
+    report.outcome = writeFileAtomically(here, parts, &written, keepOthersVersion);
+    if (report.outcome.ok()) {
+        const QMutexLocker lock(&m_mutex);
+        m_known = written;
+    }
+    return report;
 }

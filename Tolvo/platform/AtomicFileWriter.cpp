@@ -1,41 +1,141 @@
 #include "AtomicFileWriter.h"
 
-#include <QSaveFile>
+#include "FileSync.h"
 
-std::optional<QString> writeFileAtomically(const QString &path, std::span<const QByteArray> parts)
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QString kTemporaryInfix = QStringLiteral(".tolvo-save-");
+constexpr int kRandomLength = 6;
+
+QString randomSuffix()
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix(kRandomLength, Qt::Uninitialized);
+    for (QChar &c : suffix)
+        c = QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof kAlphabet - 1))]);
+    return suffix;
+}
 
-    // QSaveFile::commit() can report success after a failed write (QTBUG-75077), so every
-    // step is checked here and the temporary file dropped at the first failure.
-    bool complete = true;
+/// Where the bytes go: through symbolic links to the file they name.
+QString writtenPath(const QString &path)
+{
+    QFileInfo info(path);
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
+        info = QFileInfo(info.symLinkTarget());
+    return info.absoluteFilePath();
+}
+
+bool writeAll(QFile &file, std::span<const QByteArray> parts)
+{
     for (const QByteArray &bytes : parts) {
         qint64 written = 0;
         while (written < bytes.size()) {
             const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
             if (n <= 0)
-                break;
+                return false;
             written += n;
         }
-        if (written != bytes.size()) {
-            complete = false;
-            break;
-        }
     }
-    if (!complete || !file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return true;
 }
 
-std::optional<QString> writeFileAtomically(const QString &path, QByteArrayView bytes)
+} // namespace
+
+Outcome writeFileAtomically(const QString &path, std::span<const QByteArray> parts, FileIdentity *written,
+    const std::function<Outcome()> &beforeReplace)
+{
+    if (path.isEmpty())
+        return Outcome::failure(QStringLiteral("No file name given"));
+    const QString target = writtenPath(path);
+    const QFileInfo targetInfo(target);
+    const QString folder = targetInfo.absolutePath();
+
+    QFile file;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.setFileName(target + kTemporaryInfix + randomSuffix());
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            break;
+        if (file.error() != QFileDevice::OpenError || !file.exists())
+            return Outcome::failure(file.errorString());
+    }
+    if (!file.isOpen())
+        return Outcome::failure(file.errorString());
+
+    const auto abandon = [&](const QString &reason) {
+        file.close();
+        file.remove();
+        return Outcome::failure(reason);
+    };
+    if (!writeAll(file, parts) || !FileSync::syncFile(file))
+        return abandon(file.errorString());
+    if (targetInfo.isFile()) {
+        file.setPermissions(targetInfo.permissions());
+        FileSync::copyOwner(file, target);
+    }
+    const FileIdentity identity = identifyFile(file.fileName());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return abandon(file.errorString());
+    if (beforeReplace) {
+        const Outcome allowed = beforeReplace();
+        if (!allowed.ok())
+            return abandon(allowed.error);
+    }
+
+    std::error_code error;
+    std::filesystem::rename(
+        QFile::encodeName(file.fileName()).toStdString(), QFile::encodeName(target).toStdString(), error);
+    if (error)
+        return abandon(QString::fromStdString(error.message()));
+    FileSync::syncFolder(folder);
+    if (written)
+        *written = identity;
+    return Outcome::success();
+}
+
+Outcome writeFileAtomically(const QString &path, QByteArrayView bytes)
 {
     const QByteArray whole = QByteArray::fromRawData(bytes.data(), bytes.size());
     return writeFileAtomically(path, std::span<const QByteArray>(&whole, 1));
+}
+
+bool isInterruptedWrite(const QString &entry, const QString &fileName)
+{
+    const qsizetype prefix = fileName.size() + kTemporaryInfix.size();
+    if (entry.size() != prefix + kRandomLength || !entry.startsWith(fileName)
+        || QStringView(entry).mid(fileName.size(), kTemporaryInfix.size()) != kTemporaryInfix)
+        return false;
+    for (const QChar c : QStringView(entry).mid(prefix)) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+int removeInterruptedWrites(const QString &folder, const QStringList &fileNames)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    // No symbolic links: a link with such a name is not one of ours, nor what it points to.
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isFile() || entry.isSymLink())
+            continue;
+        for (const QString &fileName : fileNames) {
+            if (isInterruptedWrite(entry.fileName(), fileName) && QFile::remove(entry.absoluteFilePath())) {
+                ++removed;
+                break;
+            }
+        }
+    }
+    return removed;
 }

@@ -127,6 +127,10 @@
         <source>Blog Settings</source>
         <translation>Blog-Einstellungen</translation>
     </message>
+    <message>
+        <source>%1 was changed by another program; that version was kept as %2</source>
+        <translation>%1 wurde von einem anderen Programm geändert; diese Fassung wurde als %2 aufbewahrt</translation>
+    </message>
 </context>
 <context>
     <name>ContentView</name>
@@ -319,14 +323,33 @@
     </message>
 </context>
 <context>
-    <name>StoredDocument</name>
+    <name>SafeFileRead</name>
     <message>
-        <source>the file could not be read at start, so it is left as it is</source>
-        <translation>die Datei konnte beim Start nicht gelesen werden und bleibt daher unverändert</translation>
+        <source>%1 is too large (%2 GB; the limit is 1 GiB)</source>
+        <translation>%1 ist zu groß (%2 GB; die Grenze ist 1 GiB)</translation>
     </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>%1 is changing while read</source>
+        <translation>%1 ändert sich beim Lesen</translation>
+    </message>
+</context>
+<context>
+    <name>StoredDocument</name>
     <message>
         <source>no Documents folder is known for this user</source>
         <translation>für diesen Benutzer ist kein Dokumente-Ordner bekannt</translation>
+    </message>
+    <message>
+        <source>the file could not be read, so it is left as it is</source>
+        <translation>die Datei konnte nicht gelesen werden und bleibt daher unverändert</translation>
+    </message>
+    <message>
+        <source>another program changed the file, and it could not be kept aside</source>
+        <translation>ein anderes Programm hat die Datei geändert, und sie konnte nicht beiseitegelegt werden</translation>
     </message>
 </context>
 <context>
