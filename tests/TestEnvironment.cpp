@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,10 @@ TemporaryHome::TemporaryHome()
     }
     qputenv("HOME", m_dir.path().toLocal8Bit());
     // Without these, XDG settings of the machine could point Documents elsewhere.
-    qputenv("XDG_CONFIG_HOME", QDir(m_dir.path()).filePath(QStringLiteral(".config")).toLocal8Bit());
+    const QString config = QDir(m_dir.path()).filePath(QStringLiteral(".config"));
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    // QSettings looks its folder up once per process; the window's remembered choices go here.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
     qunsetenv("XDG_DOCUMENTS_DIR");
     qunsetenv("XDG_DESKTOP_DIR");
 }

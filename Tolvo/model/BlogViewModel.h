@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PostFilterModel.h"
 #include "PostListModel.h"
 #include "StoredDocument.h"
 #include "model/ImportResult.h"
@@ -25,6 +26,7 @@ class BlogViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(PostListModel *postList READ postList CONSTANT)
+    Q_PROPERTY(PostFilterModel *visiblePosts READ visiblePosts CONSTANT)
     Q_PROPERTY(QString blogTitle READ blogTitle WRITE setBlogTitle NOTIFY blogTitleChanged)
     Q_PROPERTY(QString blogLink READ blogLink WRITE setBlogLink NOTIFY blogLinkChanged)
     Q_PROPERTY(
@@ -53,6 +55,8 @@ public:
     /// Replaces the whole list as one write, and forgets the undo history that led to the old one.
     void setPosts(QList<BlogPost> posts);
     [[nodiscard]] PostListModel *postList() { return &m_postList; }
+    /// The posts searched and sorted as the window shows them.
+    [[nodiscard]] PostFilterModel *visiblePosts() { return &m_visiblePosts; }
 
     [[nodiscard]] QString blogTitle() const { return m_blogTitle; }
     void setBlogTitle(const QString &title);
@@ -156,6 +160,7 @@ private:
     void setNotice(const QString &notice);
 
     PostListModel m_postList;
+    PostFilterModel m_visiblePosts { m_postList };
     QString m_blogTitle;
     QString m_blogLink;
     QString m_blogDescription;

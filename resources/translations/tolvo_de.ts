@@ -312,6 +312,29 @@
     </message>
 </context>
 <context>
+    <name>PostFilterModel</name>
+    <message>
+        <source>As Added</source>
+        <translation>Wie hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Newest First</source>
+        <translation>Neueste zuerst</translation>
+    </message>
+    <message>
+        <source>Oldest First</source>
+        <translation>Älteste zuerst</translation>
+    </message>
+    <message>
+        <source>No blog posts yet.</source>
+        <translation>Noch keine Blogbeiträge.</translation>
+    </message>
+    <message>
+        <source>No posts match “%1”</source>
+        <translation>Kein Beitrag passt zu „%1“</translation>
+    </message>
+</context>
+<context>
     <name>RSSFeedImport</name>
     <message>
         <source>No such file or directory</source>
