@@ -28,31 +28,33 @@ Control {
     }
 
     function openExportPrompt() {
-        exportLoader.active = true
-        exportLoader.item.present()
+        built(exportLoader, "ExportPromptView.qml", { viewModel: viewModel }).present()
     }
 
     function openImportChooser() {
-        // By address rather than by type, so that the file dialog's modules load only now.
-        if (!importLoader.item)
-            importLoader.setSource("FeedImportChooser.qml", { viewModel: contentView.viewModel })
-        importLoader.item.open()
+        built(importLoader, "FeedImportChooser.qml", { viewModel: viewModel }).open()
     }
 
     function openSettings() {
-        settingsLoader.active = true
-        settingsLoader.item.present()
+        built(settingsLoader, "BlogSettingsView.qml", { viewModel: viewModel }).present()
+    }
+
+    // The sheets and the file chooser are built the first time they are asked for, and then stay,
+    // keeping what they hold (the export path last typed, the folder last browsed). They are named by
+    // file rather than by type, so that neither they nor the controls they use load at start-up.
+    function built(loader, file, properties) {
+        if (!loader.item)
+            loader.setSource(file, properties)
+        return loader.item
     }
 
     objectName: "contentView"
 
     onShowingEditorChanged: {
-        if (showingEditor) {
-            editorLoader.active = true
-            editorLoader.item.open()
-        } else if (editorLoader.item) {
+        if (showingEditor)
+            built(editorLoader, "BlogPostEditorView.qml", { editor: postEditor }).open()
+        else if (editorLoader.item)
             editorLoader.item.close()
-        }
     }
 
     PostEditor {
@@ -354,37 +356,25 @@ Control {
         }
     }
 
-    // The sheets and the file chooser are built the first time they are asked for, not at start-up;
-    // once built they stay, keeping what they hold (the export path last typed, the folder last browsed).
     Loader {
         id: editorLoader
+    }
 
-        active: false
-        sourceComponent: BlogPostEditorView {
-            editor: postEditor
-            onClosed: {
-                contentView.showingEditor = false
-                postEditor.clear()
-            }
+    Connections {
+        target: editorLoader.item
+
+        function onClosed() {
+            contentView.showingEditor = false
+            postEditor.clear()
         }
     }
 
     Loader {
         id: settingsLoader
-
-        active: false
-        sourceComponent: BlogSettingsView {
-            viewModel: contentView.viewModel
-        }
     }
 
     Loader {
         id: exportLoader
-
-        active: false
-        sourceComponent: ExportPromptView {
-            viewModel: contentView.viewModel
-        }
     }
 
     Loader {

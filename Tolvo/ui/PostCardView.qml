@@ -21,8 +21,16 @@ Control {
     padding: 12
     implicitHeight: panel.implicitHeight
 
+    // Most cards never show their menu: it is built on first use, by file so that the menu's
+    // controls load only then.
     function openContextMenu(x, y) {
-        menuLoader.active = true
+        if (!menuLoader.item) {
+            menuLoader.source = "PostCardMenu.qml"
+            menuLoader.item.editChosen.connect(() => PostCardActions.requestEdit(card.post))
+            // After the menu has closed: the deletion destroys this card.
+            menuLoader.item.deleteChosen.connect(
+                () => Qt.callLater(PostCardActions.deletePost, card.viewModel, card.postId))
+        }
         menuLoader.item.popup(card, x, y)
     }
 
@@ -112,21 +120,7 @@ Control {
         onLongPressed: card.openContextMenu(point.position.x, point.position.y)
     }
 
-    // Most cards never show their menu; build it on first use.
     Loader {
         id: menuLoader
-
-        active: false
-        sourceComponent: Menu {
-            MenuItem {
-                text: qsTr("Edit Post")
-                onTriggered: PostCardActions.requestEdit(card.post)
-            }
-            MenuItem {
-                text: qsTr("Delete Post")
-                // After the menu has closed: the deletion destroys this card.
-                onTriggered: Qt.callLater(PostCardActions.deletePost, card.viewModel, card.postId)
-            }
-        }
     }
 }

@@ -301,7 +301,7 @@
     </message>
 </context>
 <context>
-    <name>PostCardView</name>
+    <name>PostCardMenu</name>
     <message>
         <source>Edit Post</source>
         <translation>Beitrag bearbeiten</translation>
