@@ -4,7 +4,6 @@
 
 #include "feed/RFC822Date.h"
 #include "feed/RSSFeedImport.h"
-#include "feed/RSSFeedReader.h"
 #include "feed/XmlText.h"
 
 #include <QTimeZone>
@@ -21,7 +20,8 @@ constexpr double kImportMoment = 123456789.0;
 
 bool within(std::string_view part, std::string_view whole)
 {
-    return part.empty() || (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
+    return part.empty()
+        || (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
 }
 
 /// A found element's text stands right between its own opening and closing tags and holds no
@@ -38,8 +38,12 @@ void checkElement(std::string_view text, std::string_view tag, std::string_view 
     FUZZ_CHECK(document.substr(at + text.size(), close.size()) == close);
     FUZZ_CHECK(text.find(close) == text.npos);
 
-    // Both decoders give the same text.
-    FUZZ_CHECK(decodeXmlText(text) == QString::fromStdString(decodeXmlTextToUtf8(text)));
+    // The decoded text has no more UTF-16 units than the raw text has bytes, and none of them is
+    // a lone surrogate.
+    const QString decoded = decodeXmlText(text);
+    FUZZ_CHECK(decoded.size() <= qsizetype(text.size()));
+    FUZZ_CHECK(decoded.toUtf8() == QString::fromUtf8(decoded.toUtf8()).toUtf8());
+    FUZZ_CHECK(QString::fromUtf8(decoded.toUtf8()) == decoded);
 }
 
 void checkDocument(std::string_view document)
@@ -51,35 +55,19 @@ void checkDocument(std::string_view document)
         checkElement(item.link, "link", document);
         checkElement(item.description, "description", document);
         checkElement(item.pubDate, "pubDate", document);
-        for (const std::string_view part : {item.title, item.link, item.description, item.pubDate}) {
+        for (const std::string_view part : { item.title, item.link, item.description, item.pubDate }) {
             // Items come in document order and do not overlap.
             if (!part.empty())
                 FUZZ_CHECK(part.data() >= previousEnd);
         }
-        for (const std::string_view part : {item.title, item.link, item.description, item.pubDate}) {
+        for (const std::string_view part : { item.title, item.link, item.description, item.pubDate }) {
             if (!part.empty())
                 previousEnd = std::max(previousEnd, part.data() + part.size());
         }
     }
 
-    const QList<BlogPost> posts = postsFromRSS(document, kImportMoment);
+    const QList<BlogPost> posts = readRSSPosts(document, kImportMoment).value();
     FUZZ_CHECK(posts.size() == qsizetype(items.size()));
-
-    // Read from a padded copy, as a file is, the padding may be loaded but never used.
-    std::vector<char> padded(document.begin(), document.end());
-    padded.insert(padded.end(), {'&', '<', '\xff', '<', '/', 'i', 't', 'e', 'm', '>', '&', '#', 'x', '2', '6', ';'});
-    const std::string_view inPadded(padded.data(), document.size());
-    // Read in pieces at once, the posts are those of one reading, wherever the cuts fall.
-    for (const std::size_t pieces : {1, 2, 3, 7}) {
-        const QList<BlogPost> read = readRSSPosts(inPadded, padded.data() + padded.size(), kImportMoment, pieces).value();
-        FUZZ_CHECK(read.size() == posts.size());
-        for (qsizetype i = 0; i < posts.size(); ++i) {
-            FUZZ_CHECK(read.at(i).title == posts.at(i).title);
-            FUZZ_CHECK(read.at(i).description == posts.at(i).description);
-            FUZZ_CHECK(read.at(i).permalink == posts.at(i).permalink);
-            FUZZ_CHECK(read.at(i).date == posts.at(i).date);
-        }
-    }
     for (qsizetype i = 0; i < posts.size(); ++i) {
         const BlogPost &post = posts.at(i);
         const RSSItemText &item = items.at(std::size_t(i));
@@ -99,9 +87,9 @@ void checkDate(std::string_view text)
     if (!date)
         return;
     FUZZ_CHECK(std::isfinite(*date) && *date == std::floor(*date));
-    static RFC822DateFormatter utc(QTimeZone::utc());
-    const QByteArray written = utc.format(*date);
-    const std::optional<double> again = parseRFC822Date(std::string_view(written.constData(), written.size()));
+    const QByteArray written = formatRFC822Date(*date, QTimeZone::utc());
+    const std::optional<double> again
+        = parseRFC822Date(std::string_view(written.constData(), written.size()));
     // Years outside 1–9999 are written clamped, so only dates inside them come back exactly.
     if (*date > -63113904000.0 && *date < 252423993599.0)
         FUZZ_CHECK(again == date);
@@ -114,8 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     checkDate(bytes);
     const bool utf8 = simdjson::validate_utf8(bytes.data(), bytes.size());
-    for (const std::size_t pieces : {1, 4})
-        FUZZ_CHECK(readRSSPosts(bytes, bytes.data() + bytes.size(), kImportMoment, pieces).has_value() == utf8);
+    FUZZ_CHECK(readRSSPosts(bytes, kImportMoment).has_value() == utf8);
     if (utf8) {
         checkDocument(bytes);
     } else {

@@ -41,10 +41,12 @@ QString withoutForbidden(const QString &text)
     QString kept;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+            && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
             kept += text.at(i);
             kept += text.at(++i);
-        } else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF || (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)) {
+        } else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF
+            || (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)) {
             continue;
         } else {
             kept += text.at(i);
@@ -94,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(!xml.hasError());
 
     const QList<BlogPost> imported
-        = postsFromRSS(std::string_view(feed.constData(), std::size_t(feed.size())), 0.5);
+        = readRSSPosts(std::string_view(feed.constData(), std::size_t(feed.size())), 0.5).value();
     FUZZ_CHECK(imported.size() == posts.size());
     for (qsizetype i = 0; i < posts.size(); ++i) {
         const BlogPost &before = posts.at(i);

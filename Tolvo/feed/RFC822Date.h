@@ -7,33 +7,26 @@
 #include <string_view>
 #include <vector>
 
-/// Writes dates as RFC 822 text, "E, d MMM yyyy HH:mm:ss Z" with English names and a numeric
-/// offset ("Mon, 1 Jan 2024 00:00:00 +0000"), so that every feed reader can date the items
-/// whatever the user's locale.
+/// Writes dates as RFC 822 text in one time zone: "E, d MMM yyyy HH:mm:ss Z" with English names
+/// and a numeric offset ("Mon, 1 Jan 2024 00:00:00 +0000"), so that every feed reader can date
+/// them whatever the user's locale.
 ///
-/// Make one per feed: it remembers the zone's offset over each span between two transitions it
-/// has seen, so formatting many dates asks the time zone database only a few times.
-class RFC822DateFormatter
+/// Asking a zone with summer time for an offset costs about a microsecond, as long as the rest of
+/// an item together; a writer remembers the offset between the transitions around each date it
+/// has written, and a feed's dates fall into a few such spans. Make one per feed.
+class RFC822DateWriter
 {
 public:
-    /// Formats in the system's time zone as it is now (TZ is honoured).
-    RFC822DateFormatter();
-    explicit RFC822DateFormatter(QTimeZone zone);
+    explicit RFC822DateWriter(QTimeZone zone);
 
     /// The longest text write() produces: "Wed, 31 Dec 9999 23:59:59 +1400".
     static constexpr int kMaxLength = 31;
 
-    /// Writes the date given as seconds since 2001-01-01T00:00:00Z at out, which must have room
-    /// for kMaxLength bytes, and returns the end. Fractions of a second are dropped (floored).
+    /// Writes the date, given as seconds since 2001-01-01T00:00:00Z, at `out`, which has room for
+    /// kMaxLength bytes, and returns the end. Fractions of a second are dropped (floored); dates
+    /// outside years 1 to 9999 are written as the nearest end of that range, NaN as the reference
+    /// date itself.
     char *write(char *out, double referenceSeconds);
-    [[nodiscard]] QByteArray format(double referenceSeconds);
-
-    /// The zone's offset from UTC that write() uses for this date, in minutes.
-    [[nodiscard]] int offsetMinutesFor(double referenceSeconds);
-
-    /// Writes as write() does with the offset given, so dates can be written on other threads
-    /// once their offsets are known; the time zone lookups themselves are not thread-safe.
-    static char *write(char *out, double referenceSeconds, int offsetMinutes);
 
 private:
     struct OffsetSpan
@@ -46,9 +39,11 @@ private:
     [[nodiscard]] int offsetMinutesAt(qint64 unixSeconds);
 
     QTimeZone m_zone;
-    std::vector<OffsetSpan> m_spans; // sorted by from, not overlapping
-    std::size_t m_lastSpan = 0;
+    std::vector<OffsetSpan> m_spans; // the most recently used first
 };
+
+/// One date as RFC822DateWriter writes it.
+[[nodiscard]] QByteArray formatRFC822Date(double referenceSeconds, const QTimeZone &zone);
 
 /// Reads an RFC 822 / RFC 2822 date: an optional English weekday and comma, the day, the English
 /// month, a 2- or 4-digit year (00–49 are 20xx, 50–99 are 19xx), HH:mm with optional :ss, and a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Outcome.h"
 #include "records/BlogPost.h"
 
 #include <QList>
@@ -7,27 +8,39 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
+
+/// The raw texts of one item's elements, exactly as they stand between the tags.
+struct RSSItemText
+{
+    std::string_view title;
+    std::string_view link;
+    std::string_view description;
+    std::string_view pubDate;
+};
+
+/// Finds the items of an RSS document by plain text matching, not XML parsing:
+/// - an item runs from a literal "<item>" (anywhere, even inside a comment or another element) to
+///   the first "</item>" after it; the next item is looked for after that. An item tag with
+///   attributes is not one, and an "<item>" never closed ends the search.
+/// - in the text of an item, an element's text runs from the first literal "<tag>" to the first
+///   "</tag>" after it. Tags are case-sensitive and carry no attributes; a self-closing or missing
+///   element, or one not closed inside the item, gives empty text.
+/// Takes time linear in the document's size.
+[[nodiscard]] std::vector<RSSItemText> findRSSItems(std::string_view document);
+
+/// One post per item of a document (found as findRSSItems says): a new id, the decoded title and
+/// link, the decoded description as both content and description, and the item's pubDate when it
+/// holds an RFC 822 date, else `importMoment`. Nothing when the document is not valid UTF-8.
+[[nodiscard]] std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, double importMoment);
 
 /// The posts an RSS file gives, one per item in file order, or why the file could not be read.
 struct RSSFeedImport
 {
-    bool readable = false;
-    QString failure; // the system's reason when not readable
+    Outcome outcome;
     QList<BlogPost> posts;
 };
 
-/// One post per item of a document (items and elements found as RSSItemScanner says): a new id,
-/// the decoded title and link, the decoded description as both content and description, and the
-/// item's pubDate when it holds an RFC 822 date, else `importMoment`. Nothing when the document is
-/// not valid UTF-8. Bytes after the document up to `readableEnd` may be loaded, never used.
-/// A large document is read in `pieces` parts at once (0: as many as there are processor cores,
-/// each of a megabyte or more); the posts are the same for any number of pieces.
-[[nodiscard]] std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, const char *readableEnd,
-                                                          double importMoment, std::size_t pieces = 0);
-
-/// The same for a document known to be UTF-8, in one piece.
-[[nodiscard]] QList<BlogPost> postsFromRSS(std::string_view document, double importMoment);
-
-/// Reads the whole file at path and makes its posts; a file that cannot be read or is not valid
-/// UTF-8 is not readable.
+/// Reads the whole file at `path` and makes its posts as readRSSPosts does; a file that cannot be
+/// read or is not valid UTF-8 fails with the reason.
 [[nodiscard]] RSSFeedImport readRSSFeedFile(const QString &path, double importMoment);

@@ -5,10 +5,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QString>
-
-#include <cstddef>
-#include <vector>
 
 /// The blog as one RSS 2.0 document in UTF-8: the channel's title, link and description, then
 /// one item per post in list order with its title, permalink, date (RFC 822, in the system's time
@@ -17,15 +13,4 @@
 /// Every inserted text has "&", "<" and ">" escaped and the characters XML 1.0 forbids dropped
 /// (C0 controls other than tab, line feed and carriage return, U+FFFE, U+FFFF, lone surrogates),
 /// so the document is well-formed XML whatever the texts hold.
-///
-/// A long list is written in `parts` at once (0: one per processor core, each of a few thousand
-/// posts or more); the document is the same for any number of parts.
-[[nodiscard]] QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &posts, std::size_t parts = 0);
-
-/// The same document in parts that follow one another, for writing without joining them first.
-[[nodiscard]] std::vector<QByteArray> renderRSSFeedParts(const RSSSettings &channel, const QList<BlogPost> &posts,
-                                                         std::size_t parts = 0);
-
-/// The same document as text.
-[[nodiscard]] QString renderRSSFeedText(const RSSSettings &channel, const QList<BlogPost> &posts,
-                                        std::size_t parts = 0);
+[[nodiscard]] QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &posts);

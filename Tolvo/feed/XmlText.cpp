@@ -1,7 +1,8 @@
 #include "XmlText.h"
 
-#include "platform/Utf8Decoder.h"
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -15,13 +16,13 @@ struct PredefinedEntity
     char character;
 };
 
-constexpr std::array<PredefinedEntity, 5> kPredefinedEntities = {{
-    {"amp;", '&'},
-    {"lt;", '<'},
-    {"gt;", '>'},
-    {"quot;", '"'},
-    {"apos;", '\''},
-}};
+constexpr std::array<PredefinedEntity, 5> kPredefinedEntities = { {
+    { "amp;", '&' },
+    { "lt;", '<' },
+    { "gt;", '>' },
+    { "quot;", '"' },
+    { "apos;", '\'' },
+} };
 
 bool isXmlCharacter(char32_t c)
 {
@@ -42,7 +43,7 @@ Reference readReference(std::string_view text)
     if (!rest.starts_with('#')) {
         for (const PredefinedEntity &entity : kPredefinedEntities) {
             if (rest.starts_with(entity.nameAndSemicolon))
-                return {char32_t(entity.character), 1 + entity.nameAndSemicolon.size()};
+                return { char32_t(entity.character), 1 + entity.nameAndSemicolon.size() };
         }
         return {};
     }
@@ -66,164 +67,86 @@ Reference readReference(std::string_view text)
     }
     if (at == firstDigit || at == rest.size() || rest[at] != ';' || !isXmlCharacter(value))
         return {};
-    return {value, 1 + at + 1};
+    return { value, 1 + at + 1 };
 }
 
-/// Finds CDATA sections. Once an end marker is missing it is missing for every later start too,
-/// so it is not looked for again: text full of unterminated sections would turn quadratic.
-class CDataReader
+/// One ASCII character always stands for itself; sharing one copy of each keeps a feed of many
+/// tiny items from paying an allocation per text.
+const QString *sharedAsciiText(std::string_view text)
 {
-public:
-    struct Section
-    {
-        std::string_view content;
-        std::size_t length = 0; // 0: no complete section here
-    };
-
-    Section read(std::string_view text)
-    {
-        if (!m_endMayFollow || !text.starts_with(kCDataStart))
-            return {};
-        const std::size_t close = text.find(kCDataEnd, kCDataStart.size());
-        if (close == text.npos) {
-            m_endMayFollow = false;
-            return {};
-        }
-        return {text.substr(kCDataStart.size(), close - kCDataStart.size()), close + kCDataEnd.size()};
-    }
-
-private:
-    bool m_endMayFollow = true;
-};
-
-char16_t *writeCodePoint(char16_t *out, char32_t cp)
-{
-    if (cp < 0x10000) {
-        *out++ = char16_t(cp);
-    } else {
-        *out++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
-        *out++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    }
-    return out;
-}
-
-void appendUtf8(std::string &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
-} // namespace
-
-namespace {
-
-/// Decodes into `out`, which has room for a unit per byte of text; returns the end of the units.
-char16_t *decodeXmlUnits(std::string_view text, const char *readableEnd, char16_t *out)
-{
-    const auto *const readable = reinterpret_cast<const unsigned char *>(readableEnd);
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *const end = p + text.size();
-    CDataReader cdata;
-
-    while ((p = Utf8Widening::widen<'&', '<'>(p, end, readable, out)) != end) {
-        const std::string_view rest(reinterpret_cast<const char *>(p), std::size_t(end - p));
-        if (*p == '&') {
-            const Reference reference = readReference(rest);
-            if (reference.length == 0) {
-                *out++ = u'&';
-                ++p;
-            } else {
-                out = writeCodePoint(out, reference.codePoint);
-                p += reference.length;
-            }
-            continue;
-        }
-        const CDataReader::Section section = cdata.read(rest);
-        if (section.length == 0) {
-            *out++ = u'<';
-            ++p;
-            continue;
-        }
-        const auto *content = reinterpret_cast<const unsigned char *>(section.content.data());
-        Utf8Widening::widen<>(content, content + section.content.size(), readable, out);
-        p += section.length;
-    }
-    return out;
-}
-
-/// One ASCII byte always stands for itself; sharing one copy of each keeps feeds of many tiny
-/// items from paying an allocation per text.
-const QString *singleAsciiText(std::string_view text)
-{
-    static const std::array<QString, 128> kAsciiCharacters = [] {
+    static const std::array<QString, 128> kCharacters = [] {
         std::array<QString, 128> characters;
         for (std::size_t c = 0; c < characters.size(); ++c)
             characters[c] = QString(QChar(char16_t(c)));
         return characters;
     }();
     if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80)
-        return &kAsciiCharacters[static_cast<unsigned char>(text[0])];
+        return &kCharacters[static_cast<unsigned char>(text[0])];
     return nullptr;
 }
 
 } // namespace
 
+std::size_t findXmlMarkup(std::string_view text, std::size_t from)
+{
+    // A plain loop: std::string_view::find_first_of calls memchr once per character.
+    const auto at = std::find_if(text.begin() + std::ptrdiff_t(std::min(from, text.size())), text.end(),
+        [](char c) { return c == '&' || c == '<'; });
+    return at == text.end() ? text.npos : std::size_t(at - text.begin());
+}
+
 QString decodeXmlText(std::string_view text)
 {
-    if (const QString *ascii = singleAsciiText(text))
-        return *ascii;
+    // Empty, not null, as the texts of a feed always were, even for an element that is missing.
+    if (text.empty())
+        return QStringLiteral("");
+    if (const QString *shared = sharedAsciiText(text))
+        return *shared;
+
     // Decoding never needs more UTF-16 units than the text has bytes.
-    QString decoded(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    char16_t *const start = reinterpret_cast<char16_t *>(decoded.data());
-    decoded.truncate(decodeXmlUnits(text, text.data() + text.size(), start) - start);
-    return decoded;
-}
-
-QString decodeXmlText(std::string_view text, const char *readableEnd, TextArena &arena)
-{
-    if (const QString *ascii = singleAsciiText(text))
-        return *ascii;
-    char16_t *const room = arena.room(static_cast<qsizetype>(text.size()));
-    const qsizetype size = decodeXmlUnits(text, readableEnd, room) - room;
-    // Empty, not null, as the texts of a feed always were.
-    return size == 0 ? QString(0, Qt::Uninitialized) : arena.take(size);
-}
-
-std::string decodeXmlTextToUtf8(std::string_view text)
-{
-    std::string decoded;
-    decoded.reserve(text.size());
-    CDataReader cdata;
-    for (std::size_t at = 0; at < text.size();) {
+    QString decoded(qsizetype(text.size()), Qt::Uninitialized);
+    QChar *const start = decoded.data();
+    QChar *out = start;
+    // An initial byte order mark is text here like any other character.
+    QStringDecoder utf8(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const auto widen = [&](std::string_view run) {
+        out = utf8.appendToBuffer(out, QByteArrayView(run.data(), qsizetype(run.size())));
+    };
+    // Once a CDATA end marker is missing it is missing for every later start too; looking again
+    // would make text full of unterminated sections quadratic.
+    bool cdataEndMayFollow = true;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t markup = findXmlMarkup(text, at);
+        widen(text.substr(at, markup - at));
+        if (markup == text.npos)
+            break;
+        at = markup;
         const std::string_view rest = text.substr(at);
         if (rest[0] == '&') {
             if (const Reference reference = readReference(rest); reference.length != 0) {
-                appendUtf8(decoded, reference.codePoint);
+                if (QChar::requiresSurrogates(reference.codePoint)) {
+                    *out++ = QChar(QChar::highSurrogate(reference.codePoint));
+                    *out++ = QChar(QChar::lowSurrogate(reference.codePoint));
+                } else {
+                    *out++ = QChar(char16_t(reference.codePoint));
+                }
                 at += reference.length;
                 continue;
             }
-        } else if (rest[0] == '<') {
-            if (const CDataReader::Section section = cdata.read(rest); section.length != 0) {
-                decoded += section.content;
-                at += section.length;
+        } else if (cdataEndMayFollow && rest.starts_with(kCDataStart)) {
+            const std::size_t close = rest.find(kCDataEnd, kCDataStart.size());
+            if (close != rest.npos) {
+                widen(rest.substr(kCDataStart.size(), close - kCDataStart.size()));
+                at += close + kCDataEnd.size();
                 continue;
             }
+            cdataEndMayFollow = false;
         }
-        decoded += rest[0];
+        *out++ = QChar(char16_t(rest[0]));
         ++at;
     }
+    decoded.truncate(out - start);
     return decoded;
 }

@@ -293,14 +293,14 @@ void BlogViewModel::recordSave(const StoredDocument &document, const StoredDocum
 
 QString BlogViewModel::generateRSSFeed() const
 {
-    return renderRSSFeedText(settings(), posts());
+    return QString::fromUtf8(renderRSSFeed(settings(), posts()));
 }
 
 QString BlogViewModel::exportRSS(const QUrl &to) const
 {
     if (!to.isLocalFile())
         return tr("Not a local file: %1").arg(to.toDisplayString());
-    return writeFileAtomically(to.toLocalFile(), renderRSSFeedParts(settings(), posts())).error;
+    return writeFileAtomically(to.toLocalFile(), renderRSSFeed(settings(), posts())).error;
 }
 
 ImportResult BlogViewModel::importRSSFeed(const QUrl &from)
@@ -309,12 +309,12 @@ ImportResult BlogViewModel::importRSSFeed(const QUrl &from)
     if (from.isLocalFile())
         feed = readRSSFeedFile(from.toLocalFile(), ReferenceDate::now());
     else
-        feed.failure = tr("Not a local file: %1").arg(from.toDisplayString());
+        feed.outcome = Outcome::failure(tr("Not a local file: %1").arg(from.toDisplayString()));
 
-    if (!feed.readable) {
+    if (!feed.outcome.ok()) {
         std::fputs("Failed to read RSS file\n", stdout);
         std::fflush(stdout);
-        return { false, 0, feed.failure };
+        return { false, 0, feed.outcome.error };
     }
     const auto count = static_cast<int>(feed.posts.size());
     if (count > 0) {

@@ -22,7 +22,8 @@ double referenceSeconds(const QDateTime &dateTime)
 /// The same text built the slow way, through QDateTime and the C locale.
 QByteArray formattedByQt(double reference, const QTimeZone &zone)
 {
-    const QDateTime utc = QDateTime::fromSecsSinceEpoch(qint64(std::floor(reference + ReferenceDate::kUnixOffset)), Qt::UTC);
+    const QDateTime utc
+        = QDateTime::fromSecsSinceEpoch(qint64(std::floor(reference + ReferenceDate::kUnixOffset)), Qt::UTC);
     const QDateTime local = utc.toTimeZone(zone);
     const int offsetMinutes = local.offsetFromUtc() / 60;
     const QString offset = QStringLiteral("%1%2%3")
@@ -48,26 +49,30 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("expected");
 
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("reference date") << QByteArray("UTC") << 0.0 << QByteArray("Mon, 1 Jan 2001 00:00:00 +0000");
-        QTest::newRow("fraction floored") << QByteArray("UTC") << k2024 + 0.999 << QByteArray("Mon, 1 Jan 2024 00:00:00 +0000");
+        QTest::newRow("reference date")
+            << QByteArray("UTC") << 0.0 << QByteArray("Mon, 1 Jan 2001 00:00:00 +0000");
+        QTest::newRow("fraction floored")
+            << QByteArray("UTC") << k2024 + 0.999 << QByteArray("Mon, 1 Jan 2024 00:00:00 +0000");
         QTest::newRow("negative fraction floored")
             << QByteArray("UTC") << -0.25 << QByteArray("Sun, 31 Dec 2000 23:59:59 +0000");
-        QTest::newRow("two-digit day") << QByteArray("UTC") << 756777600.0 << QByteArray("Wed, 25 Dec 2024 00:00:00 +0000");
-        QTest::newRow("leap day") << QByteArray("UTC") << 730943999.0 << QByteArray("Thu, 29 Feb 2024 23:59:59 +0000");
+        QTest::newRow("two-digit day")
+            << QByteArray("UTC") << 756777600.0 << QByteArray("Wed, 25 Dec 2024 00:00:00 +0000");
+        QTest::newRow("leap day") << QByteArray("UTC") << 730943999.0
+                                  << QByteArray("Thu, 29 Feb 2024 23:59:59 +0000");
         QTest::newRow("before the reference date")
             << QByteArray("UTC") << -31622401.0 << QByteArray("Fri, 31 Dec 1999 23:59:59 +0000");
-        QTest::newRow("Berlin summer") << QByteArray("Europe/Berlin") << 741528000.0
-                                       << QByteArray("Mon, 1 Jul 2024 14:00:00 +0200");
-        QTest::newRow("Berlin winter") << QByteArray("Europe/Berlin") << 727012800.0
-                                       << QByteArray("Mon, 15 Jan 2024 13:00:00 +0100");
+        QTest::newRow("Berlin summer")
+            << QByteArray("Europe/Berlin") << 741528000.0 << QByteArray("Mon, 1 Jul 2024 14:00:00 +0200");
+        QTest::newRow("Berlin winter")
+            << QByteArray("Europe/Berlin") << 727012800.0 << QByteArray("Mon, 15 Jan 2024 13:00:00 +0100");
         QTest::newRow("Berlin second before summer time")
             << QByteArray("Europe/Berlin") << 733539599.0 << QByteArray("Sun, 31 Mar 2024 01:59:59 +0100");
         QTest::newRow("Berlin first second of summer time")
             << QByteArray("Europe/Berlin") << 733539600.0 << QByteArray("Sun, 31 Mar 2024 03:00:00 +0200");
         QTest::newRow("Berlin first second of winter time")
             << QByteArray("Europe/Berlin") << 751683600.0 << QByteArray("Sun, 27 Oct 2024 02:00:00 +0100");
-        QTest::newRow("half-hour offset") << QByteArray("Asia/Kolkata") << k2024
-                                          << QByteArray("Mon, 1 Jan 2024 05:30:00 +0530");
+        QTest::newRow("half-hour offset")
+            << QByteArray("Asia/Kolkata") << k2024 << QByteArray("Mon, 1 Jan 2024 05:30:00 +0530");
         QTest::newRow("negative half-hour offset")
             << QByteArray("America/St_Johns") << k2024 << QByteArray("Sun, 31 Dec 2023 20:30:00 -0330");
         QTest::newRow("date line") << QByteArray("Pacific/Kiritimati") << k2024
@@ -75,9 +80,12 @@ private Q_SLOTS:
         QTest::newRow("west of UTC") << QByteArray("America/Los_Angeles") << 741808800.0
                                      << QByteArray("Thu, 4 Jul 2024 11:00:00 -0700");
         // Out-of-range dates are written as the nearest end of years 1 to 9999, NaN as the reference date.
-        QTest::newRow("NaN") << QByteArray("UTC") << std::nan("") << QByteArray("Mon, 1 Jan 2001 00:00:00 +0000");
-        QTest::newRow("infinity") << QByteArray("UTC") << inf << QByteArray("Fri, 31 Dec 9999 23:59:59 +0000");
-        QTest::newRow("minus infinity") << QByteArray("UTC") << -inf << QByteArray("Mon, 1 Jan 0001 00:00:00 +0000");
+        QTest::newRow("NaN") << QByteArray("UTC") << std::nan("")
+                             << QByteArray("Mon, 1 Jan 2001 00:00:00 +0000");
+        QTest::newRow("infinity") << QByteArray("UTC") << inf
+                                  << QByteArray("Fri, 31 Dec 9999 23:59:59 +0000");
+        QTest::newRow("minus infinity")
+            << QByteArray("UTC") << -inf << QByteArray("Mon, 1 Jan 0001 00:00:00 +0000");
         QTest::newRow("huge") << QByteArray("UTC") << 1e300 << QByteArray("Fri, 31 Dec 9999 23:59:59 +0000");
         QTest::newRow("last second, zone east")
             << QByteArray("Asia/Tokyo") << 1e18 << QByteArray("Fri, 31 Dec 9999 23:59:59 +0900");
@@ -91,25 +99,21 @@ private Q_SLOTS:
 
         const QTimeZone timeZone(zone);
         QVERIFY2(timeZone.isValid(), zone.constData());
-        RFC822DateFormatter formatter(timeZone);
-        const QByteArray text = formatter.format(reference);
-        QCOMPARE(text, expected);
-        QVERIFY(text.size() <= RFC822DateFormatter::kMaxLength);
+        QCOMPARE(formatRFC822Date(reference, timeZone), expected);
     }
 
     void followsSystemTimeZone()
     {
         qputenv("TZ", "Asia/Kolkata");
-        const QByteArray inKolkata = RFC822DateFormatter().format(k2024);
+        const QByteArray inKolkata = formatRFC822Date(k2024, QTimeZone::systemTimeZone());
         qputenv("TZ", "UTC");
-        const QByteArray inUtc = RFC822DateFormatter().format(k2024);
+        const QByteArray inUtc = formatRFC822Date(k2024, QTimeZone::systemTimeZone());
         QCOMPARE(inKolkata, QByteArray("Mon, 1 Jan 2024 05:30:00 +0530"));
         QCOMPARE(inUtc, QByteArray("Mon, 1 Jan 2024 00:00:00 +0000"));
     }
 
-    // Dates in no particular order and on both sides of every transition, so the formatter's
-    // remembered offsets are looked up, extended and missed; Qt's own formatting is the reference,
-    // and reading the text back gives the same second.
+    // Dates in no particular order and on both sides of every transition; Qt's own formatting is
+    // the reference, and reading the text back gives the same second.
     void agreesWithQtAndReadsBack_data()
     {
         QTest::addColumn<QByteArray>("zone");
@@ -139,9 +143,8 @@ private Q_SLOTS:
             dates << referenceSeconds(from) + random.bounded(double(from.secsTo(to)));
         std::shuffle(dates.begin(), dates.end(), random);
 
-        RFC822DateFormatter formatter(timeZone);
         for (const double date : dates) {
-            const QByteArray text = formatter.format(date);
+            const QByteArray text = formatRFC822Date(date, timeZone);
             QCOMPARE(text, formattedByQt(date, timeZone));
             QCOMPARE(parseRFC822Date(text.toStdString()), std::optional<double>(std::floor(date)));
         }
@@ -157,12 +160,14 @@ private Q_SLOTS:
         QTest::newRow("no weekday") << QByteArray("1 Jan 2024 00:00:00 +0000") << at(k2024);
         QTest::newRow("leading zero, no seconds") << QByteArray("Mon, 01 Jan 2024 00:00 +0000") << at(k2024);
         QTest::newRow("no space after comma") << QByteArray("Mon,1 Jan 2024 00:00:00 GMT") << at(k2024);
-        QTest::newRow("surrounding whitespace") << QByteArray(" \n\tMon, 1 Jan 2024 00:00:00 +0000\r\n ") << at(k2024);
+        QTest::newRow("surrounding whitespace")
+            << QByteArray(" \n\tMon, 1 Jan 2024 00:00:00 +0000\r\n ") << at(k2024);
         QTest::newRow("runs of spaces") << QByteArray("Mon,  1  Jan   2024 00:00:00    UT") << at(k2024);
         QTest::newRow("any letter case") << QByteArray("mon, 1 JAN 2024 00:00:00 utc") << at(k2024);
         QTest::newRow("Z") << QByteArray("1 Jan 2024 00:00:00 Z") << at(k2024);
         QTest::newRow("east offset") << QByteArray("Mon, 1 Jan 2024 02:00:00 +0200") << at(k2024);
-        QTest::newRow("west offset with minutes") << QByteArray("Sun, 31 Dec 2023 20:30:00 -0330") << at(k2024);
+        QTest::newRow("west offset with minutes")
+            << QByteArray("Sun, 31 Dec 2023 20:30:00 -0330") << at(k2024);
         QTest::newRow("EST") << QByteArray("Sun, 31 Dec 2023 19:00:00 EST") << at(k2024);
         QTest::newRow("EDT") << QByteArray("Sun, 31 Dec 2023 20:00:00 EDT") << at(k2024);
         QTest::newRow("CST") << QByteArray("Sun, 31 Dec 2023 18:00:00 CST") << at(k2024);
@@ -205,13 +210,16 @@ private Q_SLOTS:
         QTest::newRow("one-digit hour") << QByteArray("1 Jan 2024 0:00:00 +0000") << none;
         QTest::newRow("no time") << QByteArray("1 Jan 2024 +0000") << none;
         QTest::newRow("text after the zone") << QByteArray("Mon, 1 Jan 2024 00:00:00 +0000 (UTC)") << none;
-        QTest::newRow("written form, unknown weekday") << QByteArray("Xyz, 1 Jan 2024 00:00:00 +0000") << none;
+        QTest::newRow("written form, unknown weekday")
+            << QByteArray("Xyz, 1 Jan 2024 00:00:00 +0000") << none;
         QTest::newRow("written form, unknown month") << QByteArray("Mon, 1 Jam 2024 00:00:00 +0000") << none;
         QTest::newRow("written form, 30 February") << QByteArray("Fri, 30 Feb 2024 00:00:00 +0000") << none;
         QTest::newRow("written form, hour 24") << QByteArray("Mon, 1 Jan 2024 24:00:00 +0000") << none;
         QTest::newRow("written form, zone hour 24") << QByteArray("Mon, 1 Jan 2024 00:00:00 +2400") << none;
-        QTest::newRow("written form, letter for a digit") << QByteArray("Mon, 1 Jan 2O24 00:00:00 +0000") << none;
-        QTest::newRow("written form, zone without sign") << QByteArray("Mon, 1 Jan 2024 00:00:00 00000") << none;
+        QTest::newRow("written form, letter for a digit")
+            << QByteArray("Mon, 1 Jan 2O24 00:00:00 +0000") << none;
+        QTest::newRow("written form, zone without sign")
+            << QByteArray("Mon, 1 Jan 2024 00:00:00 00000") << none;
         QTest::newRow("text before") << QByteArray("on Mon, 1 Jan 2024 00:00:00 +0000") << none;
         QTest::newRow("digits run on") << QByteArray("1 Jan 2024 00:00:00 +00000") << none;
     }

@@ -2,18 +2,18 @@
 
 #include <QTest>
 
-#include <numeric>
-
 namespace {
 
 constexpr double k2024 = 725760000.0; // 2024-01-01T00:00:00Z
 constexpr double kChristmas2024 = 756777600.0; // 2024-12-25T00:00:00Z
 
-const RSSSettings kChannel {QStringLiteral("Blog"), QStringLiteral("https://blog.example"), QStringLiteral("About")};
+const RSSSettings kChannel { QStringLiteral("Blog"), QStringLiteral("https://blog.example"),
+    QStringLiteral("About") };
 
 BlogPost post(const QString &title, double date, const QString &description, const QString &permalink)
 {
-    return BlogPost {QUuid::createUuid(), title, QStringLiteral("SECRET CONTENT"), date, description, permalink};
+    return BlogPost { QUuid::createUuid(), title, QStringLiteral("SECRET CONTENT"), date, description,
+        permalink };
 }
 
 } // namespace
@@ -44,15 +44,17 @@ private Q_SLOTS:
                                                 "</rss>");
 
         QTest::newRow("one post, text beyond ASCII")
-            << RSSSettings {QStringLiteral("Café ☕"), QStringLiteral("https://blog.example"), QStringLiteral("Über 😀")}
-            << QList<BlogPost> {post(QStringLiteral("Zürich"), k2024 + 0.75, QStringLiteral("Hello\nworld"),
-                                     QStringLiteral("https://blog.example/1"))}
+            << RSSSettings { QStringLiteral("Café ☕"), QStringLiteral("https://blog.example"),
+                   QStringLiteral("Über 😀") }
+            << QList<BlogPost> { post(QStringLiteral("Zürich"), k2024 + 0.75, QStringLiteral("Hello\nworld"),
+                   QStringLiteral("https://blog.example/1")) }
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
                           "<rss version=\"2.0\">\n"
                           "  <channel>\n"
                           "    <title>Caf\xC3\xA9 \xE2\x98\x95</title>\n"
                           "    <link>https://blog.example</link>\n"
-                          "    <description>\xC3\x9C" "ber \xF0\x9F\x98\x80</description>\n"
+                          "    <description>\xC3\x9C"
+                          "ber \xF0\x9F\x98\x80</description>\n"
                           "    <item>\n"
                           "  <title>Z\xC3\xBCrich</title>\n"
                           "  <link>https://blog.example/1</link>\n"
@@ -63,36 +65,39 @@ private Q_SLOTS:
                           "</rss>");
 
         // The older post first: items keep list order, never sorted by date.
-        QTest::newRow("two posts")
-            << kChannel
-            << QList<BlogPost> {post(QStringLiteral("Old"), k2024, QStringLiteral("First"), QStringLiteral("https://blog.example/old")),
-                                post(QStringLiteral("New"), kChristmas2024, QStringLiteral("Second"), QStringLiteral("https://blog.example/new"))}
-            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-                          "<rss version=\"2.0\">\n"
-                          "  <channel>\n"
-                          "    <title>Blog</title>\n"
-                          "    <link>https://blog.example</link>\n"
-                          "    <description>About</description>\n"
-                          "    <item>\n"
-                          "  <title>Old</title>\n"
-                          "  <link>https://blog.example/old</link>\n"
-                          "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
-                          "  <description>First</description>\n"
-                          "</item>\n"
-                          "<item>\n"
-                          "  <title>New</title>\n"
-                          "  <link>https://blog.example/new</link>\n"
-                          "  <pubDate>Wed, 25 Dec 2024 00:00:00 +0000</pubDate>\n"
-                          "  <description>Second</description>\n"
-                          "</item>\n"
-                          "  </channel>\n"
-                          "</rss>");
+        QTest::newRow("two posts") << kChannel
+                                   << QList<BlogPost> { post(QStringLiteral("Old"), k2024,
+                                                            QStringLiteral("First"),
+                                                            QStringLiteral("https://blog.example/old")),
+                                          post(QStringLiteral("New"), kChristmas2024,
+                                              QStringLiteral("Second"),
+                                              QStringLiteral("https://blog.example/new")) }
+                                   << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                                                 "<rss version=\"2.0\">\n"
+                                                 "  <channel>\n"
+                                                 "    <title>Blog</title>\n"
+                                                 "    <link>https://blog.example</link>\n"
+                                                 "    <description>About</description>\n"
+                                                 "    <item>\n"
+                                                 "  <title>Old</title>\n"
+                                                 "  <link>https://blog.example/old</link>\n"
+                                                 "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
+                                                 "  <description>First</description>\n"
+                                                 "</item>\n"
+                                                 "<item>\n"
+                                                 "  <title>New</title>\n"
+                                                 "  <link>https://blog.example/new</link>\n"
+                                                 "  <pubDate>Wed, 25 Dec 2024 00:00:00 +0000</pubDate>\n"
+                                                 "  <description>Second</description>\n"
+                                                 "</item>\n"
+                                                 "  </channel>\n"
+                                                 "</rss>");
 
         QTest::newRow("every value escaped, quotes kept")
-            << RSSSettings {QStringLiteral("Tom & Jerry's <Blog>"), QStringLiteral("https://blog.example/?a=1&b=2"),
-                            QStringLiteral("<p>\"About\"</p>")}
-            << QList<BlogPost> {post(QStringLiteral("1 < 2 && 3 > 2"), k2024, QStringLiteral("Fish &amp; chips ]]>"),
-                                     QStringLiteral("https://blog.example/?q=<&>"))}
+            << RSSSettings { QStringLiteral("Tom & Jerry's <Blog>"),
+                   QStringLiteral("https://blog.example/?a=1&b=2"), QStringLiteral("<p>\"About\"</p>") }
+            << QList<BlogPost> { post(QStringLiteral("1 < 2 && 3 > 2"), k2024,
+                   QStringLiteral("Fish &amp; chips ]]>"), QStringLiteral("https://blog.example/?q=<&>")) }
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
                           "<rss version=\"2.0\">\n"
                           "  <channel>\n"
@@ -108,24 +113,25 @@ private Q_SLOTS:
                           "  </channel>\n"
                           "</rss>");
 
-        QTest::newRow("empty texts")
-            << RSSSettings {} << QList<BlogPost> {post({}, k2024, {}, {})}
-            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-                          "<rss version=\"2.0\">\n"
-                          "  <channel>\n"
-                          "    <title></title>\n"
-                          "    <link></link>\n"
-                          "    <description></description>\n"
-                          "    <item>\n"
-                          "  <title></title>\n"
-                          "  <link></link>\n"
-                          "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
-                          "  <description></description>\n"
-                          "</item>\n"
-                          "  </channel>\n"
-                          "</rss>");
+        QTest::newRow("empty texts") << RSSSettings {} << QList<BlogPost> { post({}, k2024, {}, {}) }
+                                     << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                                                   "<rss version=\"2.0\">\n"
+                                                   "  <channel>\n"
+                                                   "    <title></title>\n"
+                                                   "    <link></link>\n"
+                                                   "    <description></description>\n"
+                                                   "    <item>\n"
+                                                   "  <title></title>\n"
+                                                   "  <link></link>\n"
+                                                   "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
+                                                   "  <description></description>\n"
+                                                   "</item>\n"
+                                                   "  </channel>\n"
+                                                   "</rss>");
 
-        QString forbidden = QStringLiteral("a\x01" "b\x1F" "c\td\re");
+        QString forbidden = QStringLiteral("a\x01"
+                                           "b\x1F"
+                                           "c\td\re");
         forbidden += QChar(0xFFFE);
         forbidden += QChar(0xD800); // lone high surrogate
         forbidden += QStringLiteral("f");
@@ -133,7 +139,8 @@ private Q_SLOTS:
         forbidden += QChar(0xFFFF);
         forbidden += QChar(0);
         QTest::newRow("characters XML forbids dropped")
-            << RSSSettings {forbidden, forbidden, forbidden} << QList<BlogPost> {post(forbidden, k2024, forbidden, forbidden)}
+            << RSSSettings { forbidden, forbidden, forbidden }
+            << QList<BlogPost> { post(forbidden, k2024, forbidden, forbidden) }
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
                           "<rss version=\"2.0\">\n"
                           "  <channel>\n"
@@ -162,33 +169,10 @@ private Q_SLOTS:
     {
         qputenv("TZ", "Europe/Berlin");
         const QByteArray feed = renderRSSFeed(kChannel,
-            {post(QStringLiteral("Summer"), 741528000.0, {}, {}), post(QStringLiteral("Winter"), k2024, {}, {})});
+            { post(QStringLiteral("Summer"), 741528000.0, {}, {}),
+                post(QStringLiteral("Winter"), k2024, {}, {}) });
         QVERIFY(feed.contains("\n  <pubDate>Mon, 1 Jul 2024 14:00:00 +0200</pubDate>\n"));
         QVERIFY(feed.contains("\n  <pubDate>Mon, 1 Jan 2024 01:00:00 +0100</pubDate>\n"));
-    }
-
-    // A long list is written in parts at once; wherever the parts split it, the document must be
-    // the one written in one part, separators and summer-time offsets included.
-    void partsGiveTheSameDocument()
-    {
-        qputenv("TZ", "Europe/Berlin");
-        QList<BlogPost> posts;
-        for (int i = 0; i < 41; ++i) {
-            posts << post(QStringLiteral("Post %1 & <café>").arg(i), k2024 + i * 86400.0 * 9,
-                          QStringLiteral("Text\u0001 %1 😀").arg(i), QStringLiteral("https://blog.example/%1").arg(i));
-        }
-        const QByteArray whole = renderRSSFeed(kChannel, posts, 1);
-        QVERIFY(whole.contains("+0200</pubDate>"));
-        QVERIFY(whole.contains("+0100</pubDate>"));
-        for (std::size_t parts = 1; parts <= 9; ++parts) {
-            QCOMPARE(renderRSSFeed(kChannel, posts, parts), whole);
-            const std::vector<QByteArray> pieces = renderRSSFeedParts(kChannel, posts, parts);
-            QCOMPARE(pieces.size(), parts);
-            QCOMPARE(std::accumulate(pieces.begin(), pieces.end(), QByteArray()), whole);
-            QCOMPARE(renderRSSFeedText(kChannel, posts, parts), QString::fromUtf8(whole));
-        }
-        QCOMPARE(renderRSSFeed(kChannel, posts.first(1), 4), renderRSSFeed(kChannel, posts.first(1), 1));
-        QCOMPARE(renderRSSFeed(kChannel, {}, 4), renderRSSFeed(kChannel, {}, 1));
     }
 };
 

@@ -4,8 +4,8 @@
 #include "Fixtures.h"
 #include "TestEnvironment.h"
 #include "feed/XmlText.h"
-#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
+#include "records/BlogJson.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,7 +39,7 @@ const char *const kChildFlag = "--import-in-child";
 
 /// Writes `piece(i)` for i = 0, 1, … until the file holds at least `bytes` bytes; returns the count.
 qint64 writeRepeated(const QString &path, QByteArrayView head, qint64 bytes,
-                     const std::function<QByteArray(qint64)> &piece, QByteArrayView tail)
+    const std::function<QByteArray(qint64)> &piece, QByteArrayView tail)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -62,14 +62,16 @@ qint64 writeRepeated(const QString &path, QByteArrayView head, qint64 bytes,
 
 QByteArray realisticItem(qint64 i)
 {
-    return "<item>\n  <title>Post " + QByteArray::number(i) + " &amp; more</title>\n  <link>https://example.com/"
-        + QByteArray::number(i) + "</link>\n  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n  <description>"
+    return "<item>\n  <title>Post " + QByteArray::number(i)
+        + " &amp; more</title>\n  <link>https://example.com/" + QByteArray::number(i)
+        + "</link>\n  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n  <description>"
         + QByteArray(800 + i % 200, char('a' + i % 26)) + " &lt;b&gt; caf\xc3\xa9</description>\n</item>\n";
 }
 
-const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<rss version=\"2.0\">\n  <channel>\n"
-                         "    <title>Hostile</title>\n    <link>https://example.com</link>\n    <description>x"
-                         "</description>\n    ";
+const QByteArray kHead
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<rss version=\"2.0\">\n  <channel>\n"
+      "    <title>Hostile</title>\n    <link>https://example.com</link>\n    <description>x"
+      "</description>\n    ";
 const QByteArray kTail = "\n  </channel>\n</rss>";
 
 struct ChildImport
@@ -90,9 +92,10 @@ struct ChildImport
 ChildImport importInChild(const QString &file)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag), file});
+    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kChildFlag), file });
     ChildImport result;
-    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0) {
         result.errors = child.readAllStandardError();
         return result;
     }
@@ -108,8 +111,8 @@ ChildImport importInChild(const QString &file)
     long long peak = 0;
     long long ms = 0;
     if (std::sscanf(result.errors.constData() + at,
-                    "IMPORT readable=%d count=%d changed=%d baseline_kb=%lld read_peak_kb=%lld peak_kb=%lld ms=%lld",
-                    &readable, &result.count, &changed, &baseline, &readPeak, &peak, &ms)
+            "IMPORT readable=%d count=%d changed=%d baseline_kb=%lld read_peak_kb=%lld peak_kb=%lld ms=%lld",
+            &readable, &result.count, &changed, &baseline, &readPeak, &peak, &ms)
         != 7)
         return result;
     result.baselineKB = baseline;
@@ -150,10 +153,10 @@ int importChildMain(int argc, char **argv)
     QCoreApplication::processEvents();
     const qint64 ms = timer.elapsed();
     std::fprintf(stderr,
-                 "IMPORT readable=%d count=%d changed=%d baseline_kb=%lld read_peak_kb=%lld peak_kb=%lld ms=%lld\n",
-                 int(result.readable), result.count, int(model.posts() != before), static_cast<long long>(baseline),
-                 static_cast<long long>(readPeak), static_cast<long long>(peakResidentKB()),
-                 static_cast<long long>(ms));
+        "IMPORT readable=%d count=%d changed=%d baseline_kb=%lld read_peak_kb=%lld peak_kb=%lld ms=%lld\n",
+        int(result.readable), result.count, int(model.posts() != before), static_cast<long long>(baseline),
+        static_cast<long long>(readPeak), static_cast<long long>(peakResidentKB()),
+        static_cast<long long>(ms));
     return 0;
 }
 
@@ -182,18 +185,20 @@ void HostileFilesTest::importStaysLinearAndBounded_data()
         return writeRepeated(path, kHead, 100 * kMB / kScale, realisticItem, kTail);
     }) << true;
     QTest::newRow("<item> repeated, never closed") << Generator([](const QString &path) {
-        writeRepeated(path, kHead, 50 * kMB / kScale, [](qint64) { return QByteArray("<item>"); }, kTail);
+        writeRepeated(
+            path, kHead, 50 * kMB / kScale, [](qint64) { return QByteArray("<item>"); }, kTail);
         return qint64(0);
     }) << true;
     QTest::newRow("<item><title> repeated, one close at the end") << Generator([](const QString &path) {
-        writeRepeated(path, kHead, 30 * kMB / kScale, [](qint64) { return QByteArray("<item><title><link>"); },
-                      "</item>" + kTail);
+        writeRepeated(
+            path, kHead, 30 * kMB / kScale, [](qint64) { return QByteArray("<item><title><link>"); },
+            "</item>" + kTail);
         return qint64(1);
     }) << true;
     QTest::newRow("a million tiny items") << Generator([](const QString &path) {
         const QByteArray item = "<item><title>t</title><link>l</link><description>d</description></item>\n";
-        return writeRepeated(path, kHead, kHead.size() + 1000000 / kScale * item.size(), [&](qint64) { return item; },
-                             kTail);
+        return writeRepeated(
+            path, kHead, kHead.size() + 1000000 / kScale * item.size(), [&](qint64) { return item; }, kTail);
     }) << true;
     QTest::newRow("deeply nested elements") << Generator([](const QString &path) {
         const qint64 depth = 2000000 / kScale;
@@ -208,7 +213,8 @@ void HostileFilesTest::importStaysLinearAndBounded_data()
     }) << true;
     QTest::newRow("nested items") << Generator([](const QString &path) {
         const qint64 depth = 2000000 / kScale;
-        writeFile(path, kHead + QByteArray("<item>").repeated(depth) + QByteArray("</item>").repeated(depth) + kTail);
+        writeFile(path,
+            kHead + QByteArray("<item>").repeated(depth) + QByteArray("</item>").repeated(depth) + kTail);
         return qint64(1);
     }) << true;
     QTest::newRow("random bytes") << Generator([](const QString &path) {
@@ -219,19 +225,25 @@ void HostileFilesTest::importStaysLinearAndBounded_data()
         return qint64(0);
     }) << false;
     QTest::newRow("control characters and NULs in items") << Generator([](const QString &path) {
-        return writeRepeated(path, kHead, 20 * kMB / kScale, [](qint64 i) {
-            QByteArray text(64, '\0');
-            for (int k = 0; k < text.size(); ++k)
-                text[k] = char((i + k) % 32);
-            return "<item><title>" + text + "</title><description>&#0;&#xFFFE;" + text + "</description></item>";
-        }, kTail);
+        return writeRepeated(
+            path, kHead, 20 * kMB / kScale,
+            [](qint64 i) {
+                QByteArray text(64, '\0');
+                for (int k = 0; k < text.size(); ++k)
+                    text[k] = char((i + k) % 32);
+                return "<item><title>" + text + "</title><description>&#0;&#xFFFE;" + text
+                    + "</description></item>";
+            },
+            kTail);
     }) << true;
     QTest::newRow("UTF-16 with byte order mark") << Generator([](const QString &path) {
         QByteArray utf8;
         for (int i = 0; i < 20000 / kScale; ++i)
             utf8 += realisticItem(i);
         const QString text = QString::fromUtf8(kHead + utf8 + kTail);
-        writeFile(path, QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+        writeFile(path,
+            QByteArray("\xff\xfe")
+                + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
         return qint64(0);
     }) << false;
     QTest::newRow("UTF-8 with byte order mark") << Generator([](const QString &path) {
@@ -257,9 +269,9 @@ void HostileFilesTest::importStaysLinearAndBounded()
     const double wholeMB = double(import.peakKB - import.baselineKB) / 1024;
     qInfo("%.1f MB, %lld items: %lld ms; memory beyond the %.0f MB before: reading %.1f MB (%.2f× the file), "
           "with saving %.1f MB (%.2f×; posts.json %.1f MB)",
-          double(size) / kMB, static_cast<long long>(items), static_cast<long long>(import.milliseconds),
-          double(import.baselineKB) / 1024, readMB, readMB * kMB / double(size), wholeMB,
-          wholeMB * kMB / double(size), double(storedNow.size()) / kMB);
+        double(size) / kMB, static_cast<long long>(items), static_cast<long long>(import.milliseconds),
+        double(import.baselineKB) / 1024, readMB, readMB * kMB / double(size), wholeMB,
+        wholeMB * kMB / double(size), double(storedNow.size()) / kMB);
 
     QCOMPARE(import.readable, readable);
     QCOMPARE(import.standardOutput, readable ? QByteArray() : QByteArray("Failed to read RSS file\n"));
@@ -272,36 +284,39 @@ void HostileFilesTest::importStaysLinearAndBounded()
 
     // A quadratic step on these sizes would take hours: even a slow machine does 5 MB a second.
     QVERIFY2(double(import.milliseconds) < kSlowdown * (2000 + double(size) / (5 * kMB) * 1000),
-             qPrintable(QStringLiteral("%1 ms").arg(import.milliseconds)));
+        qPrintable(QStringLiteral("%1 ms").arg(import.milliseconds)));
     if (kMeasureMemory) {
         const double bound = 4 * double(size);
         QVERIFY2(readMB * kMB < bound, "reading took more than 4× the file's size");
         // Saving needs the stored form as well as the posts, which reading already held.
         QVERIFY2(wholeMB * kMB < bound + double(storedNow.size()),
-                 "importing took more than 4× the file's size and the size of posts.json");
+            "importing took more than 4× the file's size and the size of posts.json");
     }
 }
 
-// Elements too big to copy are decoded another way; the text must come out the same.
+// A huge element decodes exactly as its pieces do, one after another.
 void HostileFilesTest::hugeElementDecodesAsSmallOnesDo()
 {
-    const QByteArray piece = "caf\xc3\xa9 &amp; &lt;b&gt; &#x1F600;&#233; <![CDATA[<&amp;> \xe2\x9c\x93]]> &bogus; &#xD800; <a>"
-                             "\xf0\x9f\x98\x80";
-    const QString decodedPiece = decodeXmlText(std::string_view(piece.constData(), std::size_t(piece.size())));
-    QCOMPARE(decodedPiece, QString::fromUtf8("café & <b> \U0001F600é <&amp;> ✓ &bogus; &#xD800; <a>\U0001F600"));
-    for (const int repeats : {1000, 20000}) {
+    const QByteArray piece
+        = "caf\xc3\xa9 &amp; &lt;b&gt; &#x1F600;&#233; <![CDATA[<&amp;> \xe2\x9c\x93]]> &bogus; &#xD800; <a>"
+          "\xf0\x9f\x98\x80";
+    const QString decodedPiece
+        = decodeXmlText(std::string_view(piece.constData(), std::size_t(piece.size())));
+    QCOMPARE(
+        decodedPiece, QString::fromUtf8("café & <b> \U0001F600é <&amp;> ✓ &bogus; &#xD800; <a>\U0001F600"));
+    for (const int repeats : { 1000, 20000 }) {
         const QByteArray huge = piece.repeated(repeats);
         const std::string_view text(huge.constData(), std::size_t(huge.size()));
         QCOMPARE(decodeXmlText(text), decodedPiece.repeated(repeats));
-        QCOMPARE(decodeXmlText(text), QString::fromStdString(decodeXmlTextToUtf8(text)));
     }
 }
 
 void HostileFilesTest::hugePostsFileWithOneBadElement_data()
 {
     QTest::addColumn<QByteArray>("bad");
-    const QByteArray post = R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","title":"t","content":"c","date":1,)"
-                            R"("description":"d","permalink":"p")";
+    const QByteArray post
+        = R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","title":"t","content":"c","date":1,)"
+          R"("description":"d","permalink":"p")";
     QTest::newRow("id not a UUID") << QByteArray(post).replace("E621E1F8-", "E621E1F8_") + "}]";
     QTest::newRow("member missing") << QByteArray(post).replace(R"(,"permalink":"p")", "") + "}]";
     QTest::newRow("date a string") << QByteArray(post).replace(R"("date":1)", R"("date":"1")") + "}]";
@@ -319,9 +334,9 @@ void HostileFilesTest::hugePostsFileWithOneBadElement()
         QList<BlogPost> posts;
         posts.reserve(100000 / kScale);
         for (int i = 0; i < 100000 / kScale; ++i) {
-            posts.append({QUuid::createUuid(), QStringLiteral("Title %1").arg(i), QStringLiteral(" "), 7e8 + i,
-                          QStringLiteral("A short description of post %1, café.").arg(i),
-                          QStringLiteral("https://example.com/%1").arg(i)});
+            posts.append({ QUuid::createUuid(), QStringLiteral("Title %1").arg(i), QStringLiteral(" "),
+                7e8 + i, QStringLiteral("A short description of post %1, café.").arg(i),
+                QStringLiteral("https://example.com/%1").arg(i) });
         }
         return *encodePosts(posts);
     }();
