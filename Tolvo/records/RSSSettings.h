@@ -8,6 +8,8 @@ struct RSSSettings
     QString title;
     QString link;
     QString description;
+    QString publishTarget; // as typed: a local path or an sftp:// address; empty when none
+    bool autoPublish = false; // publish after every saved change
 
     friend bool operator==(const RSSSettings &a, const RSSSettings &b);
 };

@@ -301,6 +301,21 @@
     </message>
 </context>
 <context>
+    <name>FeedPublisher</name>
+    <message>
+        <source>Published to %1 at %2</source>
+        <translation>Veröffentlicht unter %1 um %2</translation>
+    </message>
+    <message>
+        <source>Could not publish: %1</source>
+        <translation>Veröffentlichen nicht möglich: %1</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+</context>
+<context>
     <name>PostCardMenu</name>
     <message>
         <source>Edit Post</source>
@@ -335,6 +350,57 @@
     </message>
 </context>
 <context>
+    <name>PublishTarget</name>
+    <message>
+        <source>“%1” is not an absolute path or an sftp:// address</source>
+        <translation>„%1“ ist weder ein absoluter Pfad noch eine sftp://-Adresse</translation>
+    </message>
+    <message>
+        <source>“%1” names a folder; add the feed&apos;s file name</source>
+        <translation>„%1“ ist ein Ordner; ergänzen Sie den Dateinamen des Feeds</translation>
+    </message>
+    <message>
+        <source>“%1” is not a valid address: %2</source>
+        <translation>„%1“ ist keine gültige Adresse: %2</translation>
+    </message>
+    <message>
+        <source>Leave the password out of the address; it is asked for when needed</source>
+        <translation>Lassen Sie das Passwort aus der Adresse weg; es wird bei Bedarf abgefragt</translation>
+    </message>
+    <message>
+        <source>The address has no user name: write it as sftp://user@host/path/feed.xml</source>
+        <translation>Der Adresse fehlt der Benutzername: schreiben Sie sftp://benutzer@host/pfad/feed.xml</translation>
+    </message>
+    <message>
+        <source>The address has no host: write it as sftp://user@host/path/feed.xml</source>
+        <translation>Der Adresse fehlt der Host: schreiben Sie sftp://benutzer@host/pfad/feed.xml</translation>
+    </message>
+    <message>
+        <source>The address has no valid port</source>
+        <translation>Die Adresse hat keinen gültigen Port</translation>
+    </message>
+    <message>
+        <source>The address has no file path: write it as sftp://user@host/path/feed.xml</source>
+        <translation>Der Adresse fehlt der Dateipfad: schreiben Sie sftp://benutzer@host/pfad/feed.xml</translation>
+    </message>
+    <message>
+        <source>No target is set</source>
+        <translation>Es ist kein Ziel festgelegt</translation>
+    </message>
+    <message>
+        <source>FTP sends the password unprotected and is not supported; use an sftp:// address</source>
+        <translation>FTP überträgt das Passwort ungeschützt und wird nicht unterstützt; verwenden Sie eine sftp://-Adresse</translation>
+    </message>
+    <message>
+        <source>A web address cannot be published to; use an sftp:// address or a local path</source>
+        <translation>An eine Webadresse kann nicht veröffentlicht werden; verwenden Sie eine sftp://-Adresse oder einen lokalen Pfad</translation>
+    </message>
+    <message>
+        <source>“%1” addresses are not supported; use an sftp:// address or a local path</source>
+        <translation>„%1“-Adressen werden nicht unterstützt; verwenden Sie eine sftp://-Adresse oder einen lokalen Pfad</translation>
+    </message>
+</context>
+<context>
     <name>RSSFeedImport</name>
     <message>
         <source>No such file or directory</source>
@@ -358,6 +424,89 @@
     <message>
         <source>%1 is changing while read</source>
         <translation>%1 ändert sich beim Lesen</translation>
+    </message>
+</context>
+<context>
+    <name>SftpUpload</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>No such file</source>
+        <translation>Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>Connection lost</source>
+        <translation>Verbindung verloren</translation>
+    </message>
+    <message>
+        <source>Operation unsupported</source>
+        <translation>Vorgang nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>Failure</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The server does not speak SFTP</source>
+        <translation>Der Server spricht kein SFTP</translation>
+    </message>
+    <message>
+        <source>The server sent a malformed SFTP reply</source>
+        <translation>Der Server hat eine fehlerhafte SFTP-Antwort gesendet</translation>
+    </message>
+    <message>
+        <source>The server sent an unexpected SFTP reply</source>
+        <translation>Der Server hat eine unerwartete SFTP-Antwort gesendet</translation>
+    </message>
+    <message>
+        <source>The server did not answer for %1 seconds</source>
+        <translation>Der Server hat %1 Sekunden lang nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>The server closed the connection</source>
+        <translation>Der Server hat die Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>The host key of %1 has changed (it now presents %2 key %3). Someone could be intercepting the connection, or the server was reinstalled; publishing stays refused until its old key is removed from known_hosts</source>
+        <translation>Der Hostschlüssel von %1 hat sich geändert (jetzt %2-Schlüssel %3). Jemand könnte die Verbindung abfangen, oder der Server wurde neu installiert; Veröffentlichen bleibt verweigert, bis der alte Schlüssel aus known_hosts entfernt ist</translation>
+    </message>
+    <message>
+        <source>The host %1 is not known and was not trusted</source>
+        <translation>Der Host %1 ist unbekannt und wurde nicht als vertrauenswürdig bestätigt</translation>
+    </message>
+    <message>
+        <source>The server refused the password of %1: %2</source>
+        <translation>Der Server hat das Passwort von %1 abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>The server refused the login of %1: %2</source>
+        <translation>Der Server hat die Anmeldung von %1 abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>Cannot connect to %1: %2</source>
+        <translation>Keine Verbindung zu %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create a file in %1: %2</source>
+        <translation>In %1 kann keine Datei angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1: %2</source>
+        <translation>%1 kann nicht ersetzt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot start an SSH session</source>
+        <translation>Es kann keine SSH-Sitzung gestartet werden</translation>
+    </message>
+    <message>
+        <source>The server offers no SFTP: %1</source>
+        <translation>Der Server bietet kein SFTP an: %1</translation>
     </message>
 </context>
 <context>

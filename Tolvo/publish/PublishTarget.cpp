@@ -1,0 +1,104 @@
+#include "PublishTarget.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QUrl>
+
+namespace {
+
+ParsedPublishTarget refused(const QString &reason)
+{
+    return { {}, Outcome::failure(reason) };
+}
+
+ParsedPublishTarget localTarget(const QString &path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return refused(
+            QCoreApplication::translate("PublishTarget", "“%1” is not an absolute path or an sftp:// address")
+                .arg(path));
+    if (path.endsWith(u'/'))
+        return refused(
+            QCoreApplication::translate("PublishTarget", "“%1” names a folder; add the feed's file name")
+                .arg(path));
+    return { { PublishTarget::Kind::Local, QDir::cleanPath(path), {}, {}, 22 }, Outcome::success() };
+}
+
+ParsedPublishTarget sftpTarget(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return refused(QCoreApplication::translate("PublishTarget", "“%1” is not a valid address: %2")
+                           .arg(text, url.errorString()));
+    if (!url.password().isEmpty())
+        return refused(QCoreApplication::translate(
+            "PublishTarget", "Leave the password out of the address; it is asked for when needed"));
+    if (url.userName().isEmpty())
+        return refused(QCoreApplication::translate(
+            "PublishTarget", "The address has no user name: write it as sftp://user@host/path/feed.xml"));
+    if (url.host().isEmpty())
+        return refused(QCoreApplication::translate(
+            "PublishTarget", "The address has no host: write it as sftp://user@host/path/feed.xml"));
+    const int port = url.port(22);
+    if (port < 1 || port > 65535)
+        return refused(QCoreApplication::translate("PublishTarget", "The address has no valid port"));
+    QString path = url.path(QUrl::FullyDecoded);
+    if (path.isEmpty() || path == u"/" || path.endsWith(u'/'))
+        return refused(QCoreApplication::translate(
+            "PublishTarget", "The address has no file path: write it as sftp://user@host/path/feed.xml"));
+    // As in other sftp:// clients, "/~/" starts a path in the user's home folder on the server,
+    // which the server takes relative paths to be in.
+    if (path.startsWith(u"/~/"))
+        path = path.mid(3);
+    return { { PublishTarget::Kind::Sftp, path, url.userName(QUrl::FullyDecoded),
+                 url.host(QUrl::FullyDecoded), port },
+        Outcome::success() };
+}
+
+} // namespace
+
+ParsedPublishTarget parsePublishTarget(const QString &typed, const QString &homeFolder)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return refused(QCoreApplication::translate("PublishTarget", "No target is set"));
+    if (text == u"~")
+        return localTarget(homeFolder + u'/');
+    if (text.startsWith(u"~/"))
+        return localTarget(homeFolder + text.mid(1));
+
+    const qsizetype schemeEnd = text.indexOf(u"://");
+    if (schemeEnd < 0)
+        return localTarget(text);
+    const QString scheme = text.left(schemeEnd).toLower();
+    if (scheme == u"sftp")
+        return sftpTarget(text);
+    if (scheme == u"file") {
+        const QUrl url(text);
+        if (url.isLocalFile())
+            return localTarget(url.toLocalFile());
+    }
+    if (scheme == u"ftp" || scheme == u"ftps")
+        return refused(QCoreApplication::translate("PublishTarget",
+            "FTP sends the password unprotected and is not supported; use an sftp:// address"));
+    if (scheme == u"http" || scheme == u"https")
+        return refused(QCoreApplication::translate(
+            "PublishTarget", "A web address cannot be published to; use an sftp:// address or a local path"));
+    return refused(QCoreApplication::translate(
+        "PublishTarget", "“%1” addresses are not supported; use an sftp:// address or a local path")
+                       .arg(scheme));
+}
+
+QString displayPublishTarget(const PublishTarget &target)
+{
+    if (target.kind == PublishTarget::Kind::Local)
+        return QDir::toNativeSeparators(target.path);
+    QUrl url;
+    url.setScheme(QStringLiteral("sftp"));
+    url.setUserName(target.user);
+    url.setHost(target.host);
+    if (target.port != 22)
+        url.setPort(target.port);
+    url.setPath(target.path.startsWith(u'/') ? target.path : QStringLiteral("/~/") + target.path);
+    return url.toDisplayString();
+}

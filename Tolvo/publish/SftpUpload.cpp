@@ -1,0 +1,686 @@
+#include "SftpUpload.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <libssh/libssh.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+// libssh (0.10, as Debian ships it) does the connection, the host keys and the logins. Its SFTP
+// client cannot send the POSIX rename, and waits for replies without a limit, so the few requests
+// an upload needs are written here, on a channel of that connection, with their own deadline.
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QString cancelledReason()
+{
+    return QCoreApplication::translate("SftpUpload", "Cancelled");
+}
+
+// Packet types and flags of SFTP version 3, the version OpenSSH's server speaks.
+enum : std::uint8_t {
+    FxpInit = 1,
+    FxpVersion = 2,
+    FxpOpen = 3,
+    FxpClose = 4,
+    FxpWrite = 6,
+    FxpRemove = 13,
+    FxpRename = 18,
+    FxpStatus = 101,
+    FxpHandle = 102,
+    FxpExtended = 200,
+};
+enum : std::uint32_t {
+    FxfWrite = 0x02,
+    FxfCreat = 0x08,
+    FxfTrunc = 0x10,
+    FxfExcl = 0x20,
+    AttrPermissions = 0x04
+};
+constexpr std::uint32_t kFxOk = 0;
+
+constexpr qsizetype kChunkSize = 64 * 1024;
+// Writes in flight at once: enough to keep the link busy, well below the channel's window.
+constexpr int kWritesInFlight = 16;
+// Replies are small; anything far larger than a write is not a reply of this protocol.
+constexpr std::uint32_t kLargestReply = 256 * 1024;
+// How often a wait looks at the cancel flag.
+constexpr std::chrono::milliseconds kPollStep { 50 };
+// Tidying up after a failure waits this long at most.
+constexpr std::chrono::milliseconds kCleanupLimit { 2000 };
+
+class Request
+{
+public:
+    explicit Request(std::uint8_t type)
+    {
+        m_bytes.resize(4);
+        m_bytes.append(static_cast<char>(type));
+    }
+
+    Request &u32(std::uint32_t value)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            m_bytes.append(static_cast<char>((value >> shift) & 0xff));
+        return *this;
+    }
+
+    Request &u64(std::uint64_t value)
+    {
+        u32(static_cast<std::uint32_t>(value >> 32));
+        return u32(static_cast<std::uint32_t>(value));
+    }
+
+    Request &string(QByteArrayView text)
+    {
+        u32(static_cast<std::uint32_t>(text.size()));
+        m_bytes.append(text);
+        return *this;
+    }
+
+    [[nodiscard]] QByteArray finish()
+    {
+        const auto length = static_cast<std::uint32_t>(m_bytes.size() - 4);
+        for (int i = 0; i < 4; ++i)
+            m_bytes[i] = static_cast<char>((length >> (24 - 8 * i)) & 0xff);
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+/// Reads the fields of a reply; a read past its end marks it as malformed.
+class ReplyReader
+{
+public:
+    explicit ReplyReader(QByteArrayView bytes)
+        : m_rest(bytes)
+    { }
+
+    std::uint32_t u32()
+    {
+        if (m_rest.size() < 4) {
+            m_ok = false;
+            return 0;
+        }
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = (value << 8) | static_cast<std::uint8_t>(m_rest[i]);
+        m_rest = m_rest.sliced(4);
+        return value;
+    }
+
+    QByteArray string()
+    {
+        const std::uint32_t length = u32();
+        if (!m_ok || length > static_cast<std::uint32_t>(m_rest.size())) {
+            m_ok = false;
+            return {};
+        }
+        QByteArray text = m_rest.first(length).toByteArray();
+        m_rest = m_rest.sliced(length);
+        return text;
+    }
+
+    [[nodiscard]] bool ok() const { return m_ok; }
+    [[nodiscard]] bool atEnd() const { return m_rest.isEmpty(); }
+
+private:
+    QByteArrayView m_rest;
+    bool m_ok = true;
+};
+
+struct Reply
+{
+    std::uint8_t type = 0;
+    std::uint32_t id = 0;
+    QByteArray body; // after the id
+};
+
+QString statusText(std::uint32_t code, const QByteArray &message)
+{
+    if (!message.isEmpty())
+        return QString::fromUtf8(message);
+    switch (code) {
+    case 2:
+        return QCoreApplication::translate("SftpUpload", "No such file");
+    case 3:
+        return QCoreApplication::translate("SftpUpload", "Permission denied");
+    case 7:
+        return QCoreApplication::translate("SftpUpload", "Connection lost");
+    case 8:
+        return QCoreApplication::translate("SftpUpload", "Operation unsupported");
+    default:
+        return QCoreApplication::translate("SftpUpload", "Failure");
+    }
+}
+
+struct SessionFree
+{
+    void operator()(ssh_session session) const
+    {
+        ssh_disconnect(session);
+        ssh_free(session);
+    }
+};
+using Session = std::unique_ptr<ssh_session_struct, SessionFree>;
+
+struct ChannelFree
+{
+    void operator()(ssh_channel channel) const { ssh_channel_free(channel); }
+};
+using Channel = std::unique_ptr<ssh_channel_struct, ChannelFree>;
+
+struct KeyFree
+{
+    void operator()(ssh_key key) const { ssh_key_free(key); }
+};
+using Key = std::unique_ptr<ssh_key_struct, KeyFree>;
+
+QString sessionError(ssh_session session)
+{
+    return QString::fromUtf8(ssh_get_error(session));
+}
+
+/// The SFTP subsystem of one channel. Every wait looks at the cancel flag and gives up after the
+/// silence limit without a byte from the server.
+class SftpChannel
+{
+public:
+    SftpChannel(ssh_session session, ssh_channel channel, std::chrono::milliseconds silenceLimit,
+        const std::atomic<bool> &cancelled)
+        : m_session(session)
+        , m_channel(channel)
+        , m_silenceLimit(silenceLimit)
+        , m_cancelled(cancelled)
+    { }
+
+    [[nodiscard]] Outcome start()
+    {
+        if (Outcome sent = send(Request(FxpInit).u32(3).finish()); !sent.ok())
+            return sent;
+        Reply version;
+        if (Outcome received = receive(version); !received.ok())
+            return received;
+        if (version.type != FxpVersion)
+            return Outcome::failure(
+                QCoreApplication::translate("SftpUpload", "The server does not speak SFTP"));
+        // The version's reply has no id: what was read as one is the version number.
+        ReplyReader reader(version.body);
+        while (reader.ok() && !reader.atEnd()) {
+            const QByteArray name = reader.string();
+            const QByteArray data = reader.string();
+            if (reader.ok())
+                m_extensions.append(name);
+        }
+        return Outcome::success();
+    }
+
+    [[nodiscard]] bool hasExtension(QByteArrayView name) const { return m_extensions.contains(name); }
+
+    [[nodiscard]] std::uint32_t nextId() { return m_nextId++; }
+
+    [[nodiscard]] Outcome send(const QByteArray &packet)
+    {
+        const Clock::time_point silentSince = Clock::now();
+        // Waiting for room here, rather than inside libssh's write, keeps the wait cancellable.
+        while (ssh_channel_window_size(m_channel) < static_cast<std::uint32_t>(packet.size())) {
+            if (Outcome waited = wait(silentSince); !waited.ok())
+                return waited;
+        }
+        qsizetype written = 0;
+        while (written < packet.size()) {
+            const int n = ssh_channel_write(
+                m_channel, packet.constData() + written, static_cast<std::uint32_t>(packet.size() - written));
+            if (n < 0) {
+                m_lost = true;
+                return Outcome::failure(sessionError(m_session));
+            }
+            written += n;
+        }
+        return Outcome::success();
+    }
+
+    [[nodiscard]] Outcome receive(Reply &reply)
+    {
+        Clock::time_point silentSince = Clock::now();
+        while (true) {
+            if (m_incoming.size() >= 4) {
+                ReplyReader header(m_incoming);
+                const std::uint32_t length = header.u32();
+                if (length < 5 || length > kLargestReply)
+                    return Outcome::failure(
+                        QCoreApplication::translate("SftpUpload", "The server sent a malformed SFTP reply"));
+                if (m_incoming.size() >= 4 + qsizetype(length)) {
+                    reply.type = static_cast<std::uint8_t>(m_incoming[4]);
+                    ReplyReader body(QByteArrayView(m_incoming).sliced(5, length - 1));
+                    reply.id = body.u32();
+                    reply.body = m_incoming.sliced(9, length - 5);
+                    m_incoming.remove(0, 4 + length);
+                    return Outcome::success();
+                }
+            }
+            const qsizetype before = m_incoming.size();
+            if (Outcome waited = wait(silentSince); !waited.ok())
+                return waited;
+            if (m_incoming.size() != before)
+                silentSince = Clock::now();
+        }
+    }
+
+    /// The reply to request `id` as an outcome: a status of success, or the server's reason.
+    /// Replies to earlier requests still on their way, as after a failed write, are passed over.
+    [[nodiscard]] Outcome receiveStatus(std::uint32_t id)
+    {
+        Reply reply;
+        do {
+            if (Outcome received = receive(reply); !received.ok())
+                return received;
+        } while (reply.id < id);
+        return statusOf(reply, id);
+    }
+
+    [[nodiscard]] static Outcome statusOf(const Reply &reply, std::uint32_t id)
+    {
+        ReplyReader reader(reply.body);
+        const std::uint32_t code = reader.u32();
+        const QByteArray message = reader.string();
+        if (reply.type != FxpStatus || reply.id != id || !reader.ok())
+            return Outcome::failure(
+                QCoreApplication::translate("SftpUpload", "The server sent an unexpected SFTP reply"));
+        return code == kFxOk ? Outcome::success() : Outcome::failure(statusText(code, message));
+    }
+
+    /// Whether the connection failed or went silent: nothing more can be asked of the server.
+    [[nodiscard]] bool lost() const { return m_lost; }
+
+    /// From now on waits end after `limit` and no longer look at the cancel flag: for tidying up.
+    void limitWaits(std::chrono::milliseconds limit)
+    {
+        m_silenceLimit = limit;
+        m_ignoreCancel = true;
+    }
+
+private:
+    /// Reads what has arrived, waiting one poll step for it at most.
+    [[nodiscard]] Outcome wait(Clock::time_point silentSince)
+    {
+        if (!m_ignoreCancel && m_cancelled.load())
+            return Outcome::failure(cancelledReason());
+        m_lost = true; // until this wait is over
+        if (Clock::now() - silentSince > m_silenceLimit) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_silenceLimit).count();
+            return Outcome::failure(
+                QCoreApplication::translate("SftpUpload", "The server did not answer for %1 seconds")
+                    .arg(seconds));
+        }
+        const int available = ssh_channel_poll_timeout(m_channel, int(kPollStep.count()), 0);
+        if (available == SSH_ERROR)
+            return Outcome::failure(sessionError(m_session));
+        if (available == SSH_EOF)
+            return Outcome::failure(
+                QCoreApplication::translate("SftpUpload", "The server closed the connection"));
+        if (available > 0) {
+            const qsizetype before = m_incoming.size();
+            m_incoming.resize(before + available);
+            const int n = ssh_channel_read_nonblocking(
+                m_channel, m_incoming.data() + before, static_cast<std::uint32_t>(available), 0);
+            if (n < 0) {
+                m_incoming.resize(before);
+                return Outcome::failure(sessionError(m_session));
+            }
+            m_incoming.resize(before + n);
+        }
+        m_lost = false;
+        return Outcome::success();
+    }
+
+    ssh_session m_session;
+    ssh_channel m_channel;
+    std::chrono::milliseconds m_silenceLimit;
+    const std::atomic<bool> &m_cancelled;
+    bool m_ignoreCancel = false;
+    bool m_lost = false;
+    QByteArray m_incoming;
+    QList<QByteArray> m_extensions;
+    std::uint32_t m_nextId = 1;
+};
+
+/// "ssh-ed25519" as ssh names it to people: "ED25519".
+QString keyTypeName(ssh_key key)
+{
+    QString name = QString::fromLatin1(ssh_key_type_to_char(ssh_key_type(key)));
+    if (name.startsWith(u"ssh-"))
+        name = name.mid(4);
+    if (name.startsWith(u"ecdsa"))
+        name = QStringLiteral("ecdsa");
+    return name.toUpper();
+}
+
+Outcome checkHostKey(ssh_session session, const PublishTarget &target, const SftpQuestions &questions)
+{
+    ssh_key rawKey = nullptr;
+    if (ssh_get_server_publickey(session, &rawKey) != SSH_OK)
+        return Outcome::failure(sessionError(session));
+    const Key key(rawKey);
+    unsigned char *hash = nullptr;
+    size_t hashLength = 0;
+    if (ssh_get_publickey_hash(key.get(), SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) != SSH_OK)
+        return Outcome::failure(sessionError(session));
+    char *printed = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, hashLength);
+    ssh_clean_pubkey_hash(&hash);
+    const QString fingerprint = QString::fromLatin1(printed);
+    ssh_string_free_char(printed);
+    const QString keyType = keyTypeName(key.get());
+
+    switch (ssh_session_is_known_server(session)) {
+    case SSH_KNOWN_HOSTS_OK:
+        return Outcome::success();
+    case SSH_KNOWN_HOSTS_CHANGED:
+    case SSH_KNOWN_HOSTS_OTHER:
+        return Outcome::failure(QCoreApplication::translate("SftpUpload",
+            "The host key of %1 has changed (it now presents %2 key %3). Someone could be intercepting "
+            "the connection, or the server was reinstalled; publishing stays refused until its old key is "
+            "removed from known_hosts")
+                                    .arg(target.host, keyType, fingerprint));
+    case SSH_KNOWN_HOSTS_NOT_FOUND:
+    case SSH_KNOWN_HOSTS_UNKNOWN:
+        if (!questions.trustHost || !questions.trustHost(target.host, keyType, fingerprint))
+            return Outcome::failure(
+                QCoreApplication::translate("SftpUpload", "The host %1 is not known and was not trusted")
+                    .arg(target.host));
+        if (ssh_session_update_known_hosts(session) != SSH_OK)
+            return Outcome::failure(sessionError(session));
+        return Outcome::success();
+    case SSH_KNOWN_HOSTS_ERROR:
+        break;
+    }
+    return Outcome::failure(sessionError(session));
+}
+
+Outcome loginWithPassword(
+    ssh_session session, int methods, const PublishTarget &target, const SftpQuestions &questions)
+{
+    std::optional<QString> typed
+        = questions.password ? questions.password(target.user, target.host) : std::nullopt;
+    if (!typed)
+        return Outcome::failure(cancelledReason());
+    QByteArray password = typed->toUtf8();
+    typed->fill(u'\0');
+    int rc = SSH_AUTH_DENIED;
+    if (methods & SSH_AUTH_METHOD_PASSWORD) {
+        rc = ssh_userauth_password(session, nullptr, password.constData());
+    } else {
+        // Servers that hand passwords to PAM ask for them as keyboard-interactive prompts.
+        rc = ssh_userauth_kbdint(session, nullptr, nullptr);
+        while (rc == SSH_AUTH_INFO) {
+            const int prompts = ssh_userauth_kbdint_getnprompts(session);
+            for (int i = 0; i < prompts; ++i)
+                ssh_userauth_kbdint_setanswer(session, unsigned(i), password.constData());
+            rc = ssh_userauth_kbdint(session, nullptr, nullptr);
+        }
+    }
+    password.fill('\0');
+    if (rc == SSH_AUTH_SUCCESS)
+        return Outcome::success();
+    return Outcome::failure(
+        QCoreApplication::translate("SftpUpload", "The server refused the password of %1: %2")
+            .arg(target.user, sessionError(session)));
+}
+
+Outcome login(ssh_session session, const PublishTarget &target, const SftpSettings &settings,
+    const SftpQuestions &questions)
+{
+    int rc = ssh_userauth_none(session, nullptr);
+    if (rc == SSH_AUTH_SUCCESS)
+        return Outcome::success();
+    if (rc == SSH_AUTH_ERROR)
+        return Outcome::failure(sessionError(session));
+    const int methods = ssh_userauth_list(session, nullptr);
+
+    if (methods & SSH_AUTH_METHOD_PUBLICKEY) {
+        if (!qEnvironmentVariableIsEmpty("SSH_AUTH_SOCK")) {
+            rc = ssh_userauth_agent(session, nullptr);
+            if (rc == SSH_AUTH_SUCCESS)
+                return Outcome::success();
+        }
+        for (const char *name : { "id_ed25519", "id_ecdsa", "id_rsa" }) {
+            const QString path = QDir(settings.sshFolder).filePath(QString::fromLatin1(name));
+            if (!QFileInfo::exists(path))
+                continue;
+            ssh_key rawKey = nullptr;
+            // A key with a passphrase does not load without one and is passed over.
+            if (ssh_pki_import_privkey_file(
+                    QFile::encodeName(path).constData(), nullptr, nullptr, nullptr, &rawKey)
+                != SSH_OK)
+                continue;
+            const Key key(rawKey);
+            rc = ssh_userauth_publickey(session, nullptr, key.get());
+            if (rc == SSH_AUTH_SUCCESS)
+                return Outcome::success();
+            if (rc == SSH_AUTH_ERROR)
+                return Outcome::failure(sessionError(session));
+        }
+    }
+    if (methods & (SSH_AUTH_METHOD_PASSWORD | SSH_AUTH_METHOD_INTERACTIVE))
+        return loginWithPassword(session, methods, target, questions);
+    return Outcome::failure(
+        QCoreApplication::translate("SftpUpload", "The server refused the login of %1: %2")
+            .arg(target.user, sessionError(session)));
+}
+
+Outcome connect(ssh_session session, const PublishTarget &target, const SftpSettings &settings)
+{
+    const QByteArray host = target.host.toUtf8();
+    const QByteArray user = target.user.toUtf8();
+    const QByteArray sshFolder = QFile::encodeName(settings.sshFolder);
+    const QByteArray knownHosts
+        = QFile::encodeName(QDir(settings.sshFolder).filePath(QStringLiteral("known_hosts")));
+    const unsigned int port = unsigned(target.port);
+    const long seconds
+        = long(std::chrono::duration_cast<std::chrono::seconds>(settings.silenceLimit).count());
+    const long microseconds = long((settings.silenceLimit - std::chrono::seconds(seconds)).count() * 1000);
+    const bool no = false;
+    const int yes = 1;
+    // The folder is given, not looked up: libssh would take the home folder from the password
+    // database, not from HOME as the rest of the app does. ssh's config file is not read.
+    if (ssh_options_set(session, SSH_OPTIONS_HOST, host.constData()) != SSH_OK
+        || ssh_options_set(session, SSH_OPTIONS_PORT, &port) != SSH_OK
+        || ssh_options_set(session, SSH_OPTIONS_USER, user.constData()) != SSH_OK
+        || ssh_options_set(session, SSH_OPTIONS_SSH_DIR, sshFolder.constData()) != SSH_OK
+        || ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData()) != SSH_OK
+        || ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &seconds) != SSH_OK
+        || ssh_options_set(session, SSH_OPTIONS_TIMEOUT_USEC, &microseconds) != SSH_OK
+        || ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &no) != SSH_OK
+        || ssh_options_set(session, SSH_OPTIONS_NODELAY, &yes) != SSH_OK)
+        return Outcome::failure(sessionError(session));
+    if (ssh_connect(session) != SSH_OK)
+        return Outcome::failure(QCoreApplication::translate("SftpUpload", "Cannot connect to %1: %2")
+                                    .arg(target.host, sessionError(session)));
+    return Outcome::success();
+}
+
+QByteArray temporaryPath(const QString &target)
+{
+    const qsizetype slash = target.lastIndexOf(u'/');
+    const QString folder = target.left(slash + 1);
+    const QString name = target.mid(slash + 1);
+    const QString suffix = QString::number(QRandomGenerator::system()->generate64(), 16);
+    return (folder + u'.' + name + QStringLiteral(".tolvo-") + suffix).toUtf8();
+}
+
+QString folderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? (slash == 0 ? QStringLiteral("/") : QStringLiteral("~")) : path.left(slash);
+}
+
+/// Writes the parts to the open file `handle`, several writes in flight at once.
+Outcome writeParts(SftpChannel &sftp, const QByteArray &handle, std::span<const QByteArray> parts)
+{
+    QList<std::uint32_t> inFlight;
+    std::uint64_t offset = 0;
+    const auto settleOldest = [&]() {
+        const std::uint32_t id = inFlight.takeFirst();
+        return sftp.receiveStatus(id);
+    };
+    for (const QByteArray &part : parts) {
+        for (qsizetype at = 0; at < part.size(); at += kChunkSize) {
+            if (inFlight.size() == kWritesInFlight) {
+                if (Outcome settled = settleOldest(); !settled.ok())
+                    return settled;
+            }
+            const QByteArrayView chunk
+                = QByteArrayView(part).sliced(at, std::min(kChunkSize, part.size() - at));
+            const std::uint32_t id = sftp.nextId();
+            if (Outcome sent
+                = sftp.send(Request(FxpWrite).u32(id).string(handle).u64(offset).string(chunk).finish());
+                !sent.ok())
+                return sent;
+            inFlight.append(id);
+            offset += std::uint64_t(chunk.size());
+        }
+    }
+    while (!inFlight.isEmpty()) {
+        if (Outcome settled = settleOldest(); !settled.ok())
+            return settled;
+    }
+    return Outcome::success();
+}
+
+Outcome replace(SftpChannel &sftp, const QByteArray &from, const QByteArray &to)
+{
+    if (sftp.hasExtension("posix-rename@openssh.com")) {
+        const std::uint32_t id = sftp.nextId();
+        if (Outcome sent = sftp.send(Request(FxpExtended)
+                                         .u32(id)
+                                         .string("posix-rename@openssh.com")
+                                         .string(from)
+                                         .string(to)
+                                         .finish());
+            !sent.ok())
+            return sent;
+        return sftp.receiveStatus(id);
+    }
+    // Without it a rename refuses to replace a file: the old one goes first.
+    std::uint32_t id = sftp.nextId();
+    if (Outcome sent = sftp.send(Request(FxpRename).u32(id).string(from).string(to).finish()); !sent.ok())
+        return sent;
+    if (sftp.receiveStatus(id).ok())
+        return Outcome::success();
+    id = sftp.nextId();
+    if (Outcome sent = sftp.send(Request(FxpRemove).u32(id).string(to).finish()); !sent.ok())
+        return sent;
+    if (Outcome removed = sftp.receiveStatus(id); !removed.ok())
+        return removed;
+    id = sftp.nextId();
+    if (Outcome sent = sftp.send(Request(FxpRename).u32(id).string(from).string(to).finish()); !sent.ok())
+        return sent;
+    return sftp.receiveStatus(id);
+}
+
+/// Uploads through an open SFTP channel; on failure, removes what it left behind if it can.
+Outcome upload(SftpChannel &sftp, const QString &target, std::span<const QByteArray> parts)
+{
+    const QByteArray temporary = temporaryPath(target);
+    const std::uint32_t openId = sftp.nextId();
+    if (Outcome sent = sftp.send(Request(FxpOpen)
+                                     .u32(openId)
+                                     .string(temporary)
+                                     .u32(FxfWrite | FxfCreat | FxfTrunc | FxfExcl)
+                                     .u32(AttrPermissions)
+                                     .u32(0644)
+                                     .finish());
+        !sent.ok())
+        return sent;
+    Reply opened;
+    if (Outcome received = sftp.receive(opened); !received.ok())
+        return received;
+    if (opened.type != FxpHandle) {
+        const Outcome refused = SftpChannel::statusOf(opened, openId);
+        return Outcome::failure(QCoreApplication::translate("SftpUpload", "Cannot create a file in %1: %2")
+                                    .arg(folderOf(target), refused.error));
+    }
+    ReplyReader handleReader(opened.body);
+    const QByteArray handle = handleReader.string();
+    if (!handleReader.ok() || opened.id != openId)
+        return Outcome::failure(
+            QCoreApplication::translate("SftpUpload", "The server sent an unexpected SFTP reply"));
+
+    bool open = true;
+    const auto close = [&]() {
+        open = false;
+        const std::uint32_t id = sftp.nextId();
+        if (Outcome sent = sftp.send(Request(FxpClose).u32(id).string(handle).finish()); !sent.ok())
+            return sent;
+        return sftp.receiveStatus(id);
+    };
+    Outcome outcome = writeParts(sftp, handle, parts);
+    if (outcome.ok() && sftp.hasExtension("fsync@openssh.com")) {
+        // On the server's disk before it is renamed, so a crash there cannot leave a short feed.
+        const std::uint32_t id = sftp.nextId();
+        outcome = sftp.send(Request(FxpExtended).u32(id).string("fsync@openssh.com").string(handle).finish());
+        if (outcome.ok())
+            outcome = sftp.receiveStatus(id);
+    }
+    if (outcome.ok())
+        outcome = close();
+    if (outcome.ok()) {
+        outcome = replace(sftp, temporary, target.toUtf8());
+        if (!outcome.ok())
+            outcome = Outcome::failure(QCoreApplication::translate("SftpUpload", "Cannot replace %1: %2")
+                                           .arg(target, outcome.error));
+        else
+            return outcome;
+    }
+
+    if (sftp.lost())
+        return outcome;
+    sftp.limitWaits(kCleanupLimit);
+    if (open)
+        (void)close();
+    const std::uint32_t id = sftp.nextId();
+    if (sftp.send(Request(FxpRemove).u32(id).string(temporary).finish()).ok())
+        (void)sftp.receiveStatus(id);
+    return outcome;
+}
+
+} // namespace
+
+Outcome uploadOverSftp(const PublishTarget &target, std::span<const QByteArray> parts,
+    const SftpSettings &settings, const SftpQuestions &questions, const std::atomic<bool> &cancelled)
+{
+    const Session session(ssh_new());
+    if (!session)
+        return Outcome::failure(QCoreApplication::translate("SftpUpload", "Cannot start an SSH session"));
+    if (Outcome connected = connect(session.get(), target, settings); !connected.ok())
+        return connected;
+    if (cancelled.load())
+        return Outcome::failure(cancelledReason());
+    if (Outcome trusted = checkHostKey(session.get(), target, questions); !trusted.ok())
+        return trusted;
+    if (cancelled.load())
+        return Outcome::failure(cancelledReason());
+    if (Outcome loggedIn = login(session.get(), target, settings, questions); !loggedIn.ok())
+        return loggedIn;
+    if (cancelled.load())
+        return Outcome::failure(cancelledReason());
+
+    const Channel channel(ssh_channel_new(session.get()));
+    if (!channel || ssh_channel_open_session(channel.get()) != SSH_OK
+        || ssh_channel_request_subsystem(channel.get(), "sftp") != SSH_OK)
+        return Outcome::failure(QCoreApplication::translate("SftpUpload", "The server offers no SFTP: %1")
+                                    .arg(sessionError(session.get())));
+    SftpChannel sftp(session.get(), channel.get(), settings.silenceLimit, cancelled);
+    if (Outcome started = sftp.start(); !started.ok())
+        return started;
+    return upload(sftp, target.path, parts);
+}

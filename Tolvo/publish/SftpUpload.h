@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PublishTarget.h"
+#include "platform/Outcome.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <span>
+
+/// What an upload asks the person at the window. Called on the uploading thread; each call may
+/// block until answered.
+struct SftpQuestions
+{
+    /// Whether to trust, and remember in known_hosts, a host whose key is not known yet.
+    std::function<bool(const QString &host, const QString &keyType, const QString &fingerprint)> trustHost;
+    /// The password of user at host; nothing gives up.
+    std::function<std::optional<QString>(const QString &user, const QString &host)> password;
+};
+
+/// How an upload finds the user's keys and known hosts, and how long it waits for the server.
+struct SftpSettings
+{
+    QString sshFolder; // usually ~/.ssh: known_hosts, id_ed25519, id_ecdsa, id_rsa
+    std::chrono::milliseconds silenceLimit { std::chrono::seconds(30) };
+};
+
+/// Writes the parts, one after another, to the target's file on its SFTP server: first to a
+/// temporary file in the same folder, then renamed over the target in one step (the server's POSIX
+/// rename where it has one, else remove then rename), so a reader gets the old file or the new
+/// one, never a part. The host key is checked against known_hosts (an unknown one is asked about,
+/// a changed one refused); the user is authenticated by the ssh agent, the default keys, then a
+/// password, as ssh does. Returns the reason of the first failure; a failure, a server silent for
+/// longer than the limit or `cancelled` turning true leave the target's file as it was.
+[[nodiscard]] Outcome uploadOverSftp(const PublishTarget &target, std::span<const QByteArray> parts,
+    const SftpSettings &settings, const SftpQuestions &questions, const std::atomic<bool> &cancelled);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+/// A real OpenSSH server (Debian's sshd) on a free port of 127.0.0.1, letting this process's user
+/// in with a key made for it, and serving SFTP. Its host key, the client key and its files live in
+/// a temporary folder. Works as root and as any other user; stops when destroyed.
+class SshServer
+{
+public:
+    SshServer();
+    ~SshServer();
+    SshServer(const SshServer &) = delete;
+    SshServer &operator=(const SshServer &) = delete;
+
+    /// Empty when the server runs; else why it does not.
+    [[nodiscard]] QString failure() const { return m_failure; }
+    [[nodiscard]] int port() const { return m_port; }
+    [[nodiscard]] QString user() const { return m_user; }
+    /// A folder the server's user can write to, for published files.
+    [[nodiscard]] QString siteFolder() const;
+    /// sftp://user@127.0.0.1:port/<siteFolder>/name
+    [[nodiscard]] QString sftpAddress(const QString &name) const;
+    /// The private key the server accepts.
+    [[nodiscard]] QString clientKey() const;
+    /// The server's host key as a known_hosts line.
+    [[nodiscard]] QByteArray knownHostsLine() const;
+    /// The host key's fingerprint as ssh prints it, "SHA256:…".
+    [[nodiscard]] QString fingerprint() const;
+
+    /// Makes a new host key and restarts on the same port.
+    [[nodiscard]] bool changeHostKey();
+    /// Kills the server and every session it serves, as a crash would.
+    void kill();
+    /// Stops, or resumes, the server and its sessions, so that it goes silent.
+    void pause(bool paused);
+
+    /// Makes a key pair with ssh-keygen at path (and path.pub); false when it cannot.
+    [[nodiscard]] static bool makeKey(const QString &path);
+
+private:
+    [[nodiscard]] bool start();
+    [[nodiscard]] QList<qint64> processes() const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_sshd;
+    QString m_failure;
+    QString m_user;
+    int m_port = 0;
+};

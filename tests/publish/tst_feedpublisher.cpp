@@ -1,0 +1,431 @@
+#include "SshServer.h"
+#include "TestEnvironment.h"
+#include "TestPosts.h"
+
+#include "feed/RSSFeedWriter.h"
+#include "publish/FeedPublisher.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+/// Publishing to a real OpenSSH server on 127.0.0.1 and to local files.
+class FeedPublisherTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstPublishWritesWhatExportWrites();
+    void laterPublishReplacesTheFeed();
+    void unknownHostNeedsConsent_data();
+    void unknownHostNeedsConsent();
+    void changedHostKeyIsRefused();
+    void wrongKeyIsRefusedWithTheServersReason();
+    void interruptedUploadKeepsTheOldFeed_data();
+    void interruptedUploadKeepsTheOldFeed();
+    void silentServerFailsAfterTheLimit();
+    void quickChangesCoalesce();
+    void localTargetIsWrittenAtomically();
+    void localTargetFailures_data();
+    void localTargetFailures();
+
+private:
+    [[nodiscard]] RSSSettings settingsFor(const QString &target) const;
+    void trustServer() const;
+    void useClientKey(const QString &key) const;
+    [[nodiscard]] QStringList siteFiles() const;
+    /// Publishes and waits for the outcome.
+    [[nodiscard]] Outcome publish(
+        FeedPublisher &publisher, const RSSSettings &settings, const QList<BlogPost> &posts);
+
+    std::unique_ptr<SshServer> m_server;
+    std::unique_ptr<TemporaryHome> m_home;
+};
+
+namespace {
+
+QList<BlogPost> postsTitled(const QStringList &titles)
+{
+    QList<BlogPost> posts;
+    for (const QString &title : titles)
+        posts.append(makeTestPost(title));
+    return posts;
+}
+
+/// About ten megabytes of feed.
+QList<BlogPost> largePosts()
+{
+    QList<BlogPost> posts;
+    for (int i = 0; i < 2000; ++i) {
+        BlogPost post = makeTestPost(QStringLiteral("Post %1").arg(i));
+        post.description = QString(5000, QChar(u'a' + i % 26));
+        posts.append(post);
+    }
+    return posts;
+}
+
+QByteArray exported(const RSSSettings &settings, const QList<BlogPost> &posts)
+{
+    return renderRSSFeed(settings, posts);
+}
+
+} // namespace
+
+void FeedPublisherTest::initTestCase()
+{
+    // The developer's own agent would log in with keys this test does not control.
+    qunsetenv("SSH_AUTH_SOCK");
+    m_server = std::make_unique<SshServer>();
+    QVERIFY2(m_server->failure().isEmpty(), qPrintable(m_server->failure()));
+}
+
+void FeedPublisherTest::init()
+{
+    QVERIFY2(m_server->failure().isEmpty(), qPrintable(m_server->failure()));
+    m_home = std::make_unique<TemporaryHome>();
+    QVERIFY(QDir().mkpath(m_home->path() + "/.ssh"));
+    useClientKey(m_server->clientKey());
+    for (const QString &name : QDir(m_server->siteFolder()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY(QFile::remove(QDir(m_server->siteFolder()).filePath(name)));
+}
+
+void FeedPublisherTest::cleanup()
+{
+    m_home.reset();
+}
+
+RSSSettings FeedPublisherTest::settingsFor(const QString &target) const
+{
+    RSSSettings settings { QStringLiteral("Ann's blog"), QStringLiteral("https://ann.example"),
+        QStringLiteral("Notes"), target, false };
+    return settings;
+}
+
+void FeedPublisherTest::trustServer() const
+{
+    writeFile(m_home->path() + "/.ssh/known_hosts", m_server->knownHostsLine());
+}
+
+void FeedPublisherTest::useClientKey(const QString &key) const
+{
+    const QString installed = m_home->path() + "/.ssh/id_ed25519";
+    QFile::remove(installed);
+    QVERIFY(QFile::copy(key, installed));
+    QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QStringList FeedPublisherTest::siteFiles() const
+{
+    return QDir(m_server->siteFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+Outcome FeedPublisherTest::publish(
+    FeedPublisher &publisher, const RSSSettings &settings, const QList<BlogPost> &posts)
+{
+    QSignalSpy finished(&publisher, &FeedPublisher::finished);
+    publisher.publish(settings, posts);
+    if (finished.isEmpty() && !finished.wait(30000))
+        return Outcome::failure(QStringLiteral("no outcome within 30 seconds"));
+    return finished.constFirst().constFirst().value<Outcome>();
+}
+
+void FeedPublisherTest::firstPublishWritesWhatExportWrites()
+{
+    trustServer();
+    FeedPublisher publisher;
+    QSignalSpy running(&publisher, &FeedPublisher::runningChanged);
+    const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
+    const QList<BlogPost> posts = postsTitled({ "Café ☕", "Second <post> & more" });
+
+    const Outcome outcome = publish(publisher, settings, posts);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), exported(settings, posts));
+    QCOMPARE(siteFiles(), QStringList { "feed.xml" });
+    QVERIFY(!publisher.failed());
+    QVERIFY2(publisher.message().startsWith("Published to " + m_server->sftpAddress("feed.xml") + " at "),
+        qPrintable(publisher.message()));
+    QCOMPARE(running.count(), 2);
+    QVERIFY(!publisher.running());
+}
+
+void FeedPublisherTest::laterPublishReplacesTheFeed()
+{
+    trustServer();
+    FeedPublisher publisher;
+    const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
+    const QList<BlogPost> longer = postsTitled({ "One", "Two", "Three", "Four" });
+    QVERIFY(publish(publisher, settings, longer).ok());
+
+    const QList<BlogPost> shorter = postsTitled({ "Only" });
+    const Outcome outcome = publish(publisher, settings, shorter);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), exported(settings, shorter));
+    QCOMPARE(siteFiles(), QStringList { "feed.xml" });
+}
+
+void FeedPublisherTest::unknownHostNeedsConsent_data()
+{
+    QTest::addColumn<bool>("knownHostsExists");
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("no known_hosts, refused") << false << false;
+    QTest::newRow("no known_hosts, trusted") << false << true;
+    QTest::newRow("empty known_hosts, refused") << true << false;
+    QTest::newRow("empty known_hosts, trusted") << true << true;
+}
+
+void FeedPublisherTest::unknownHostNeedsConsent()
+{
+    QFETCH(bool, knownHostsExists);
+    QFETCH(bool, trusted);
+    const QString knownHosts = m_home->path() + "/.ssh/known_hosts";
+    if (knownHostsExists)
+        writeFile(knownHosts, {});
+
+    FeedPublisher publisher;
+    QSignalSpy asked(&publisher, &FeedPublisher::hostKeyQuestion);
+    connect(&publisher, &FeedPublisher::hostKeyQuestion, &publisher,
+        [&](const QString &, const QString &, const QString &) { publisher.answerHostKey(trusted); });
+    const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
+    const QList<BlogPost> posts = postsTitled({ "Hello" });
+    const Outcome outcome = publish(publisher, settings, posts);
+
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked[0][0].toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(asked[0][1].toString(), QStringLiteral("ED25519"));
+    QCOMPARE(asked[0][2].toString(), m_server->fingerprint());
+    QVERIFY(asked[0][2].toString().startsWith("SHA256:"));
+    if (!trusted) {
+        QVERIFY(!outcome.ok());
+        QVERIFY2(publisher.message().startsWith("Could not publish: "), qPrintable(publisher.message()));
+        QVERIFY2(outcome.error.contains("not known"), qPrintable(outcome.error));
+        QVERIFY(siteFiles().isEmpty());
+        QVERIFY(!readFile(knownHosts).contains(m_server->knownHostsLine().split(' ').value(2)));
+        return;
+    }
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), exported(settings, posts));
+    QVERIFY(readFile(knownHosts).contains(m_server->knownHostsLine().split(' ').value(2).trimmed()));
+    // Remembered: the next publish asks nothing.
+    QVERIFY(publish(publisher, settings, posts).ok());
+    QCOMPARE(asked.count(), 1);
+}
+
+void FeedPublisherTest::changedHostKeyIsRefused()
+{
+    trustServer();
+    const QByteArray knownBefore = readFile(m_home->path() + "/.ssh/known_hosts");
+    QVERIFY(m_server->changeHostKey());
+    FeedPublisher publisher;
+    QSignalSpy asked(&publisher, &FeedPublisher::hostKeyQuestion);
+    const Outcome outcome
+        = publish(publisher, settingsFor(m_server->sftpAddress("feed.xml")), postsTitled({ "Hi" }));
+
+    QVERIFY(!outcome.ok());
+    QVERIFY2(outcome.error.contains("host key of 127.0.0.1 has changed"), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains(m_server->fingerprint()), qPrintable(outcome.error));
+    QCOMPARE(asked.count(), 0);
+    QVERIFY(siteFiles().isEmpty());
+    QCOMPARE(readFile(m_home->path() + "/.ssh/known_hosts"), knownBefore);
+}
+
+void FeedPublisherTest::wrongKeyIsRefusedWithTheServersReason()
+{
+    trustServer();
+    QTemporaryDir keys;
+    QVERIFY(SshServer::makeKey(keys.filePath("other")));
+    useClientKey(keys.filePath("other"));
+    FeedPublisher publisher;
+    QSignalSpy passwordAsked(&publisher, &FeedPublisher::passwordQuestion);
+    const Outcome outcome
+        = publish(publisher, settingsFor(m_server->sftpAddress("feed.xml")), postsTitled({ "Hi" }));
+
+    QVERIFY(!outcome.ok());
+    // The server's answer: access denied, and the one method it would take.
+    QVERIFY2(outcome.error.contains("refused the login of " + m_server->user()), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains("Access denied", Qt::CaseInsensitive), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains("publickey"), qPrintable(outcome.error));
+    QCOMPARE(passwordAsked.count(), 0);
+    QVERIFY(siteFiles().isEmpty());
+}
+
+void FeedPublisherTest::interruptedUploadKeepsTheOldFeed_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("server killed") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void FeedPublisherTest::interruptedUploadKeepsTheOldFeed()
+{
+    QFETCH(bool, cancel);
+    trustServer();
+    FeedPublisher publisher;
+    const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
+    const QList<BlogPost> old = postsTitled({ "Old" });
+    QVERIFY(publish(publisher, settings, old).ok());
+    const QByteArray oldFeed = readFile(m_server->siteFolder() + "/feed.xml");
+
+    const QList<BlogPost> large = largePosts();
+    QVERIFY(exported(settings, large).size() > 10'000'000);
+    QSignalSpy finished(&publisher, &FeedPublisher::finished);
+    publisher.publish(settings, large);
+
+    // Interrupted once the temporary file has taken some bytes, well before its end.
+    QElapsedTimer waited;
+    waited.start();
+    bool started = false;
+    while (!started && waited.elapsed() < 20000) {
+        for (const QFileInfo &file : QDir(m_server->siteFolder()).entryInfoList(QDir::Files | QDir::Hidden))
+            started = started || (file.fileName() != "feed.xml" && file.size() > 0);
+        QThread::usleep(100);
+    }
+    QVERIFY(started);
+    if (cancel) {
+        publisher.cancel();
+        // At once: no waiting for the worker.
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!publisher.running());
+        QCOMPARE(publisher.message(), QStringLiteral("Could not publish: Cancelled"));
+    } else {
+        m_server->kill();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(publisher.failed());
+        QVERIFY2(publisher.message().startsWith("Could not publish: "), qPrintable(publisher.message()));
+    }
+    QVERIFY(publisher.failed());
+    QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), oldFeed);
+
+    if (cancel) {
+        // The upload stops and takes its temporary file away; the server is still there to do it.
+        QTRY_COMPARE_WITH_TIMEOUT(siteFiles(), QStringList { "feed.xml" }, 10000);
+        QCOMPARE(finished.count(), 1);
+    } else {
+        // The next cases need a server again.
+        m_server = std::make_unique<SshServer>();
+        QVERIFY2(m_server->failure().isEmpty(), qPrintable(m_server->failure()));
+    }
+}
+
+void FeedPublisherTest::silentServerFailsAfterTheLimit()
+{
+    trustServer();
+    FeedPublisher publisher(2s);
+    const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
+    QVERIFY(publish(publisher, settings, postsTitled({ "Old" })).ok());
+    const QByteArray oldFeed = readFile(m_server->siteFolder() + "/feed.xml");
+
+    QSignalSpy finished(&publisher, &FeedPublisher::finished);
+    publisher.publish(settings, largePosts());
+    QElapsedTimer waited;
+    waited.start();
+    bool started = false;
+    while (!started && waited.elapsed() < 20000) {
+        for (const QFileInfo &file : QDir(m_server->siteFolder()).entryInfoList(QDir::Files | QDir::Hidden))
+            started = started || (file.fileName() != "feed.xml" && file.size() > 0);
+        QThread::usleep(100);
+    }
+    QVERIFY(started);
+    m_server->pause(true);
+    QElapsedTimer silent;
+    silent.start();
+    QVERIFY(finished.wait(20000));
+    const qint64 took = silent.elapsed();
+    m_server->pause(false);
+
+    QVERIFY2(publisher.message().contains("did not answer for 2 seconds"), qPrintable(publisher.message()));
+    QVERIFY2(took >= 1900 && took < 8000, qPrintable(QString::number(took)));
+    QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), oldFeed);
+}
+
+void FeedPublisherTest::quickChangesCoalesce()
+{
+    trustServer();
+    FeedPublisher publisher;
+    QSignalSpy finished(&publisher, &FeedPublisher::finished);
+    const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
+    QList<BlogPost> posts;
+    for (int change = 1; change <= 5; ++change) {
+        posts.prepend(makeTestPost(QStringLiteral("Change %1").arg(change)));
+        publisher.publish(settings, posts);
+        QVERIFY(publisher.running());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!publisher.running(), 30000);
+    QVERIFY2(finished.count() >= 1 && finished.count() <= 2, qPrintable(QString::number(finished.count())));
+    for (const QList<QVariant> &outcome : finished)
+        QVERIFY(outcome.constFirst().value<Outcome>().ok());
+    QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), exported(settings, posts));
+}
+
+void FeedPublisherTest::localTargetIsWrittenAtomically()
+{
+    QTemporaryDir site;
+    FeedPublisher publisher;
+    const RSSSettings settings = settingsFor(site.filePath("feed.xml"));
+    const QList<BlogPost> posts = postsTitled({ "Local" });
+    const Outcome outcome = publish(publisher, settings, posts);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(readFile(site.filePath("feed.xml")), exported(settings, posts));
+    QCOMPARE(QDir(site.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "feed.xml" });
+    QCOMPARE(publisher.message().left(13 + site.filePath("feed.xml").size()),
+        "Published to " + site.filePath("feed.xml"));
+
+    // "~/" is the home folder.
+    writeFile(m_home->path() + "/www/keep", "x");
+    QVERIFY(publish(publisher, settingsFor("~/www/feed.xml"), posts).ok());
+    QCOMPARE(readFile(m_home->path() + "/www/feed.xml"), exported(settings, posts));
+}
+
+void FeedPublisherTest::localTargetFailures_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("folder missing") << "missing/feed.xml";
+    QTest::newRow("folder is a file") << "file/feed.xml";
+    QTest::newRow("target is a folder") << "folder";
+    QTest::newRow("folder read-only") << "readonly/feed.xml";
+    QTest::newRow("not a target") << "ftp://ann@example.org/feed.xml";
+}
+
+void FeedPublisherTest::localTargetFailures()
+{
+    QFETCH(QString, target);
+    if (target.startsWith("readonly") && ::geteuid() == 0)
+        QSKIP("root writes into read-only folders; the folder-is-a-file row covers a refused write");
+    QTemporaryDir site;
+    QVERIFY(QDir(site.path()).mkpath("folder/inside"));
+    QVERIFY(QDir(site.path()).mkdir("readonly"));
+    writeFile(site.filePath("file"), "x");
+    QVERIFY(QFile::setPermissions(site.filePath("readonly"), QFile::ReadOwner | QFile::ExeOwner));
+    const auto listing = [&] {
+        QStringList all;
+        for (const QString &folder : { QString(), QStringLiteral("folder"), QStringLiteral("readonly") })
+            all += QDir(site.filePath(folder))
+                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return all;
+    };
+    const QStringList before = listing();
+
+    FeedPublisher publisher;
+    const QString typed = target.contains("://") ? target : site.filePath(target);
+    const Outcome outcome = publish(publisher, settingsFor(typed), postsTitled({ "Nowhere" }));
+    QFile::setPermissions(site.filePath("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QVERIFY(!outcome.ok());
+    QVERIFY(publisher.failed());
+    QCOMPARE(publisher.message(), "Could not publish: " + outcome.error);
+    QCOMPARE(listing(), before);
+    QCOMPARE(readFile(site.filePath("file")), QByteArray("x"));
+}
+
+QTEST_GUILESS_MAIN(FeedPublisherTest)
+#include "tst_feedpublisher.moc"

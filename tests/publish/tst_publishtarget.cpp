@@ -1,0 +1,168 @@
+#include "publish/PublishTarget.h"
+
+#include <QTest>
+
+class PublishTargetTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parses_data();
+    void parses();
+    void refuses_data();
+    void refuses();
+    void displaysAsTyped_data();
+    void displaysAsTyped();
+};
+
+using Kind = PublishTarget::Kind;
+Q_DECLARE_METATYPE(PublishTarget::Kind)
+
+static const QString kHome = QStringLiteral("/home/ann");
+
+void PublishTargetTest::parses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("absolute path") << "/srv/www/feed.xml" << Kind::Local << "/srv/www/feed.xml"
+                                   << ""
+                                   << "" << 22;
+    QTest::newRow("untidy path") << "/srv//www/./feed.xml" << Kind::Local << "/srv/www/feed.xml"
+                                 << ""
+                                 << "" << 22;
+    QTest::newRow("home path") << "~/Sites/blog/feed.xml" << Kind::Local << "/home/ann/Sites/blog/feed.xml"
+                               << ""
+                               << "" << 22;
+    QTest::newRow("spaces around") << "  ~/feed.xml \t" << Kind::Local << "/home/ann/feed.xml"
+                                   << ""
+                                   << "" << 22;
+    QTest::newRow("file URL") << "file:///srv/My%20Blog/feed.xml" << Kind::Local << "/srv/My Blog/feed.xml"
+                              << ""
+                              << "" << 22;
+    QTest::newRow("sftp") << "sftp://ann@example.org/var/www/feed.xml" << Kind::Sftp << "/var/www/feed.xml"
+                          << "ann"
+                          << "example.org" << 22;
+    QTest::newRow("sftp with port") << "sftp://ann@127.0.0.1:2222/tmp/feed.xml" << Kind::Sftp
+                                    << "/tmp/feed.xml"
+                                    << "ann"
+                                    << "127.0.0.1" << 2222;
+    QTest::newRow("sftp upper-case scheme") << "SFTP://ann@Example.org/feed.xml" << Kind::Sftp << "/feed.xml"
+                                            << "ann"
+                                            << "example.org" << 22;
+    QTest::newRow("sftp IPv6") << "sftp://ann@[::1]:22/feed.xml" << Kind::Sftp << "/feed.xml"
+                               << "ann"
+                               << "::1" << 22;
+    QTest::newRow("sftp escaped") << "sftp://ann%40work@example.org/my%20site/feed.xml" << Kind::Sftp
+                                  << "/my site/feed.xml"
+                                  << "ann@work"
+                                  << "example.org" << 22;
+    QTest::newRow("sftp home-relative")
+        << "sftp://ann@example.org/~/public_html/feed.xml" << Kind::Sftp << "public_html/feed.xml"
+        << "ann"
+        << "example.org" << 22;
+}
+
+void PublishTargetTest::parses()
+{
+    QFETCH(QString, text);
+    QFETCH(Kind, kind);
+    QFETCH(QString, path);
+    QFETCH(QString, user);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+
+    const ParsedPublishTarget parsed = parsePublishTarget(text, kHome);
+    QVERIFY2(parsed.outcome.ok(), qPrintable(parsed.outcome.error));
+    QCOMPARE(parsed.target, (PublishTarget { kind, path, user, host, port }));
+}
+
+void PublishTargetTest::refuses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason"); // a part of the reason given
+
+    QTest::newRow("nothing") << ""
+                             << "No target";
+    QTest::newRow("blank") << "   "
+                           << "No target";
+    QTest::newRow("relative path") << "feed.xml"
+                                   << "not an absolute path";
+    QTest::newRow("folder") << "/srv/www/"
+                            << "names a folder";
+    QTest::newRow("home itself") << "~"
+                                 << "names a folder";
+    QTest::newRow("other user's home") << "~bob/feed.xml"
+                                       << "not an absolute path";
+    QTest::newRow("ftp") << "ftp://ann@example.org/feed.xml"
+                         << "FTP";
+    QTest::newRow("ftps") << "ftps://ann@example.org/feed.xml"
+                          << "FTP";
+    QTest::newRow("http") << "http://example.org/feed.xml"
+                          << "web address";
+    QTest::newRow("https") << "https://example.org/feed.xml"
+                           << "web address";
+    QTest::newRow("scp") << "scp://ann@example.org/feed.xml"
+                         << "“scp” addresses are not supported";
+    QTest::newRow("no user") << "sftp://example.org/feed.xml"
+                             << "no user name";
+    QTest::newRow("empty user") << "sftp://@example.org/feed.xml"
+                                << "no user name";
+    QTest::newRow("no host") << "sftp://ann@/feed.xml"
+                             << "no host";
+    QTest::newRow("no path") << "sftp://ann@example.org"
+                             << "no file path";
+    QTest::newRow("root path") << "sftp://ann@example.org/"
+                               << "no file path";
+    QTest::newRow("folder path") << "sftp://ann@example.org/www/"
+                                 << "no file path";
+    QTest::newRow("password") << "sftp://ann:secret@example.org/feed.xml"
+                              << "password";
+    QTest::newRow("port zero") << "sftp://ann@example.org:0/feed.xml"
+                               << "port";
+    QTest::newRow("port too large") << "sftp://ann@example.org:70000/feed.xml"
+                                    << "valid";
+}
+
+void PublishTargetTest::refuses()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+
+    const ParsedPublishTarget parsed = parsePublishTarget(text, kHome);
+    QVERIFY(!parsed.outcome.ok());
+    QVERIFY2(parsed.outcome.error.contains(reason, Qt::CaseInsensitive), qPrintable(parsed.outcome.error));
+    // The password never comes back in the message shown.
+    QVERIFY(!parsed.outcome.error.contains(u"secret"));
+}
+
+void PublishTargetTest::displaysAsTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("local") << "/srv/www/feed.xml"
+                           << "/srv/www/feed.xml";
+    QTest::newRow("sftp") << "sftp://ann@example.org/var/www/feed.xml"
+                          << "sftp://ann@example.org/var/www/feed.xml";
+    QTest::newRow("sftp with port") << "sftp://ann@example.org:2222/feed.xml"
+                                    << "sftp://ann@example.org:2222/feed.xml";
+    QTest::newRow("sftp home-relative") << "sftp://ann@example.org/~/feed.xml"
+                                        << "sftp://ann@example.org/~/feed.xml";
+}
+
+void PublishTargetTest::displaysAsTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    const ParsedPublishTarget parsed = parsePublishTarget(text, kHome);
+    QVERIFY(parsed.outcome.ok());
+    QCOMPARE(displayPublishTarget(parsed.target), shown);
+}
+
+QTEST_GUILESS_MAIN(PublishTargetTest)
+#include "tst_publishtarget.moc"
