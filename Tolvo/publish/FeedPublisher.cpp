@@ -98,12 +98,13 @@ void FeedPublisher::start(Snapshot snapshot)
 
     m_thread = QThread::create([self, run, target, sftp, questions, snapshot = std::move(snapshot)] {
         // Rendered here, not on the window's thread: the same document Export writes.
-        const std::vector<QByteArray> parts = renderRSSFeedParts(snapshot.settings, snapshot.posts);
+        const QByteArray feed = renderRSSFeed(snapshot.settings, snapshot.posts);
         Outcome outcome;
         if (target.kind == PublishTarget::Kind::Local) {
-            outcome = writeFileAtomically(target.path, parts);
+            outcome = writeFileAtomically(target.path, feed);
         } else {
-            outcome = uploadOverSftp(target, parts, sftp, questions, run->cancelled);
+            outcome = uploadOverSftp(
+                target, std::span<const QByteArray>(&feed, 1), sftp, questions, run->cancelled);
         }
         QMetaObject::invokeMethod(
             self,
