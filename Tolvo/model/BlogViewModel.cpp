@@ -30,6 +30,12 @@ BlogViewModel::BlogViewModel(QObject *parent)
         connect(&m_undoStack, changed, this, &BlogViewModel::undoStateChanged);
     for (const auto changed : { &QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged })
         connect(&m_undoStack, changed, this, &BlogViewModel::undoStateChanged);
+    connect(&m_writer, &DocumentWriter::saved, this,
+        [this](DocumentWriter::File file, const StoredDocument::WriteReport &report) {
+            recordSave(m_writer.document(file), report);
+            if (report.outcome.ok())
+                Q_EMIT saved(m_writer.document(file).fileName());
+        });
     removeInterruptedWrites(FileLocations::documentsDirectory(), { kPostsFileName, kSettingsFileName });
     loadPosts();
     loadSettings();
@@ -201,22 +207,17 @@ int BlogViewModel::indexOfPost(const QString &id) const
 
 void BlogViewModel::savePosts()
 {
-    const std::optional<QByteArray> json = encodePosts(posts());
-    if (!json) {
-        recordSave(m_postsDocument, { Outcome::failure(tr("a post's date cannot be stored")), {} });
-        return;
-    }
-    recordSave(m_postsDocument, m_postsDocument.write(*json));
+    m_writer.savePosts();
 }
 
 void BlogViewModel::loadPosts()
 {
-    const FileContents json = m_postsDocument.read();
+    const FileContents json = postsDocument().read();
     if (json.status != FileContents::Status::Read)
         return;
     std::optional<QList<BlogPost>> loaded = decodePosts(json.bytes);
     if (!loaded) {
-        m_postsDocument.setAside();
+        postsDocument().setAside();
         return;
     }
     setPosts(std::move(*loaded));
@@ -224,22 +225,27 @@ void BlogViewModel::loadPosts()
 
 void BlogViewModel::saveSettings()
 {
-    recordSave(m_settingsDocument, m_settingsDocument.write(encodeSettings(settings())));
+    m_writer.saveSettings(settings());
 }
 
 void BlogViewModel::loadSettings()
 {
-    const FileContents json = m_settingsDocument.read();
+    const FileContents json = settingsDocument().read();
     if (json.status != FileContents::Status::Read)
         return;
     const std::optional<RSSSettings> loaded = decodeSettings(json.bytes);
     if (!loaded) {
-        m_settingsDocument.setAside();
+        settingsDocument().setAside();
         return;
     }
     setBlogTitle(loaded->title);
     setBlogLink(loaded->link);
     setBlogDescription(loaded->description);
+}
+
+bool BlogViewModel::waitForSaves(int timeoutMs)
+{
+    return m_writer.waitUntilIdle(timeoutMs);
 }
 
 void BlogViewModel::setNotice(const QString &notice)
@@ -268,7 +274,7 @@ QString BlogViewModel::storageErrorFile() const
 QStringList BlogViewModel::setAsideFiles() const
 {
     QStringList files;
-    for (const StoredDocument *document : { &m_postsDocument, &m_settingsDocument }) {
+    for (const StoredDocument *document : { &postsDocument(), &settingsDocument() }) {
         if (!document->setAsidePath().isEmpty())
             files.append(document->setAsidePath());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentWriter.h"
 #include "PostFilterModel.h"
 #include "PostListModel.h"
 #include "StoredDocument.h"
@@ -97,9 +98,14 @@ public:
     Q_INVOKABLE [[nodiscard]] int indexOfPost(const QString &id) const;
     [[nodiscard]] int indexOfPost(const QUuid &id) const;
 
+    /// Saves in the background: the file is written after this returns, and storageError and
+    /// saved() follow once it was. waitForSaves() waits for that.
     Q_INVOKABLE void savePosts();
     void loadPosts();
     Q_INVOKABLE void saveSettings();
+    /// Blocks until every save asked for so far has been written and reported; false when
+    /// `timeoutMs` passed first.
+    bool waitForSaves(int timeoutMs = 60000);
     void loadSettings();
 
     // RSS feed: the blog as an RSS 2.0 document, written to a file or read back from one.
@@ -136,6 +142,8 @@ Q_SIGNALS:
     /// A post was put in or changed, by a change or its undo or redo; the list shows it.
     void postRevealRequested(const QString &postId);
     void noticeChanged();
+    /// posts.json or rss_settings.json (the file name given) now holds what the window shows.
+    void saved(const QString &fileName);
 
 private:
     friend class PostRowsCommand;
@@ -156,6 +164,19 @@ private:
         QString reason;
     };
 
+    [[nodiscard]] StoredDocument &postsDocument() { return m_writer.document(DocumentWriter::File::Posts); }
+    [[nodiscard]] const StoredDocument &postsDocument() const
+    {
+        return m_writer.document(DocumentWriter::File::Posts);
+    }
+    [[nodiscard]] StoredDocument &settingsDocument()
+    {
+        return m_writer.document(DocumentWriter::File::Settings);
+    }
+    [[nodiscard]] const StoredDocument &settingsDocument() const
+    {
+        return m_writer.document(DocumentWriter::File::Settings);
+    }
     void recordSave(const StoredDocument &document, const StoredDocument::WriteReport &report);
     void setNotice(const QString &notice);
 
@@ -164,8 +185,8 @@ private:
     QString m_blogTitle;
     QString m_blogLink;
     QString m_blogDescription;
-    StoredDocument m_postsDocument { kPostsFileName };
-    StoredDocument m_settingsDocument { kSettingsFileName };
+    // After the list it follows, so it goes first.
+    DocumentWriter m_writer { m_postList, kPostsFileName, kSettingsFileName };
     QList<StorageFailure> m_storageFailures; // oldest first
     QUndoStack m_undoStack;
     QString m_notice;

@@ -5,6 +5,7 @@
 #include "platform/SafeFileRead.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QMutex>
 #include <QString>
 
@@ -59,3 +60,5 @@ private:
     FileIdentity m_known; // the version last read or written
     bool m_writeBlocked = false;
 };
+
+Q_DECLARE_METATYPE(StoredDocument::WriteReport)

@@ -70,10 +70,6 @@
 <context>
     <name>BlogViewModel</name>
     <message>
-        <source>a post&apos;s date cannot be stored</source>
-        <translation>das Datum eines Beitrags lässt sich nicht speichern</translation>
-    </message>
-    <message>
         <source>Not a local file: %1</source>
         <translation>Keine lokale Datei: %1</translation>
     </message>
@@ -227,6 +223,13 @@
     <message>
         <source>Minute</source>
         <translation>Minute</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentWriter</name>
+    <message>
+        <source>a post&apos;s date cannot be stored</source>
+        <translation>das Datum eines Beitrags lässt sich nicht speichern</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,7 @@
 #include "SheetHost.h"
 #include "TestEnvironment.h"
-#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
+#include "records/BlogJson.h"
 
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -17,8 +17,8 @@ Q_IMPORT_QML_PLUGIN(TolvoPlugin)
 namespace {
 
 const QByteArray kSheet = "BlogSettingsView { id: hosted; viewModel: host.viewModel }";
-const QStringList kFields {QStringLiteral("settingsTitleField"), QStringLiteral("settingsLinkField"),
-                           QStringLiteral("settingsDescriptionField")};
+const QStringList kFields { QStringLiteral("settingsTitleField"), QStringLiteral("settingsLinkField"),
+    QStringLiteral("settingsDescriptionField") };
 
 enum class Trigger { Button, ReturnKey, EnterKey, EscapeKey, ReturnOnCancel };
 
@@ -31,7 +31,10 @@ class BlogSettingsViewTest : public QObject
 private:
     std::unique_ptr<TemporaryHome> m_home;
 
-    [[nodiscard]] QString settingsFile() const { return m_home->documentsFile(BlogViewModel::kSettingsFileName); }
+    [[nodiscard]] QString settingsFile() const
+    {
+        return m_home->documentsFile(BlogViewModel::kSettingsFileName);
+    }
 
     static void open(const SheetHost &host)
     {
@@ -73,13 +76,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
 
         QTest::newRow("first start: the model's defaults")
-            << QByteArray() << QStringList {BlogViewModel::kDefaultTitle, BlogViewModel::kDefaultLink,
-                                            BlogViewModel::kDefaultDescription};
+            << QByteArray()
+            << QStringList { BlogViewModel::kDefaultTitle, BlogViewModel::kDefaultLink,
+                   BlogViewModel::kDefaultDescription };
         QTest::newRow("the values of the settings file")
-            << encodeSettings({QStringLiteral("Notes from Tolvo"), QStringLiteral("https://notes.example.org"),
-                               QStringLiteral("Short notes, ä and ✓ included")})
-            << QStringList {QStringLiteral("Notes from Tolvo"), QStringLiteral("https://notes.example.org"),
-                            QStringLiteral("Short notes, ä and ✓ included")};
+            << encodeSettings(
+                   { QStringLiteral("Notes from Tolvo"), QStringLiteral("https://notes.example.org"),
+                       QStringLiteral("Short notes, ä and ✓ included") })
+            << QStringList { QStringLiteral("Notes from Tolvo"), QStringLiteral("https://notes.example.org"),
+                   QStringLiteral("Short notes, ä and ✓ included") };
     }
 
     void showsTheModelsValuesWhenOpened()
@@ -97,7 +102,8 @@ private Q_SLOTS:
         QCOMPARE(shownValues(host), expected);
         QVERIFY(host.item(QStringLiteral("settingsTitleField"))->hasActiveFocus());
         // The long description is shown from its beginning.
-        QCOMPARE(host.item(QStringLiteral("settingsDescriptionField"))->property("cursorPosition").toInt(), 0);
+        QCOMPARE(
+            host.item(QStringLiteral("settingsDescriptionField"))->property("cursorPosition").toInt(), 0);
     }
 
     void closingWithoutSavingChangesNothing_data()
@@ -111,8 +117,8 @@ private Q_SLOTS:
     void closingWithoutSavingChangesNothing()
     {
         QFETCH(Trigger, trigger);
-        const QByteArray stored = encodeSettings({QStringLiteral("Kept"), QStringLiteral("https://kept.example"),
-                                                  QStringLiteral("Kept description")});
+        const QByteArray stored = encodeSettings({ QStringLiteral("Kept"),
+            QStringLiteral("https://kept.example"), QStringLiteral("Kept description") });
         writeFile(settingsFile(), stored);
         BlogViewModel model;
         SheetHost host(kSheet, &model);
@@ -120,7 +126,8 @@ private Q_SLOTS:
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
 
         open(host);
-        typeInto(host, {QStringLiteral("Typed"), QStringLiteral("typed link"), QStringLiteral("typed text")});
+        typeInto(
+            host, { QStringLiteral("Typed"), QStringLiteral("typed link"), QStringLiteral("typed text") });
         QCOMPARE(shownValues(host).first(), QStringLiteral("Typed"));
 
         QQuickItem *cancel = host.item(QStringLiteral("settingsCancelButton"));
@@ -146,8 +153,9 @@ private Q_SLOTS:
         // The next showing starts from the model, also after the model changed meanwhile.
         model.setBlogDescription(QStringLiteral("Changed since"));
         open(host);
-        QCOMPARE(shownValues(host), (QStringList {QStringLiteral("Kept"), QStringLiteral("https://kept.example"),
-                                                  QStringLiteral("Changed since")}));
+        QCOMPARE(shownValues(host),
+            (QStringList { QStringLiteral("Kept"), QStringLiteral("https://kept.example"),
+                QStringLiteral("Changed since") }));
     }
 
     void saveHandsTheValuesOverAsTyped_data()
@@ -156,13 +164,13 @@ private Q_SLOTS:
         QTest::addColumn<Trigger>("trigger");
         QTest::addColumn<QStringList>("expected");
 
-        const QStringList defaults {BlogViewModel::kDefaultTitle, BlogViewModel::kDefaultLink,
-                                    BlogViewModel::kDefaultDescription};
-        const QStringList edited {QStringLiteral("Tolvo Diary"), QStringLiteral("https://diary.example.net"),
-                                  QStringLiteral("What I wrote")};
-        const QStringList untrimmed {QStringLiteral("  Spaced Title "), QStringLiteral("not a link"),
-                                     QStringLiteral("Ünïcödé ✓")};
-        const QStringList cleared {QString(), QString(), QString()};
+        const QStringList defaults { BlogViewModel::kDefaultTitle, BlogViewModel::kDefaultLink,
+            BlogViewModel::kDefaultDescription };
+        const QStringList edited { QStringLiteral("Tolvo Diary"), QStringLiteral("https://diary.example.net"),
+            QStringLiteral("What I wrote") };
+        const QStringList untrimmed { QStringLiteral("  Spaced Title "), QStringLiteral("not a link"),
+            QStringLiteral("Ünïcödé ✓") };
+        const QStringList cleared { QString(), QString(), QString() };
 
         QTest::newRow("edited, Save button") << edited << Trigger::Button << edited;
         QTest::newRow("edited, Return key") << edited << Trigger::ReturnKey << edited;
@@ -208,11 +216,12 @@ private Q_SLOTS:
 
         QTRY_VERIFY(!host.hosted()->property("visible").toBool());
         QCOMPARE(willChange.count(), 3);
-        QCOMPARE(fileAtEachChange, (QList<QByteArray> {QByteArray(), QByteArray(), QByteArray()}));
-        QCOMPARE((QStringList {model.blogTitle(), model.blogLink(), model.blogDescription()}), expected);
+        QCOMPARE(fileAtEachChange, (QList<QByteArray> { QByteArray(), QByteArray(), QByteArray() }));
+        QCOMPARE((QStringList { model.blogTitle(), model.blogLink(), model.blogDescription() }), expected);
+        QVERIFY(model.waitForSaves());
         const std::optional<RSSSettings> stored = decodeSettings(readFile(settingsFile()));
         QVERIFY(stored);
-        QCOMPARE((QStringList {stored->title, stored->link, stored->description}), expected);
+        QCOMPARE((QStringList { stored->title, stored->link, stored->description }), expected);
     }
 
     void keepsItsSizeWhateverTheWindow_data()
@@ -242,9 +251,9 @@ private Q_SLOTS:
         SheetHost host(kSheet, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
-        const QStringList order {QStringLiteral("settingsTitleField"), QStringLiteral("settingsLinkField"),
-                                 QStringLiteral("settingsDescriptionField"), QStringLiteral("settingsCancelButton"),
-                                 QStringLiteral("settingsSaveButton"), QStringLiteral("settingsTitleField")};
+        const QStringList order { QStringLiteral("settingsTitleField"), QStringLiteral("settingsLinkField"),
+            QStringLiteral("settingsDescriptionField"), QStringLiteral("settingsCancelButton"),
+            QStringLiteral("settingsSaveButton"), QStringLiteral("settingsTitleField") };
         QVERIFY(host.item(order.first())->hasActiveFocus());
         for (qsizetype i = 1; i < order.size(); ++i) {
             host.key(Qt::Key_Tab);
@@ -259,11 +268,11 @@ private Q_SLOTS:
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         const QList<std::pair<QString, QString>> expected {
-            {QStringLiteral("settingsTitleField"), QStringLiteral("Blog Title")},
-            {QStringLiteral("settingsLinkField"), QStringLiteral("Blog Link")},
-            {QStringLiteral("settingsDescriptionField"), QStringLiteral("Blog Description")},
-            {QStringLiteral("settingsCancelButton"), QStringLiteral("Cancel")},
-            {QStringLiteral("settingsSaveButton"), QStringLiteral("Save")},
+            { QStringLiteral("settingsTitleField"), QStringLiteral("Blog Title") },
+            { QStringLiteral("settingsLinkField"), QStringLiteral("Blog Link") },
+            { QStringLiteral("settingsDescriptionField"), QStringLiteral("Blog Description") },
+            { QStringLiteral("settingsCancelButton"), QStringLiteral("Cancel") },
+            { QStringLiteral("settingsSaveButton"), QStringLiteral("Save") },
         };
         for (const auto &[objectName, name] : expected)
             QCOMPARE(SheetHost::accessibleName(host.item(objectName)), name);

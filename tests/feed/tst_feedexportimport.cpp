@@ -1,9 +1,9 @@
 #include "TestEnvironment.h"
 #include "TestPosts.h"
 #include "feed/RSSFeedWriter.h"
-#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
 #include "platform/ReferenceDate.h"
+#include "records/BlogJson.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,7 +120,7 @@ private Q_SLOTS:
         model.setBlogTitle(QStringLiteral("Renamed"));
         QCOMPARE(model.exportRSS(QUrl::fromLocalFile(path)), QString());
         QCOMPARE(readFile(path), renderRSSFeed(model.settings(), model.posts()));
-        QCOMPARE(QDir(m_home->desktop()).entryList(QDir::Files | QDir::Hidden), QStringList {"feed.xml"});
+        QCOMPARE(QDir(m_home->desktop()).entryList(QDir::Files | QDir::Hidden), QStringList { "feed.xml" });
         QCOMPARE(willChange.count(), 1); // the rename only
     }
 
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY2(!reason.isEmpty(), "a failed export gives its reason");
         QCOMPARE(readFile(path), earlier);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList {"feed.xml"});
+            QStringList { "feed.xml" });
         QCOMPARE(model.posts(), postsBefore);
         QCOMPARE(willChange.count(), 0);
     }
@@ -182,29 +182,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
 
-        const auto same = [](const QString &tag, const QString &text) { QTest::newRow(qPrintable(tag)) << text << text; };
+        const auto same
+            = [](const QString &tag, const QString &text) { QTest::newRow(qPrintable(tag)) << text << text; };
         same(QStringLiteral("ampersands"), QStringLiteral("Fish & chips && &amp; &#38; &nbsp; &"));
         same(QStringLiteral("angle brackets and tags"),
-             QStringLiteral("<b>bold</b> 1 < 2 > 0 </description></item><item><title>injected</title></item>"));
+            QStringLiteral(
+                "<b>bold</b> 1 < 2 > 0 </description></item><item><title>injected</title></item>"));
         same(QStringLiteral("the reader's own tags"),
-             QStringLiteral("<pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate><link>elsewhere</link>"));
+            QStringLiteral("<pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate><link>elsewhere</link>"));
         same(QStringLiteral("quotes"), QStringLiteral("\"double\" 'single' «guillemets» “curly”"));
         same(QStringLiteral("CDATA markers"), QStringLiteral("]]> <![CDATA[ inside ]]> ]]]]>"));
-        same(QStringLiteral("entity-like text"), QStringLiteral("&#0; &#xD800; &#x110000; &unknown; &amp &lt"));
-        same(QStringLiteral("emoji"), QStringLiteral("😀 👩‍👩‍👧‍👦 🇫🇮 ❤️ 🏳️‍🌈"));
-        same(QStringLiteral("combining marks"), QStringLiteral("e\u0301 a\u0308 Z\u0351\u0324\u0308 \u1100\u1161"));
+        same(QStringLiteral("entity-like text"),
+            QStringLiteral("&#0; &#xD800; &#x110000; &unknown; &amp &lt"));
+        same(QStringLiteral("emoji"),
+            QStringLiteral("😀 👩‍👩‍👧‍👦 🇫🇮 ❤️ 🏳️‍🌈"));
+        same(QStringLiteral("combining marks"),
+            QStringLiteral("e\u0301 a\u0308 Z\u0351\u0324\u0308 \u1100\u1161"));
         same(QStringLiteral("right-to-left"),
-             QStringLiteral("שלום עולם — مرحبا بالعالم \u200F\u202Babc\u202C \u200E"));
+            QStringLiteral("שלום עולם — مرحبا بالعالم \u200F\u202Babc\u202C \u200E"));
         same(QStringLiteral("whitespace kept"), QStringLiteral("  \n\t leading and trailing \n  "));
         same(QStringLiteral("line ends of every kind"), QStringLiteral("a\rb\r\nc\nd"));
-        same(QStringLiteral("DEL and C1 controls"), QStringLiteral("a\x7F" "b") + QChar(0x85) + QChar(0x9F));
+        same(QStringLiteral("DEL and C1 controls"),
+            QStringLiteral("a\x7F"
+                           "b")
+                + QChar(0x85) + QChar(0x9F));
         same(QStringLiteral("very long line"), QStringLiteral("ab&<>ü😀 ").repeated(150000));
 
         QString controls = QStringLiteral("a");
         for (char16_t c = 0; c < 0x20; ++c)
             controls += QChar(c) + QStringLiteral("-");
         QTest::newRow("control characters")
-            << controls << QStringLiteral("a") + QStringLiteral("-").repeated(9) + QStringLiteral("\t-\n-")
+            << controls
+            << QStringLiteral("a") + QStringLiteral("-").repeated(9) + QStringLiteral("\t-\n-")
                 + QStringLiteral("-").repeated(2) + QStringLiteral("\r-") + QStringLiteral("-").repeated(18);
 
         QString broken = QStringLiteral("x");
@@ -228,8 +237,8 @@ private Q_SLOTS:
         model.setBlogTitle(text);
         model.setBlogLink(text);
         model.setBlogDescription(text);
-        BlogPost post {QUuid::createUuid(), text, QStringLiteral(" "), kStartOf2024 + 0.75, text, text};
-        model.setPosts({post});
+        BlogPost post { QUuid::createUuid(), text, QStringLiteral(" "), kStartOf2024 + 0.75, text, text };
+        model.setPosts({ post });
         const QString path = QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml"));
         QCOMPARE(model.exportRSS(QUrl::fromLocalFile(path)), QString());
 
@@ -237,11 +246,12 @@ private Q_SLOTS:
         const QStringList parsed = elementTextsReadByXmlParser(readFile(path), &xmlError);
         QVERIFY2(xmlError.isEmpty(), qPrintable(xmlError));
         // XML parsers turn every line end into a line feed.
-        const QString normalised = QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        const QString normalised
+            = QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         QCOMPARE(parsed, QStringList(6, normalised));
 
         const ImportResult result = model.importRSSFeed(QUrl::fromLocalFile(path));
-        QCOMPARE(result, (ImportResult {true, 1, {}}));
+        QCOMPARE(result, (ImportResult { true, 1, {} }));
         QTRY_VERIFY(model.posts().constFirst().id != post.id);
         const BlogPost imported = model.posts().constFirst();
         QCOMPARE(imported.title, expected);
@@ -263,19 +273,26 @@ private Q_SLOTS:
         QTest::newRow("not a local file") << QStringLiteral("remote") << QByteArray() << false;
         QTest::newRow("no permission") << QStringLiteral("unreadable") << item << false;
         QTest::newRow("UTF-16") << QStringLiteral("file")
-                                << QByteArray("\xFF\xFE") + QByteArray::fromRawData(
-                                       reinterpret_cast<const char *>(u"<item><title>A</title></item>"), 58)
-                                << false;
-        QTest::newRow("Latin-1 byte") << QStringLiteral("file") << QByteArray("<item><title>Caf\xE9</title></item>") << false;
-        QTest::newRow("truncated UTF-8 sequence") << QStringLiteral("file") << QByteArray("<item><title>\xE2\x98</title></item>") << false;
-        QTest::newRow("encoded surrogate") << QStringLiteral("file") << QByteArray("<item>\xED\xA0\x80</item>") << false;
+                                << QByteArray("\xFF\xFE")
+                + QByteArray::fromRawData(reinterpret_cast<const char *>(u"<item><title>A</title></item>"),
+                    58) << false;
+        QTest::newRow("Latin-1 byte")
+            << QStringLiteral("file") << QByteArray("<item><title>Caf\xE9</title></item>") << false;
+        QTest::newRow("truncated UTF-8 sequence")
+            << QStringLiteral("file") << QByteArray("<item><title>\xE2\x98</title></item>") << false;
+        QTest::newRow("encoded surrogate")
+            << QStringLiteral("file") << QByteArray("<item>\xED\xA0\x80</item>") << false;
         QTest::newRow("empty file") << QStringLiteral("file") << QByteArray("") << true;
-        QTest::newRow("Atom feed") << QStringLiteral("file")
-                                   << QByteArray("<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>A</title></entry></feed>")
-                                   << true;
-        QTest::newRow("channel without items") << QStringLiteral("file")
-                                               << QByteArray("<rss><channel><title>Blog</title></channel></rss>") << true;
-        QTest::newRow("item never closed") << QStringLiteral("file") << QByteArray("<rss><item><title>A</title>") << true;
+        QTest::newRow("Atom feed")
+            << QStringLiteral("file")
+            << QByteArray(
+                   "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>A</title></entry></feed>")
+            << true;
+        QTest::newRow("channel without items")
+            << QStringLiteral("file") << QByteArray("<rss><channel><title>Blog</title></channel></rss>")
+            << true;
+        QTest::newRow("item never closed")
+            << QStringLiteral("file") << QByteArray("<rss><item><title>A</title>") << true;
     }
 
     void importThatChangesNothing()
@@ -286,6 +303,7 @@ private Q_SLOTS:
 
         BlogViewModel model;
         model.addPost(makeTestPost(QStringLiteral("kept")));
+        QVERIFY(model.waitForSaves());
         const QList<BlogPost> postsBefore = model.posts();
         const QByteArray storedBefore = readFile(m_home->documentsFile(BlogViewModel::kPostsFileName));
         QVERIFY(!storedBefore.isEmpty());
@@ -324,19 +342,21 @@ private Q_SLOTS:
     {
         BlogViewModel model;
         model.addPost(makeTestPost(QStringLiteral("old")));
+        QVERIFY(model.waitForSaves());
         const QList<BlogPost> postsBefore = model.posts();
         const QString storedPath = m_home->documentsFile(BlogViewModel::kPostsFileName);
         const QByteArray storedBefore = readFile(storedPath);
 
         const QString first = QDir(m_home->path()).filePath(QStringLiteral("first.rss"));
         writeFile(first,
-                  "<rss version=\"2.0\"><channel><title>Other blog</title>\n"
-                  "<item><title>Fish &amp; chips</title><link>https://other.example/1?a=1&amp;b=2</link>"
-                  "<pubDate>Tue, 02 Jan 2024 01:00:00 +0100</pubDate>"
-                  "<description><![CDATA[<p>Hello & welcome</p>]]></description></item>\n"
-                  "<item><title>Undated</title><pubDate>yesterday</pubDate><description>&#x1F600; &lt;3</description></item>\n"
-                  "<item></item>\n"
-                  "</channel></rss>");
+            "<rss version=\"2.0\"><channel><title>Other blog</title>\n"
+            "<item><title>Fish &amp; chips</title><link>https://other.example/1?a=1&amp;b=2</link>"
+            "<pubDate>Tue, 02 Jan 2024 01:00:00 +0100</pubDate>"
+            "<description><![CDATA[<p>Hello & welcome</p>]]></description></item>\n"
+            "<item><title>Undated</title><pubDate>yesterday</pubDate><description>&#x1F600; "
+            "&lt;3</description></item>\n"
+            "<item></item>\n"
+            "</channel></rss>");
         const QString second = QDir(m_home->path()).filePath(QStringLiteral("second.rss"));
         writeFile(second, "<item><title>Later import</title></item>");
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
@@ -344,7 +364,7 @@ private Q_SLOTS:
         const double before = std::floor(ReferenceDate::now());
         const ImportResult result = model.importRSSFeed(QUrl::fromLocalFile(first));
         const double after = std::ceil(ReferenceDate::now());
-        QCOMPARE(result, (ImportResult {true, 3, {}}));
+        QCOMPARE(result, (ImportResult { true, 3, {} }));
         QCOMPARE(model.posts(), postsBefore);
         QCOMPARE(readFile(storedPath), storedBefore);
         QCOMPARE(willChange.count(), 0);
@@ -352,7 +372,7 @@ private Q_SLOTS:
         QTRY_COMPARE(model.posts().size(), 3);
         QCOMPARE(willChange.count(), 1);
         const QList<BlogPost> imported = model.posts();
-        QCOMPARE(titlesOf(imported), (QStringList {"Fish & chips", "Undated", ""}));
+        QCOMPARE(titlesOf(imported), (QStringList { "Fish & chips", "Undated", "" }));
         QCOMPARE(imported[0].permalink, QStringLiteral("https://other.example/1?a=1&b=2"));
         QCOMPARE(imported[0].description, QStringLiteral("<p>Hello & welcome</p>"));
         QCOMPARE(imported[1].description, QStringLiteral("😀 <3"));
@@ -362,15 +382,17 @@ private Q_SLOTS:
         QCOMPARE(imported[0].date, kStartOf2024 + 86400);
         QVERIFY(imported[1].date >= before && imported[1].date <= after);
         QCOMPARE(imported[2].date, imported[1].date);
-        QVERIFY(!imported[0].id.isNull() && imported[0].id != imported[1].id && imported[1].id != imported[2].id);
+        QVERIFY(
+            !imported[0].id.isNull() && imported[0].id != imported[1].id && imported[1].id != imported[2].id);
         QVERIFY(imported[0].id != postsBefore[0].id);
+        QVERIFY(model.waitForSaves());
         QCOMPARE(decodePosts(readFile(storedPath)), std::optional<QList<BlogPost>>(imported));
 
         // Two imports before the loop runs apply in the order they were made: the later wins.
         QCOMPARE(model.importRSSFeed(QUrl::fromLocalFile(first)).count, 3);
         QCOMPARE(model.importRSSFeed(QUrl::fromLocalFile(second)).count, 1);
         QTRY_COMPARE(willChange.count(), 3);
-        QCOMPARE(titlesOf(model.posts()), QStringList {"Later import"});
+        QCOMPARE(titlesOf(model.posts()), QStringList { "Later import" });
     }
 
 private:

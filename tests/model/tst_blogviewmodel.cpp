@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 #include "TestPosts.h"
-#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
+#include "records/BlogJson.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -20,7 +20,8 @@ namespace {
 
 QList<BlogPost> storedPosts(const TemporaryHome &home)
 {
-    return decodePosts(readFile(home.documentsFile(BlogViewModel::kPostsFileName))).value_or(QList<BlogPost> {});
+    return decodePosts(readFile(home.documentsFile(BlogViewModel::kPostsFileName)))
+        .value_or(QList<BlogPost> {});
 }
 
 } // namespace
@@ -88,18 +89,20 @@ void BlogViewModelTest::loadsWhatEachFileHolds()
 {
     QFETCH(bool, withPosts);
     QFETCH(bool, withSettings);
-    const QList<BlogPost> posts {makeTestPost("b"), makeTestPost("a")};
+    const QList<BlogPost> posts { makeTestPost("b"), makeTestPost("a") };
     if (withPosts)
         writeFile(m_home->documentsFile("posts.json"), encodePosts(posts).value());
     if (withSettings)
-        writeFile(m_home->documentsFile("rss_settings.json"), "{\"title\":\"T\",\"link\":\"L\",\"description\":\"D\"}");
+        writeFile(m_home->documentsFile("rss_settings.json"),
+            "{\"title\":\"T\",\"link\":\"L\",\"description\":\"D\"}");
 
     BlogViewModel model;
     QCOMPARE(model.posts() == posts, withPosts);
     QCOMPARE(model.posts().isEmpty(), !withPosts);
     QCOMPARE(model.blogTitle(), withSettings ? QStringLiteral("T") : BlogViewModel::kDefaultTitle);
     QCOMPARE(model.blogLink(), withSettings ? QStringLiteral("L") : BlogViewModel::kDefaultLink);
-    QCOMPARE(model.blogDescription(), withSettings ? QStringLiteral("D") : BlogViewModel::kDefaultDescription);
+    QCOMPARE(
+        model.blogDescription(), withSettings ? QStringLiteral("D") : BlogViewModel::kDefaultDescription);
 }
 
 void BlogViewModelTest::willChangeIsEmittedOncePerWrite_data()
@@ -107,7 +110,8 @@ void BlogViewModelTest::willChangeIsEmittedOncePerWrite_data()
     using Operation = std::function<void(BlogViewModel &)>;
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<int>("emissions");
-    QTest::newRow("title set to its own value") << Operation([](BlogViewModel &m) { m.setBlogTitle(m.blogTitle()); }) << 1;
+    QTest::newRow("title set to its own value")
+        << Operation([](BlogViewModel &m) { m.setBlogTitle(m.blogTitle()); }) << 1;
     QTest::newRow("link") << Operation([](BlogViewModel &m) { m.setBlogLink("x"); }) << 1;
     QTest::newRow("description") << Operation([](BlogViewModel &m) { m.setBlogDescription("x"); }) << 1;
     QTest::newRow("add") << Operation([](BlogViewModel &m) { m.addPost(makeTestPost("n")); }) << 1;
@@ -116,8 +120,9 @@ void BlogViewModelTest::willChangeIsEmittedOncePerWrite_data()
         p.title = "changed";
         m.updatePost(p);
     }) << 1;
-    QTest::newRow("update unknown id") << Operation([](BlogViewModel &m) { m.updatePost(makeTestPost("z")); }) << 0;
-    QTest::newRow("delete two") << Operation([](BlogViewModel &m) { m.deletePost({0, 2}); }) << 1;
+    QTest::newRow("update unknown id")
+        << Operation([](BlogViewModel &m) { m.updatePost(makeTestPost("z")); }) << 0;
+    QTest::newRow("delete two") << Operation([](BlogViewModel &m) { m.deletePost({ 0, 2 }); }) << 1;
     QTest::newRow("delete none") << Operation([](BlogViewModel &m) { m.deletePost({}); }) << 1;
     QTest::newRow("replace all") << Operation([](BlogViewModel &m) { m.setPosts({}); }) << 1;
     QTest::newRow("save settings") << Operation([](BlogViewModel &m) { m.saveSettings(); }) << 0;
@@ -128,8 +133,10 @@ void BlogViewModelTest::willChangeIsEmittedOncePerWrite()
 {
     QFETCH(std::function<void(BlogViewModel &)>, operation);
     QFETCH(int, emissions);
-    writeFile(m_home->documentsFile("posts.json"), encodePosts({makeTestPost("c"), makeTestPost("b"), makeTestPost("a")}).value());
-    writeFile(m_home->documentsFile("rss_settings.json"), "{\"title\":\"T\",\"link\":\"L\",\"description\":\"D\"}");
+    writeFile(m_home->documentsFile("posts.json"),
+        encodePosts({ makeTestPost("c"), makeTestPost("b"), makeTestPost("a") }).value());
+    writeFile(
+        m_home->documentsFile("rss_settings.json"), "{\"title\":\"T\",\"link\":\"L\",\"description\":\"D\"}");
     BlogViewModel model;
     QSignalSpy spy(&model, &BlogViewModel::objectWillChange);
     operation(model);
@@ -139,14 +146,15 @@ void BlogViewModelTest::willChangeIsEmittedOncePerWrite()
 void BlogViewModelTest::addPutsNewPostsFirst()
 {
     BlogViewModel model;
-    for (const char *title : {"A", "B", "C"})
+    for (const char *title : { "A", "B", "C" })
         model.addPost(makeTestPost(title));
-    QCOMPARE(titlesOf(model.posts()), QStringList({"C", "B", "A"}));
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "C", "B", "A" }));
+    QVERIFY(model.waitForSaves());
     QVERIFY(storedPosts(*m_home) == model.posts());
 
     // Duplicated ids are not looked for.
     model.addPost(model.posts().at(1));
-    QCOMPARE(titlesOf(model.posts()), QStringList({"B", "C", "B", "A"}));
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "B", "C", "B", "A" }));
 }
 
 void BlogViewModelTest::updateReplacesFirstMatchInPlace()
@@ -162,8 +170,9 @@ void BlogViewModelTest::updateReplacesFirstMatchInPlace()
     changed.title = QStringLiteral("changed");
     changed.date += 60;
     model.updatePost(changed);
-    QCOMPARE(titlesOf(model.posts()), QStringList({"y", "changed", "x", "twin"}));
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "y", "changed", "x", "twin" }));
     QVERIFY(model.posts().at(1) == changed);
+    QVERIFY(model.waitForSaves());
     QVERIFY(storedPosts(*m_home) == model.posts());
 }
 
@@ -171,6 +180,7 @@ void BlogViewModelTest::updateWithUnknownIdChangesNothing()
 {
     BlogViewModel model;
     model.addPost(makeTestPost("a"));
+    QVERIFY(model.waitForSaves());
     const QString path = m_home->documentsFile("posts.json");
     const QByteArray before = readFile(path);
     {
@@ -180,7 +190,8 @@ void BlogViewModelTest::updateWithUnknownIdChangesNothing()
     }
 
     model.updatePost(makeTestPost("stranger"));
-    QCOMPARE(titlesOf(model.posts()), QStringList({"a"}));
+    QVERIFY(model.waitForSaves());
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "a" }));
     QCOMPARE(readFile(path), before);
     QCOMPARE(QFileInfo(path).lastModified(), QDateTime::fromSecsSinceEpoch(1000));
 }
@@ -188,10 +199,11 @@ void BlogViewModelTest::updateWithUnknownIdChangesNothing()
 void BlogViewModelTest::deleteRemovesPositionsAsASet()
 {
     BlogViewModel model;
-    for (const char *title : {"e", "d", "c", "b", "a"})
+    for (const char *title : { "e", "d", "c", "b", "a" })
         model.addPost(makeTestPost(title));
-    model.deletePost({3, 0, 3, -1, 5, 99, 1});
-    QCOMPARE(titlesOf(model.posts()), QStringList({"c", "e"}));
+    model.deletePost({ 3, 0, 3, -1, 5, 99, 1 });
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "c", "e" }));
+    QVERIFY(model.waitForSaves());
     QCOMPARE(storedPosts(*m_home).size(), 2);
     QVERIFY(storedPosts(*m_home) == model.posts());
 }
@@ -200,6 +212,7 @@ void BlogViewModelTest::deleteWithNothingToRemoveStillSaves()
 {
     BlogViewModel model;
     model.deletePost({});
+    QVERIFY(model.waitForSaves());
     QCOMPARE(readFile(m_home->documentsFile("posts.json")), QByteArray("[]"));
 }
 
@@ -213,7 +226,7 @@ void BlogViewModelTest::listModelSignalsAreTheSmallestChange()
     QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(list, &QAbstractItemModel::modelReset);
 
-    for (const char *title : {"d", "c", "b", "a"})
+    for (const char *title : { "d", "c", "b", "a" })
         model.addPost(makeTestPost(title));
     QCOMPARE(inserted.count(), 4);
     QCOMPARE(inserted.last().at(1).toInt(), 0);
@@ -229,12 +242,12 @@ void BlogViewModelTest::listModelSignalsAreTheSmallestChange()
     QCOMPARE(list->data(list->index(2), PostListModel::IdRole).toString(), edited.idText());
 
     // Two runs of rows: [0] and [2, 3].
-    model.deletePost({3, 0, 2});
+    model.deletePost({ 3, 0, 2 });
     QCOMPARE(removed.count(), 2);
-    QCOMPARE(titlesOf(model.posts()), QStringList({"b"}));
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "b" }));
     QCOMPARE(list->rowCount(), 1);
 
-    model.setPosts({makeTestPost("x"), makeTestPost("y")});
+    model.setPosts({ makeTestPost("x"), makeTestPost("y") });
     QCOMPARE(reset.count(), 1);
     QCOMPARE(list->count(), 2);
     QCOMPARE(inserted.count(), 4);
@@ -244,14 +257,17 @@ void BlogViewModelTest::savesExactFileForms()
 {
     BlogViewModel model;
     model.savePosts();
+    QVERIFY(model.waitForSaves());
     QCOMPARE(readFile(m_home->documentsFile("posts.json")), QByteArray("[]"));
 
     model.setBlogTitle(QStringLiteral("Notes"));
     model.setBlogLink(QStringLiteral("https://notes.example/"));
     model.setBlogDescription(QStringLiteral("Ideas"));
     model.saveSettings();
+    QVERIFY(model.waitForSaves());
     QCOMPARE(readFile(m_home->documentsFile("rss_settings.json")),
-             QByteArray("{\"title\":\"Notes\",\"link\":\"https:\\/\\/notes.example\\/\",\"description\":\"Ideas\"}"));
+        QByteArray(
+            "{\"title\":\"Notes\",\"link\":\"https:\\/\\/notes.example\\/\",\"description\":\"Ideas\"}"));
 }
 
 void BlogViewModelTest::postsSurviveARestart()
@@ -275,6 +291,7 @@ void BlogViewModelTest::createsMissingDocumentsFolder()
     QVERIFY(!QFileInfo::exists(m_home->documents()));
     BlogViewModel model;
     model.addPost(makeTestPost("a"));
+    QVERIFY(model.waitForSaves());
     QVERIFY(model.storageError().isEmpty());
     QCOMPARE(storedPosts(*m_home).size(), 1);
 }
@@ -287,7 +304,8 @@ void BlogViewModelTest::undecodableFileIsSetAsideNotLost_data()
     QTest::newRow("posts: one bad element") << "posts.json" << QByteArray("[{\"id\":\"x\"}]");
     QTest::newRow("posts: top-level object") << "posts.json" << QByteArray("{}");
     QTest::newRow("posts: not utf-8") << "posts.json" << QByteArray("[\"\xff\"]");
-    QTest::newRow("settings: no link") << "rss_settings.json" << QByteArray("{\"title\":\"a\",\"description\":\"c\"}");
+    QTest::newRow("settings: no link")
+        << "rss_settings.json" << QByteArray("{\"title\":\"a\",\"description\":\"c\"}");
     QTest::newRow("settings: truncated") << "rss_settings.json" << QByteArray("{\"title\":\"a\",\"li");
 }
 
@@ -308,6 +326,7 @@ void BlogViewModelTest::undecodableFileIsSetAsideNotLost()
 
     model.addPost(makeTestPost("new"));
     model.saveSettings();
+    QVERIFY(model.waitForSaves());
     QCOMPARE(readFile(aside), bytes);
 
     writeFile(path, bytes);
@@ -321,7 +340,7 @@ void BlogViewModelTest::undecodableFileIsSetAsideNotLost()
 void BlogViewModelTest::unreadableFileIsNeverOverwritten()
 {
     const QString path = m_home->documentsFile("posts.json");
-    const QByteArray bytes = encodePosts({makeTestPost("precious")}).value();
+    const QByteArray bytes = encodePosts({ makeTestPost("precious") }).value();
     writeFile(path, bytes);
     // Writable but not readable: a save could replace it, but nothing could be loaded from it.
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner | QFileDevice::WriteOther));
@@ -338,7 +357,8 @@ void BlogViewModelTest::unreadableFileIsNeverOverwritten()
     const auto scenario = [] {
         BlogViewModel model;
         model.addPost(makeTestPost("new"));
-        return model.posts().size() == 1 && model.storageErrorFile() == QStringLiteral("posts.json");
+        return model.waitForSaves() && model.posts().size() == 1
+            && model.storageErrorFile() == QStringLiteral("posts.json");
     };
     if (asRoot) {
         const pid_t child = fork();
@@ -364,18 +384,22 @@ void BlogViewModelTest::failedSaveIsReportedAndClearedBySuccess()
     BlogViewModel model;
     QSignalSpy errorChanged(&model, &BlogViewModel::storageErrorChanged);
     model.addPost(makeTestPost("a"));
-    QCOMPARE(titlesOf(model.posts()), QStringList({"a"}));
+    QVERIFY(model.waitForSaves());
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "a" }));
     QCOMPARE(model.storageErrorFile(), QStringLiteral("posts.json"));
     QVERIFY(!model.storageError().isEmpty());
     model.saveSettings();
+    QVERIFY(model.waitForSaves());
     QCOMPARE(model.storageErrorFile(), QStringLiteral("rss_settings.json"));
     QCOMPARE(errorChanged.count(), 2);
 
     QVERIFY(QFile::remove(m_home->documents()));
     model.saveSettings();
+    QVERIFY(model.waitForSaves());
     // The posts file still has not been saved, so its failure stands.
     QCOMPARE(model.storageErrorFile(), QStringLiteral("posts.json"));
     model.deletePost({});
+    QVERIFY(model.waitForSaves());
     QVERIFY(model.storageError().isEmpty());
     QVERIFY(model.storageErrorFile().isEmpty());
     QCOMPARE(storedPosts(*m_home).size(), 1);
@@ -385,6 +409,7 @@ void BlogViewModelTest::failedWriteKeepsThePreviousFile()
 {
     BlogViewModel model;
     model.addPost(makeTestPost("kept"));
+    QVERIFY(model.waitForSaves());
     const QString path = m_home->documentsFile("posts.json");
     const QByteArray before = readFile(path);
 
@@ -395,14 +420,16 @@ void BlogViewModelTest::failedWriteKeepsThePreviousFile()
         FileSizeLimit limit(before.size() + 100);
         model.setPosts(many);
         model.savePosts();
+        QVERIFY(model.waitForSaves());
     }
     QCOMPARE(readFile(path), before);
     QCOMPARE(model.storageErrorFile(), QStringLiteral("posts.json"));
     QCOMPARE(model.posts().size(), 200);
     const QStringList leftovers = QDir(m_home->documents()).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(leftovers, QStringList({"posts.json"}));
+    QCOMPARE(leftovers, QStringList({ "posts.json" }));
 
     model.savePosts();
+    QVERIFY(model.waitForSaves());
     QVERIFY(model.storageError().isEmpty());
     QCOMPARE(storedPosts(*m_home).size(), 200);
 }

@@ -27,8 +27,11 @@ BlogState shownState(const BlogViewModel &model)
     return { model.posts(), model.settings() };
 }
 
-BlogState storedState(const TemporaryHome &home)
+/// What the files hold once the saves asked for so far are written.
+BlogState storedState(BlogViewModel &model, const TemporaryHome &home)
 {
+    if (!model.waitForSaves())
+        return {};
     return {
         decodePosts(readFile(home.documentsFile(BlogViewModel::kPostsFileName))).value_or(QList<BlogPost> {}),
         decodeSettings(readFile(home.documentsFile(BlogViewModel::kSettingsFileName)))
@@ -103,12 +106,12 @@ void UndoHistoryTest::everyChangeUndoesAndRedoes()
     BlogViewModel model;
     QVERIFY(!model.canUndo());
     const BlogState before = shownState(model);
-    QCOMPARE(storedState(*m_home), before);
+    QCOMPARE(storedState(model, *m_home), before);
 
     change(model);
     const BlogState after = shownState(model);
     QVERIFY(after != before);
-    QCOMPARE(storedState(*m_home), after);
+    QCOMPARE(storedState(model, *m_home), after);
     QVERIFY(model.canUndo());
     QVERIFY(!model.canRedo());
 
@@ -116,13 +119,13 @@ void UndoHistoryTest::everyChangeUndoesAndRedoes()
     for (int round = 0; round < 2; ++round) {
         model.undo();
         QCOMPARE(shownState(model), before);
-        QCOMPARE(storedState(*m_home), before);
+        QCOMPARE(storedState(model, *m_home), before);
         QVERIFY(!model.canUndo());
         QVERIFY(model.canRedo());
 
         model.redo();
         QCOMPARE(shownState(model), after);
-        QCOMPARE(storedState(*m_home), after);
+        QCOMPARE(storedState(model, *m_home), after);
     }
 
     // The history is the session's: a new window starts without one.
@@ -155,7 +158,7 @@ void UndoHistoryTest::historyHoldsAHundredSteps()
         QVERIFY2(shownState(model) == states.at(step), qPrintable(QString::number(step)));
     }
     QVERIFY(!model.canUndo());
-    QCOMPARE(storedState(*m_home), start);
+    QCOMPARE(storedState(model, *m_home), start);
 }
 
 void UndoHistoryTest::newChangeDropsTheRedoSteps()
@@ -253,6 +256,7 @@ void UndoHistoryTest::unchangedSettingsAreNoStep()
     QFile::remove(path);
     model.changeSettings(model.settings());
     QVERIFY(!model.canUndo());
+    QVERIFY(model.waitForSaves());
     // Still written, as Save always did.
     QVERIFY(QFileInfo::exists(path));
 }

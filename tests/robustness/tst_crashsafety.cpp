@@ -4,8 +4,8 @@
 #include "ForkedChild.h"
 #include "TestEnvironment.h"
 #include "feed/RSSFeedWriter.h"
-#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
+#include "records/BlogJson.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,8 +70,9 @@ struct KillStats
 /// Starts `child` (which announces the state it found on disk, then the number of each write
 /// before starting it) and kills it after a random delay, kKills times. `stateOnDisk` says which
 /// numbered state the file holds after the kill, or nothing when it is not a whole one.
-KillStats killRepeatedly(const QString &folder, const QString &target, const std::function<void(int fd)> &child,
-                         const std::function<std::optional<int>()> &stateOnDisk, const char *what)
+KillStats killRepeatedly(const QString &folder, const QString &target,
+    const std::function<void(int fd)> &child, const std::function<std::optional<int>()> &stateOnDisk,
+    const char *what)
 {
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("%s: random delays seeded with %u", what, seed);
@@ -91,7 +92,8 @@ KillStats killRepeatedly(const QString &folder, const QString &target, const std
         const std::optional<int> state = stateOnDisk();
         const QByteArray where = QByteArray(what) + " after kill " + QByteArray::number(kill + 1);
         if (!state) {
-            QTest::qFail((where + ": the file is not a whole, decodable file").constData(), __FILE__, __LINE__);
+            QTest::qFail(
+                (where + ": the file is not a whole, decodable file").constData(), __FILE__, __LINE__);
             return stats;
         }
         const int last = announced.constLast();
@@ -114,7 +116,7 @@ KillStats killRepeatedly(const QString &folder, const QString &target, const std
         stats.leftovers += removeLeftovers(folder, target) > 0 ? 1 : 0;
     }
     qInfo("%s: %d kills, %d during a write, %d between writes, %d left a temporary file", what, stats.kills,
-          stats.interrupted, stats.completed, stats.leftovers);
+        stats.interrupted, stats.completed, stats.leftovers);
     return stats;
 }
 
@@ -144,6 +146,8 @@ void CrashSafetyTest::postsSurviveKills()
         for (qint32 n = loaded + 1;; ++n) {
             announce(fd, n);
             model.addPost(numberedPost(n));
+            // The write runs on the writer's thread; the next starts once this one is on disk.
+            model.waitForSaves();
         }
     };
     bool removed = true; // no file yet is the state of no posts
@@ -160,8 +164,8 @@ void CrashSafetyTest::postsSurviveKills()
         return n;
     };
 
-    const KillStats stats = killRepeatedly(home.documents(), BlogViewModel::kPostsFileName, child, stateOnDisk,
-                                           "posts.json");
+    const KillStats stats
+        = killRepeatedly(home.documents(), BlogViewModel::kPostsFileName, child, stateOnDisk, "posts.json");
     QCOMPARE(stats.kills, kKills);
     // Otherwise no kill tested the one moment that matters.
     QVERIFY(stats.interrupted > 0);
@@ -185,6 +189,7 @@ void CrashSafetyTest::settingsSurviveKills()
             model.setBlogDescription(next.description);
             announce(fd, n);
             model.saveSettings();
+            model.waitForSaves();
         }
     };
     const auto stateOnDisk = [&]() -> std::optional<int> {
@@ -198,8 +203,8 @@ void CrashSafetyTest::settingsSurviveKills()
         return n;
     };
 
-    const KillStats stats = killRepeatedly(home.documents(), BlogViewModel::kSettingsFileName, child,
-                                           stateOnDisk, "rss_settings.json");
+    const KillStats stats = killRepeatedly(
+        home.documents(), BlogViewModel::kSettingsFileName, child, stateOnDisk, "rss_settings.json");
     QCOMPARE(stats.kills, kKills);
     QVERIFY(stats.interrupted > 0);
 }
@@ -240,8 +245,8 @@ void CrashSafetyTest::exportSurvivesKills()
         return std::nullopt;
     };
 
-    const KillStats stats = killRepeatedly(home.desktop(), QStringLiteral("feed.xml"), child, stateOnDisk,
-                                           "exported feed");
+    const KillStats stats
+        = killRepeatedly(home.desktop(), QStringLiteral("feed.xml"), child, stateOnDisk, "exported feed");
     QCOMPARE(stats.kills, kKills);
     QVERIFY(stats.interrupted > 0);
 }

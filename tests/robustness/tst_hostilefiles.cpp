@@ -151,6 +151,7 @@ int importChildMain(int argc, char **argv)
     // The posts are replaced and saved from the event loop.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    model.waitForSaves();
     const qint64 ms = timer.elapsed();
     std::fprintf(stderr,
         "IMPORT readable=%d count=%d changed=%d baseline_kb=%lld read_peak_kb=%lld peak_kb=%lld ms=%lld\n",
@@ -353,6 +354,7 @@ void HostileFilesTest::hugePostsFileWithOneBadElement()
     QVERIFY(readFile(aside) == stored);
 
     model.addPost(numberedPost(1));
+    QVERIFY(model.waitForSaves());
     QCOMPARE(decodePosts(readFile(path)), std::optional<QList<BlogPost>>(numberedPosts(1)));
     QVERIFY(readFile(aside) == stored);
 }

@@ -6,8 +6,8 @@
 #include "ForkedChild.h"
 #include "TestEnvironment.h"
 #include "feed/RSSFeedWriter.h"
-#include "records/BlogJson.h"
 #include "model/BlogViewModel.h"
+#include "records/BlogJson.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,8 +40,8 @@ struct EarlierFiles
 
 EarlierFiles writeEarlierFiles(const TemporaryHome &home)
 {
-    EarlierFiles files {*encodePosts(numberedPosts(20)), encodeSettings(numberedSettings(1)),
-                        renderRSSFeed(numberedSettings(1), numberedPosts(3))};
+    EarlierFiles files { *encodePosts(numberedPosts(20)), encodeSettings(numberedSettings(1)),
+        renderRSSFeed(numberedSettings(1), numberedPosts(3)) };
     writeFile(home.documentsFile(BlogViewModel::kPostsFileName), files.posts);
     writeFile(home.documentsFile(BlogViewModel::kSettingsFileName), files.settings);
     writeFile(feedPath(home), files.feed);
@@ -76,10 +76,13 @@ QString write(BlogViewModel &model, Target target, const QString &feed)
     switch (target) {
     case Target::Posts:
         model.addPost(numberedPost(900));
+        model.waitForSaves();
         return model.storageErrorFile() == BlogViewModel::kPostsFileName ? model.storageError() : QString();
     case Target::Settings:
         model.saveSettings();
-        return model.storageErrorFile() == BlogViewModel::kSettingsFileName ? model.storageError() : QString();
+        model.waitForSaves();
+        return model.storageErrorFile() == BlogViewModel::kSettingsFileName ? model.storageError()
+                                                                            : QString();
     case Target::Export:
         return model.exportRSS(QUrl::fromLocalFile(feed));
     }
@@ -92,9 +95,11 @@ QString retry(BlogViewModel &model, Target target, const QString &feed)
     switch (target) {
     case Target::Posts:
         model.savePosts();
+        model.waitForSaves();
         return model.storageError();
     case Target::Settings:
         model.saveSettings();
+        model.waitForSaves();
         return model.storageError();
     case Target::Export:
         return model.exportRSS(QUrl::fromLocalFile(feed));
@@ -145,12 +150,11 @@ void RefusedWritesTest::writeStoppedByALimit_data()
 {
     QTest::addColumn<Target>("target");
     QTest::addColumn<Limit>("limit");
-    const std::pair<const char *, Target> targets[] = {
-        {"posts.json", Target::Posts}, {"rss_settings.json", Target::Settings}, {"export", Target::Export}};
-    const std::pair<const char *, Limit> limits[] = {{"disk full at once", Limit::NothingFits},
-                                                     {"disk full half-way", Limit::HalfFits},
-                                                     {"disk full at the last byte", Limit::AllButOneByte},
-                                                     {"no file descriptor left", Limit::NoFileDescriptors}};
+    const std::pair<const char *, Target> targets[] = { { "posts.json", Target::Posts },
+        { "rss_settings.json", Target::Settings }, { "export", Target::Export } };
+    const std::pair<const char *, Limit> limits[] = { { "disk full at once", Limit::NothingFits },
+        { "disk full half-way", Limit::HalfFits }, { "disk full at the last byte", Limit::AllButOneByte },
+        { "no file descriptor left", Limit::NoFileDescriptors } };
     for (const auto &[targetName, target] : targets) {
         for (const auto &[limitName, limit] : limits)
             QTest::addRow("%s, %s", targetName, limitName) << target << limit;
@@ -267,7 +271,8 @@ void RefusedWritesTest::writeRefusedByTheFileSystem()
     std::function<void()> endRefusal;
     if (refusal == QLatin1String("read-only folder")) {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        endRefusal = [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); };
+        endRefusal
+            = [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); };
     } else if (refusal == QLatin1String("folder is a file")) {
         QVERIFY(QDir().rename(folder, away));
         writeFile(folder, "not a folder");

@@ -122,6 +122,9 @@ QList<QQuickItem *> WindowHarness::cards() const
 
 QByteArray WindowHarness::postsFile() const
 {
+    // Saves are written on the writer's thread: what the file holds once they are done.
+    if (!viewModel()->waitForSaves())
+        return {};
     return readFile(m_home->documentsFile(BlogViewModel::kPostsFileName));
 }
 

@@ -48,8 +48,8 @@ QVariant iconProperty(QQuickItem *button, const char *name)
 QQuickItem *visibleMenuItem(QQuickWindow *window, const QString &label)
 {
     for (QQuickItem *item : descendants(window->contentItem())) {
-        if (item->inherits("QQuickMenuItem") && item->property("text").toString() == label && item->isVisible()
-            && item->height() > 0)
+        if (item->inherits("QQuickMenuItem") && item->property("text").toString() == label
+            && item->isVisible() && item->height() > 0)
             return item;
     }
     return nullptr;
@@ -279,7 +279,7 @@ void TestMainWindow::keyboardReachesTheMenu()
     QTest::keyClick(w.window(), Qt::Key_Down);
     QTest::keyClick(w.window(), Qt::Key_Return);
     QTRY_COMPARE(w.viewModel()->posts().size(), 2);
-    QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> {posts[0], posts[2]}));
+    QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { posts[0], posts[2] }));
 }
 
 void TestMainWindow::listChangesAnimate()
@@ -374,7 +374,7 @@ void TestMainWindow::storageProblemsAreShown()
     QVERIFY(!storage->isVisible());
 
     w.viewModel()->addPost(samplePost(1));
-    QVERIFY(storage->isVisible());
+    QTRY_VERIFY(storage->isVisible());
     const QString shown = labelTexts(storage);
     QVERIFY2(shown.contains(QStringLiteral("posts.json")), qPrintable(shown));
     QVERIFY(shown.contains(w.viewModel()->storageError()));
