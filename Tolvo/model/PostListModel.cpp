@@ -2,6 +2,22 @@
 
 #include <algorithm>
 
+QString descriptionExcerpt(const QString &description)
+{
+    qsizetype end = 0;
+    for (qsizetype shown = 0; end < description.size(); ++shown) {
+        if (shown == kExcerptLength) {
+            while (end > 0 && description.at(end - 1).isSpace())
+                --end;
+            return description.first(end) + u'…';
+        }
+        const bool pair = description.at(end).isHighSurrogate() && end + 1 < description.size()
+            && description.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    return description;
+}
+
 int PostListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -26,6 +42,8 @@ QVariant PostListModel::data(const QModelIndex &index, int role) const
         return post.dateTime();
     case PostRole:
         return QVariant::fromValue(post);
+    case ExcerptRole:
+        return descriptionExcerpt(post.description);
     default:
         return {};
     }
@@ -40,6 +58,7 @@ QHash<int, QByteArray> PostListModel::roleNames() const
         { PermalinkRole, "permalink" },
         { DateRole, "date" },
         { PostRole, "post" },
+        { ExcerptRole, "excerpt" },
     };
     return names;
 }

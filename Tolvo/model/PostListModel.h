@@ -6,6 +6,14 @@
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
+/// How many characters of a description a card shows.
+inline constexpr qsizetype kExcerptLength = 600;
+
+/// The description cut to its first kExcerptLength characters (a surrogate pair counts as one and is
+/// never split), ending in "…" when anything was cut. Laying out a whole description of many
+/// megabytes would stall the window's first frame; the editor shows all of it.
+[[nodiscard]] QString descriptionExcerpt(const QString &description);
+
 /// The blog's posts as a list model for QML. Every change is announced with the smallest signal that
 /// describes it, so the list view animates exactly the cards that changed.
 ///
@@ -25,6 +33,7 @@ public:
         PermalinkRole,
         DateRole, // QDateTime
         PostRole, // the whole BlogPost value
+        ExcerptRole, // the description as a card shows it: see descriptionExcerpt()
     };
     Q_ENUM(Role)
 

@@ -11,7 +11,8 @@ Control {
     required property BlogViewModel viewModel
     required property string postId
     required property string title
-    required property string description
+    // At most the first 600 characters of the description.
+    required property string excerpt
     required property string permalink
     required property date date
     required property blogPost post
@@ -36,7 +37,7 @@ Control {
 
     Accessible.role: Accessible.ListItem
     Accessible.name: title
-    Accessible.description: description
+    Accessible.description: excerpt
 
     Rectangle {
         id: panel
@@ -68,7 +69,7 @@ Control {
 
             Label {
                 Layout.fillWidth: true
-                text: card.description
+                text: card.excerpt
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 // An empty text would still leave a blank line in the card.

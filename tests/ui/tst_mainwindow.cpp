@@ -89,6 +89,7 @@ private Q_SLOTS:
     void textReadsInThePalette();
     void storageProblemsAreShown();
     void manyPostsBuildOnlyVisibleCards();
+    void hugeDescriptionsShowTheirBeginning();
 };
 
 void TestMainWindow::windowAndHeader()
@@ -403,6 +404,36 @@ void TestMainWindow::manyPostsBuildOnlyVisibleCards()
     QTRY_VERIFY(
         !w.cards().isEmpty() && w.cards().constLast()->property("postId").toString() == posts[9999].idText());
     QVERIFY(w.cards().size() < 40);
+}
+
+void TestMainWindow::hugeDescriptionsShowTheirBeginning()
+{
+    // Laid out whole, descriptions of this size held the first frame back for seconds.
+    QList<BlogPost> posts;
+    for (int i = 0; i < 3; ++i) {
+        posts.append(samplePost(i));
+        posts[i].description = QStringLiteral("Line %1 of a long text. ").arg(i).repeated(400'000);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window()));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+
+    const QList<QQuickItem *> cards = w.cards();
+    QCOMPARE(cards.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString shown = cards[i]->property("excerpt").toString();
+        QCOMPARE(shown.size(), 601); // 600 characters and the ellipsis
+        QVERIFY(shown.endsWith(u'…'));
+        QVERIFY(posts[i].description.startsWith(shown.chopped(1)));
+        QVERIFY(labelTexts(cards[i]).contains(shown));
+        QVERIFY(cards[i]->height() < w.window()->height());
+        // What the card hands to the editor is the whole post.
+        QCOMPARE(
+            cards[i]->property("post").value<BlogPost>().description.size(), posts[i].description.size());
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
