@@ -1,10 +1,6 @@
 #include "BaselineRatios.h"
 
-#include "platform/ParallelWork.h"
-
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
 #include <map>
 
 namespace {
@@ -34,28 +30,8 @@ private:
 
 } // namespace
 
-void settleFreedMemory()
-{
-    // Every mallopt call merges the main arena's freed blocks first; this one sets glibc's default again.
-    mallopt(M_MXFAST, 64 * sizeof(size_t) / 4);
-    // Work on several cores allocates in other arenas, which new threads are given back in turn; a
-    // large request on as many threads merges the blocks freed in each.
-    runInParallel(std::size_t(std::max(1, QThread::idealThreadCount())), [](std::size_t) {
-        void *const large = std::malloc(1 << 16);
-        benchmark::DoNotOptimize(large);
-        std::free(large);
-    });
-}
-
 int runWithBaselineRatios(int argc, char **argv, const std::vector<BaselineRatio> &ratios)
 {
-    // Large blocks would otherwise come fresh from mmap on every iteration at 100,000 posts but be
-    // reused at 10,000, so the larger size alone would pay page faults. Keeping freed memory in the
-    // heap measures both sizes the same way; TOLVO_BENCH_COLD_MEMORY=1 measures the other way.
-    if (!std::getenv("TOLVO_BENCH_COLD_MEMORY")) {
-        mallopt(M_MMAP_MAX, 0);
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -16,8 +16,3 @@ struct BaselineRatio
 /// Runs the registered benchmarks, then prints measured/baseline for each pair, so the figures hold
 /// on a shared, noisy machine. Returns non-zero when a ratio is over its limit.
 int runWithBaselineRatios(int argc, char **argv, const std::vector<BaselineRatio> &ratios);
-
-/// Ends freeing what a benchmark dropped outside its timing. glibc files small freed blocks away
-/// and merges them only at the next large request, which would otherwise be inside the next timed
-/// iteration. In the app that merging falls to the save that follows replacing the posts.
-void settleFreedMemory();

@@ -1,6 +1,7 @@
 #include "JsonWriter.h"
 
 #include <QChar>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <charconv>
@@ -79,8 +80,22 @@ void JsonWriter::commit(char *cursor)
 char *JsonWriter::string(char *out, QStringView text)
 {
     *out++ = '"';
+    // Most texts need no escape and hold no surrogate: Qt's own converter writes them. Each test
+    // is a mask as wide as a unit, so the compiler checks many units at once.
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
+    char16_t special = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = p[i];
+        special |= char16_t(-(c < 0x20)) | char16_t(-(c == u'"')) | char16_t(-(c == u'\\'))
+            | char16_t(-(c == u'/')) | char16_t(-((c & 0xF800) == 0xD800));
+    }
+    if (!special) {
+        QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        out = encoder.appendToBuffer(out, text);
+        *out++ = '"';
+        return out;
+    }
     while (p < end) {
         const char16_t c = *p++;
         if (c >= 0x80) {

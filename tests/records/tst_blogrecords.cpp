@@ -169,6 +169,7 @@ void BlogRecordsTest::writesEveryEscapeAndNonAscii_data()
     QTest::newRow("other controls") << QString(QChar(0x01)) + QChar(0x1f) << QByteArray("\"\\u0001\\u001f\"");
     QTest::newRow("latin and cjk") << QStringLiteral("é日") << QByteArray("\"\xC3\xA9\xE6\x97\xA5\"");
     QTest::newRow("emoji pair") << QStringLiteral("😀") << QByteArray("\"\xF0\x9F\x98\x80\"");
+    QTest::newRow("noncharacters") << QStringLiteral("a\uFFFE\uFFFF") << QByteArray("\"a\xEF\xBF\xBE\xEF\xBF\xBF\"");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("\"\xEF\xBF\xBD\"");
     QTest::newRow("long with specials") << QStringLiteral("abcdefgh/ijklmnopqrstuvwx\"yz0123456789")
                                         << QByteArray("\"abcdefgh\\/ijklmnopqrstuvwx\\\"yz0123456789\"");
