@@ -1,17 +1,7 @@
 #include "UuidText.h"
 
-#include <QRandomGenerator>
-
-#include <array>
-#include <cerrno>
-#include <cstring>
-
-#include <sys/random.h>
-
 namespace {
 
-/// Whether the units are exactly the 8-4-4-4-12 hex form; QUuid::fromString() would also take
-/// braces around it and other forms.
 char16_t unit(char c)
 {
     return static_cast<unsigned char>(c);
@@ -22,6 +12,8 @@ char16_t unit(QChar c)
     return c.unicode();
 }
 
+/// Whether the units are exactly the 8-4-4-4-12 hex form; QUuid::fromString() would also take
+/// braces around it and other forms.
 template <typename Text> bool isUuidText(const Text &text)
 {
     if (qsizetype(text.size()) != kUuidTextLength)
@@ -34,35 +26,6 @@ template <typename Text> bool isUuidText(const Text &text)
             return false;
     }
     return true;
-}
-
-/// Fills words from the kernel's generator in as few calls as it allows. QRandomGenerator::system()
-/// prefers RDRAND, which virtual machines often trap: one word at a time it costs more than the rest
-/// of the import together.
-void fillRandom(quint32 *words, std::size_t count)
-{
-    auto *bytes = reinterpret_cast<char *>(words);
-    std::size_t left = count * sizeof(quint32);
-    while (left > 0) {
-        const ssize_t got = getrandom(bytes, left, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            QRandomGenerator::system()->fillRange(
-                reinterpret_cast<quint32 *>(bytes), qsizetype(left / sizeof(quint32)));
-            return;
-        }
-        bytes += got;
-        left -= std::size_t(got);
-    }
-}
-
-/// Four random words as a version 4, DCE variant id.
-QUuid uuidFromRandomWords(const quint32 *w)
-{
-    return QUuid(w[0], ushort(w[1]), ushort(((w[1] >> 16) & 0x0FFF) | 0x4000), uchar((w[2] & 0x3F) | 0x80),
-        uchar(w[2] >> 8), uchar(w[2] >> 16), uchar(w[2] >> 24), uchar(w[3]), uchar(w[3] >> 8),
-        uchar(w[3] >> 16), uchar(w[3] >> 24));
 }
 
 } // namespace
@@ -108,15 +71,4 @@ QString uuidText(const QUuid &id)
     char buffer[kUuidTextLength];
     writeUuidText(buffer, id);
     return QString::fromLatin1(buffer, kUuidTextLength);
-}
-
-QUuid RandomUuidSource::next()
-{
-    if (m_used == m_words.size()) {
-        fillRandom(m_words.data(), m_words.size());
-        m_used = 0;
-    }
-    const QUuid id = uuidFromRandomWords(&m_words[m_used]);
-    m_used += 4;
-    return id;
 }

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <array>
 #include <optional>
 #include <string_view>
 
@@ -18,15 +17,3 @@ inline constexpr int kUuidTextLength = 36;
 char *writeUuidText(char *out, const QUuid &id);
 
 [[nodiscard]] QString uuidText(const QUuid &id);
-/// Fresh random (version 4) ids, drawn from the kernel a batch at a time: one system call per id
-/// would cost more than the rest of an import together.
-class RandomUuidSource
-{
-public:
-    [[nodiscard]] QUuid next();
-
-private:
-    static constexpr std::size_t kBatch = 256;
-    std::array<quint32, 4 * kBatch> m_words {};
-    std::size_t m_used = m_words.size();
-};

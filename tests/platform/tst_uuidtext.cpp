@@ -1,6 +1,5 @@
 #include "platform/UuidText.h"
 
-#include <QSet>
 #include <QTest>
 
 class UuidTextTest : public QObject
@@ -10,7 +9,6 @@ class UuidTextTest : public QObject
 private Q_SLOTS:
     void writesUpperCaseAndReadsBack();
     void bytesAndUnitsReadAlike();
-    void randomIdsAreVersionFourAndDistinct();
 };
 
 void UuidTextTest::writesUpperCaseAndReadsBack()
@@ -41,20 +39,6 @@ void UuidTextTest::bytesAndUnitsReadAlike()
     QVERIFY(parseUuidText(std::string_view(valid.constData(), valid.size())).has_value());
     for (const QByteArray &wrong : { valid.left(35), valid + "0", QByteArray() })
         QVERIFY(!parseUuidText(std::string_view(wrong.constData(), wrong.size())).has_value());
-}
-
-void UuidTextTest::randomIdsAreVersionFourAndDistinct()
-{
-    RandomUuidSource source;
-    QSet<QUuid> seen;
-    for (int i = 0; i < 1000; ++i) {
-        const QUuid id = source.next();
-        QCOMPARE(id.version(), QUuid::Random);
-        QCOMPARE(id.variant(), QUuid::DCE);
-        seen.insert(id);
-    }
-    QCOMPARE(seen.size(), 1000);
-    QVERIFY(!seen.contains(RandomUuidSource().next()));
 }
 
 QTEST_GUILESS_MAIN(UuidTextTest)
