@@ -36,6 +36,11 @@ BlogViewModel::BlogViewModel(QObject *parent)
             if (report.outcome.ok())
                 Q_EMIT saved(m_writer.document(file).fileName());
         });
+    // Each saved change goes out too; a failed publish waits for the next change, not a retry.
+    connect(this, &BlogViewModel::saved, this, [this] {
+        if (m_autoPublish && canPublish())
+            publishFeed();
+    });
     removeInterruptedWrites(FileLocations::documentsDirectory(), { kPostsFileName, kSettingsFileName });
     loadPosts();
     loadSettings();
@@ -187,7 +192,8 @@ void BlogViewModel::replaceSettings(const RSSSettings &settings)
     setBlogTitle(settings.title);
     setBlogLink(settings.link);
     setBlogDescription(settings.description);
-    // After all three, so the file always holds the new values together.
+    setPublishSettings(settings.publishTarget, settings.autoPublish);
+    // After all of them, so the file always holds the new values together.
     saveSettings();
 }
 
@@ -241,6 +247,7 @@ void BlogViewModel::loadSettings()
     setBlogTitle(loaded->title);
     setBlogLink(loaded->link);
     setBlogDescription(loaded->description);
+    setPublishSettings(loaded->publishTarget, loaded->autoPublish);
 }
 
 bool BlogViewModel::waitForSaves(int timeoutMs)
@@ -300,6 +307,20 @@ void BlogViewModel::recordSave(const StoredDocument &document, const StoredDocum
 QString BlogViewModel::generateRSSFeed() const
 {
     return QString::fromUtf8(renderRSSFeed(settings(), posts()));
+}
+
+void BlogViewModel::setPublishSettings(const QString &target, bool autoPublish)
+{
+    if (target == m_publishTarget && autoPublish == m_autoPublish)
+        return;
+    m_publishTarget = target;
+    m_autoPublish = autoPublish;
+    Q_EMIT publishSettingsChanged();
+}
+
+void BlogViewModel::publishFeed()
+{
+    m_publisher.publish(settings(), posts());
 }
 
 QString BlogViewModel::exportRSS(const QUrl &to) const

@@ -5,6 +5,7 @@
 #include "PostListModel.h"
 #include "StoredDocument.h"
 #include "model/ImportResult.h"
+#include "publish/FeedPublisher.h"
 #include "records/BlogPost.h"
 #include "records/RSSSettings.h"
 
@@ -32,6 +33,10 @@ class BlogViewModel : public QObject
     Q_PROPERTY(QString blogLink READ blogLink WRITE setBlogLink NOTIFY blogLinkChanged)
     Q_PROPERTY(
         QString blogDescription READ blogDescription WRITE setBlogDescription NOTIFY blogDescriptionChanged)
+    Q_PROPERTY(QString publishTarget READ publishTarget NOTIFY publishSettingsChanged)
+    Q_PROPERTY(bool autoPublish READ autoPublish NOTIFY publishSettingsChanged)
+    Q_PROPERTY(bool canPublish READ canPublish NOTIFY publishSettingsChanged)
+    Q_PROPERTY(FeedPublisher *publisher READ publisher CONSTANT)
     Q_PROPERTY(QString storageError READ storageError NOTIFY storageErrorChanged)
     Q_PROPERTY(QString storageErrorFile READ storageErrorFile NOTIFY storageErrorChanged)
     Q_PROPERTY(QStringList setAsideFiles READ setAsideFiles CONSTANT)
@@ -65,7 +70,18 @@ public:
     void setBlogLink(const QString &link);
     [[nodiscard]] QString blogDescription() const { return m_blogDescription; }
     void setBlogDescription(const QString &description);
-    [[nodiscard]] RSSSettings settings() const { return { m_blogTitle, m_blogLink, m_blogDescription }; }
+    [[nodiscard]] RSSSettings settings() const
+    {
+        return { m_blogTitle, m_blogLink, m_blogDescription, m_publishTarget, m_autoPublish };
+    }
+
+    // Publishing: the feed as Export writes it, sent to the target in the settings.
+    [[nodiscard]] QString publishTarget() const { return m_publishTarget; }
+    [[nodiscard]] bool autoPublish() const { return m_autoPublish; }
+    [[nodiscard]] bool canPublish() const { return !m_publishTarget.trimmed().isEmpty(); }
+    [[nodiscard]] FeedPublisher *publisher() { return &m_publisher; }
+    /// Publishes the current posts and settings in the background; the publisher reports back.
+    Q_INVOKABLE void publishFeed();
 
     // The user's changes. Each one that changes something is one step of the undo history, and
     // each is saved at once, as is every undo and redo of it.
@@ -136,6 +152,7 @@ Q_SIGNALS:
     void blogLinkChanged();
     void blogDescriptionChanged();
     void storageErrorChanged();
+    void publishSettingsChanged();
     void undoStateChanged();
     /// A deletion or an import was done (not undone or redone), in words for the window's foot.
     void changeReported(const QString &message);
@@ -179,12 +196,16 @@ private:
     }
     void recordSave(const StoredDocument &document, const StoredDocument::WriteReport &report);
     void setNotice(const QString &notice);
+    void setPublishSettings(const QString &target, bool autoPublish);
 
     PostListModel m_postList;
     PostFilterModel m_visiblePosts { m_postList };
     QString m_blogTitle;
     QString m_blogLink;
     QString m_blogDescription;
+    QString m_publishTarget;
+    bool m_autoPublish = false;
+    FeedPublisher m_publisher;
     // After the list it follows, so it goes first.
     DocumentWriter m_writer { m_postList, kPostsFileName, kSettingsFileName };
     QList<StorageFailure> m_storageFailures; // oldest first

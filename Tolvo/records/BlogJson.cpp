@@ -154,15 +154,23 @@ std::optional<QList<BlogPost>> decodePosts(const QByteArray &json)
 QByteArray encodeSettings(const RSSSettings &settings)
 {
     JsonWriter writer;
-    char *out = writer.reserve(64 + JsonWriter::maxStringBytes(settings.title.size())
+    char *out = writer.reserve(96 + JsonWriter::maxStringBytes(settings.title.size())
         + JsonWriter::maxStringBytes(settings.link.size())
-        + JsonWriter::maxStringBytes(settings.description.size()));
+        + JsonWriter::maxStringBytes(settings.description.size())
+        + JsonWriter::maxStringBytes(settings.publishTarget.size()));
     out = JsonWriter::literal(out, R"({"title":)");
     out = JsonWriter::string(out, settings.title);
     out = JsonWriter::literal(out, R"(,"link":)");
     out = JsonWriter::string(out, settings.link);
     out = JsonWriter::literal(out, R"(,"description":)");
     out = JsonWriter::string(out, settings.description);
+    // Written only when set, so a file without publishing reads as it did before there was any.
+    if (!settings.publishTarget.isEmpty()) {
+        out = JsonWriter::literal(out, R"(,"publishTarget":)");
+        out = JsonWriter::string(out, settings.publishTarget);
+    }
+    if (settings.autoPublish)
+        out = JsonWriter::literal(out, R"(,"autoPublish":true)");
     *out++ = '}';
     writer.commit(out);
     return writer.take();
@@ -187,6 +195,10 @@ std::optional<RSSSettings> decodeSettings(const QByteArray &json)
         } else if (member.key == "description") {
             ok = readText(member.value, settings.description);
             seen |= HasSettingsDescription;
+        } else if (member.key == "publishTarget") {
+            ok = readText(member.value, settings.publishTarget);
+        } else if (member.key == "autoPublish") {
+            ok = !member.value.get_bool().get(settings.autoPublish);
         }
         if (!ok)
             return std::nullopt;

@@ -1,6 +1,9 @@
 #include "BlogSettingsDraft.h"
 
 #include "model/BlogViewModel.h"
+#include "publish/PublishTarget.h"
+
+#include <QDir>
 
 void BlogSettingsDraft::setViewModel(BlogViewModel *viewModel)
 {
@@ -34,6 +37,29 @@ void BlogSettingsDraft::setDescription(const QString &description)
     Q_EMIT descriptionChanged();
 }
 
+void BlogSettingsDraft::setPublishTarget(const QString &target)
+{
+    if (m_publishTarget == target)
+        return;
+    m_publishTarget = target;
+    Q_EMIT publishTargetChanged();
+}
+
+QString BlogSettingsDraft::publishTargetError() const
+{
+    if (m_publishTarget.trimmed().isEmpty())
+        return {};
+    return parsePublishTarget(m_publishTarget, QDir::homePath()).outcome.error;
+}
+
+void BlogSettingsDraft::setAutoPublish(bool autoPublish)
+{
+    if (m_autoPublish == autoPublish)
+        return;
+    m_autoPublish = autoPublish;
+    Q_EMIT autoPublishChanged();
+}
+
 void BlogSettingsDraft::present()
 {
     if (!m_viewModel)
@@ -42,13 +68,16 @@ void BlogSettingsDraft::present()
     setTitle(m_viewModel->blogTitle());
     setLink(m_viewModel->blogLink());
     setDescription(m_viewModel->blogDescription());
+    setPublishTarget(m_viewModel->publishTarget());
+    setAutoPublish(m_viewModel->autoPublish());
     setShowing(true);
 }
 
 void BlogSettingsDraft::save()
 {
     if (m_viewModel)
-        m_viewModel->changeSettings({ m_title, m_link, m_description });
+        m_viewModel->changeSettings(
+            { m_title, m_link, m_description, m_publishTarget.trimmed(), m_autoPublish });
     setShowing(false);
 }
 

@@ -18,6 +18,9 @@ class BlogSettingsDraft : public QObject
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString link READ link WRITE setLink NOTIFY linkChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
+    Q_PROPERTY(QString publishTarget READ publishTarget WRITE setPublishTarget NOTIFY publishTargetChanged)
+    Q_PROPERTY(QString publishTargetError READ publishTargetError NOTIFY publishTargetChanged)
+    Q_PROPERTY(bool autoPublish READ autoPublish WRITE setAutoPublish NOTIFY autoPublishChanged)
 
 public:
     using QObject::QObject;
@@ -33,11 +36,17 @@ public:
     void setLink(const QString &link);
     [[nodiscard]] QString description() const { return m_description; }
     void setDescription(const QString &description);
+    [[nodiscard]] QString publishTarget() const { return m_publishTarget; }
+    void setPublishTarget(const QString &target);
+    /// Why the typed target cannot be published to; empty when it can, or when none is typed.
+    [[nodiscard]] QString publishTargetError() const;
+    [[nodiscard]] bool autoPublish() const { return m_autoPublish; }
+    void setAutoPublish(bool autoPublish);
 
-    /// Copies the model's title, link and description, in that order, then shows the sheet.
+    /// Copies the model's title, link, description and publishing settings, then shows the sheet.
     Q_INVOKABLE void present();
-    /// Sets the model's title, link and description as typed, in that order, has the model save
-    /// its settings file once, and hides the sheet.
+    /// Hands the model the settings as typed, as one change that saves the settings file once, and
+    /// hides the sheet.
     Q_INVOKABLE void save();
     /// Hides the sheet; the model and its file stay as they are.
     Q_INVOKABLE void cancel();
@@ -48,6 +57,8 @@ Q_SIGNALS:
     void titleChanged();
     void linkChanged();
     void descriptionChanged();
+    void publishTargetChanged();
+    void autoPublishChanged();
 
 private:
     void setShowing(bool showing);
@@ -56,5 +67,7 @@ private:
     QString m_title;
     QString m_link;
     QString m_description;
+    QString m_publishTarget;
+    bool m_autoPublish = false;
     bool m_showing = false;
 };

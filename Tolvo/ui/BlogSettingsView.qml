@@ -17,7 +17,8 @@ Dialog {
     title: qsTr("RSS Feed Settings")
     header: null
     width: 500
-    height: 300
+    // Grows with the publishing fields, and with a target's error when one shows.
+    height: Math.max(300, implicitHeight)
     anchors.centerIn: Overlay.overlay
     modal: true
     focus: true
@@ -29,6 +30,7 @@ Dialog {
     onAboutToShow: {
         linkField.cursorPosition = 0
         descriptionField.cursorPosition = 0
+        publishTargetField.cursorPosition = 0
     }
 
     BlogSettingsDraft {
@@ -37,10 +39,13 @@ Dialog {
     }
 
     contentItem: Item {
+        implicitHeight: settingsColumn.implicitHeight
         Keys.onReturnPressed: settingsDraft.save()
         Keys.onEnterPressed: settingsDraft.save()
 
         ColumnLayout {
+            id: settingsColumn
+
             anchors.centerIn: parent
             width: parent.width
             spacing: 20
@@ -97,6 +102,42 @@ Dialog {
                     text: settingsDraft.description
                     onTextEdited: settingsDraft.description = text
                     Accessible.name: qsTr("Blog Description")
+                }
+
+                Label {
+                    Layout.alignment: Qt.AlignRight
+                    text: qsTr("Publish To")
+                }
+                TextField {
+                    id: publishTargetField
+                    objectName: "settingsPublishTargetField"
+                    Layout.fillWidth: true
+                    selectByMouse: true
+                    inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+                    placeholderText: qsTr("/path/to/feed.xml or sftp://user@host/path/feed.xml")
+                    text: settingsDraft.publishTarget
+                    onTextEdited: settingsDraft.publishTarget = text
+                    Accessible.name: qsTr("Publish To")
+                }
+
+                Item {
+                    visible: publishTargetError.visible
+                }
+                ErrorLabel {
+                    id: publishTargetError
+                    objectName: "settingsPublishTargetError"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: settingsDraft.publishTargetError
+                }
+
+                Item {}
+                CheckBox {
+                    objectName: "settingsAutoPublishBox"
+                    text: qsTr("Publish after every change")
+                    checked: settingsDraft.autoPublish
+                    onToggled: settingsDraft.autoPublish = checked
+                    Accessible.name: text
                 }
             }
 

@@ -142,6 +142,33 @@ Control {
                         toolTipText: qsTr("Edit RSS feed settings")
                         onClicked: contentView.openSettings()
                     }
+                    BusyIndicator {
+                        objectName: "publishBusyIndicator"
+                        visible: contentView.viewModel.publisher.running
+                        running: visible
+                        Layout.preferredWidth: 28
+                        Layout.preferredHeight: 28
+                        Accessible.name: qsTr("Publishing…")
+                    }
+                    Button {
+                        objectName: "publishCancelButton"
+                        visible: contentView.viewModel.publisher.running
+                        text: qsTr("Cancel")
+                        Accessible.name: text
+                        onClicked: contentView.viewModel.publisher.cancel()
+                    }
+                    AccentButton {
+                        objectName: "publishButton"
+                        action: Action {
+                            text: qsTr("Publish")
+                            icon.name: "document-send"
+                            icon.source: "qrc:/Tolvo/icons/document-send.svg"
+                            shortcut: "Ctrl+P"
+                            enabled: contentView.viewModel.canPublish
+                            onTriggered: contentView.viewModel.publishFeed()
+                        }
+                        toolTipText: qsTr("Publish the feed to its target")
+                    }
                 }
             }
         }
@@ -375,6 +402,29 @@ Control {
 
     Loader {
         id: exportLoader
+    }
+
+    // Publishing reports back whenever it ends, also after a change published by itself; its
+    // outcome and its questions are built the first time there is one.
+    Connections {
+        target: contentView.viewModel.publisher
+
+        function onReported() {
+            contentView.built(publishLoader, "PublishStatus.qml", { publisher: target }).showOutcome()
+        }
+        function onHostKeyQuestion(host, keyType, fingerprint) {
+            contentView.built(publishLoader, "PublishStatus.qml", { publisher: target })
+                .askHostKey(host, keyType, fingerprint)
+        }
+        function onPasswordQuestion(user, host) {
+            contentView.built(publishLoader, "PublishStatus.qml", { publisher: target }).askPassword(user, host)
+        }
+    }
+
+    Loader {
+        id: publishLoader
+
+        anchors.fill: parent
     }
 
     Loader {

@@ -66,6 +66,18 @@
         <source>Save</source>
         <translation>Speichern</translation>
     </message>
+    <message>
+        <source>Publish To</source>
+        <translation>Veröffentlichen nach</translation>
+    </message>
+    <message>
+        <source>/path/to/feed.xml or sftp://user@host/path/feed.xml</source>
+        <translation>/pfad/zu/feed.xml oder sftp://benutzer@host/pfad/feed.xml</translation>
+    </message>
+    <message>
+        <source>Publish after every change</source>
+        <translation>Nach jeder Änderung veröffentlichen</translation>
+    </message>
 </context>
 <context>
     <name>BlogViewModel</name>
@@ -192,6 +204,22 @@
     <message>
         <source>No blog posts yet.</source>
         <translation>Noch keine Blogbeiträge.</translation>
+    </message>
+    <message>
+        <source>Publishing…</source>
+        <translation>Wird veröffentlicht …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Publish</source>
+        <translation>Veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Publish the feed to its target</source>
+        <translation>Den Feed an sein Ziel veröffentlichen</translation>
     </message>
 </context>
 <context>
@@ -350,6 +378,45 @@
     <message>
         <source>No posts match “%1”</source>
         <translation>Kein Beitrag passt zu „%1“</translation>
+    </message>
+</context>
+<context>
+    <name>PublishStatus</name>
+    <message>
+        <source>Unknown Server</source>
+        <translation>Unbekannter Server</translation>
+    </message>
+    <message>
+        <source>The authenticity of host “%1” can&apos;t be established.</source>
+        <translation>Die Echtheit des Hosts „%1“ kann nicht festgestellt werden.</translation>
+    </message>
+    <message>
+        <source>%1 key fingerprint is %2.</source>
+        <translation>Der Fingerabdruck des %1-Schlüssels ist %2.</translation>
+    </message>
+    <message>
+        <source>Trust this server and publish?</source>
+        <translation>Diesem Server vertrauen und veröffentlichen?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Trust and Publish</source>
+        <translation>Vertrauen und veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Password for %1 at %2</source>
+        <translation>Passwort für %1 auf %2</translation>
+    </message>
+    <message>
+        <source>Publish</source>
+        <translation>Veröffentlichen</translation>
     </message>
 </context>
 <context>

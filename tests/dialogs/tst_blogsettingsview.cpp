@@ -240,7 +240,8 @@ private Q_SLOTS:
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         QCOMPARE(host.hosted()->property("width").toReal(), 500.0);
-        QCOMPARE(host.hosted()->property("height").toReal(), 300.0);
+        QCOMPARE(host.hosted()->property("height").toReal(),
+            std::max(300.0, host.hosted()->property("implicitHeight").toReal()));
         // Centred on the window.
         QCOMPARE(host.hosted()->property("x").toReal(), (windowSize.width() - 500) / 2.0);
     }
@@ -252,13 +253,55 @@ private Q_SLOTS:
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         const QStringList order { QStringLiteral("settingsTitleField"), QStringLiteral("settingsLinkField"),
-            QStringLiteral("settingsDescriptionField"), QStringLiteral("settingsCancelButton"),
+            QStringLiteral("settingsDescriptionField"), QStringLiteral("settingsPublishTargetField"),
+            QStringLiteral("settingsAutoPublishBox"), QStringLiteral("settingsCancelButton"),
             QStringLiteral("settingsSaveButton"), QStringLiteral("settingsTitleField") };
         QVERIFY(host.item(order.first())->hasActiveFocus());
         for (qsizetype i = 1; i < order.size(); ++i) {
             host.key(Qt::Key_Tab);
             QVERIFY2(host.item(order.at(i))->hasActiveFocus(), qPrintable(order.at(i)));
         }
+    }
+
+    void publishingSettingsAreEditedAndSaved()
+    {
+        BlogViewModel model;
+        SheetHost host(kSheet, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        QCOMPARE(host.item("settingsPublishTargetField")->property("text").toString(), QString());
+        QVERIFY(!host.item("settingsAutoPublishBox")->property("checked").toBool());
+        QVERIFY(!host.item("settingsPublishTargetError")->isVisible());
+
+        // A target that cannot be published to says why as it is typed.
+        replaceText(host, "settingsPublishTargetField", "ftp://ann@example.org/feed.xml");
+        QTRY_VERIFY(host.item("settingsPublishTargetError")->isVisible());
+        QVERIFY(host.item("settingsPublishTargetError")->property("text").toString().contains("FTP"));
+        // The sheet grows to hold it, its buttons still inside.
+        const QQuickItem *save = host.item("settingsSaveButton");
+        const QRectF saveBox = save->mapRectToScene(QRectF(QPointF(), save->size()));
+        const QQuickItem *sheet = host.item("settingsTitleField")->window()->contentItem();
+        QVERIFY(sheet);
+        const qreal sheetBottom
+            = host.hosted()->property("y").toReal() + host.hosted()->property("height").toReal();
+        QVERIFY2(saveBox.bottom() <= sheetBottom,
+            qPrintable(QStringLiteral("%1 > %2").arg(saveBox.bottom()).arg(sheetBottom)));
+
+        replaceText(host, "settingsPublishTargetField", "~/site/feed.xml");
+        QTRY_VERIFY(!host.item("settingsPublishTargetError")->isVisible());
+        host.click(host.item("settingsAutoPublishBox"));
+        QTRY_VERIFY(host.item("settingsAutoPublishBox")->property("checked").toBool());
+        host.click(host.item("settingsSaveButton"));
+        QTRY_VERIFY(!SheetHost::isOpen(host.hosted()));
+        QCOMPARE(model.publishTarget(), QStringLiteral("~/site/feed.xml"));
+        QVERIFY(model.autoPublish());
+        QVERIFY(model.canPublish());
+
+        // Shown again as saved.
+        open(host);
+        QCOMPARE(host.item("settingsPublishTargetField")->property("text").toString(),
+            QStringLiteral("~/site/feed.xml"));
+        QVERIFY(host.item("settingsAutoPublishBox")->property("checked").toBool());
     }
 
     void everyControlHasAnAccessibleName()
@@ -271,6 +314,8 @@ private Q_SLOTS:
             { QStringLiteral("settingsTitleField"), QStringLiteral("Blog Title") },
             { QStringLiteral("settingsLinkField"), QStringLiteral("Blog Link") },
             { QStringLiteral("settingsDescriptionField"), QStringLiteral("Blog Description") },
+            { QStringLiteral("settingsPublishTargetField"), QStringLiteral("Publish To") },
+            { QStringLiteral("settingsAutoPublishBox"), QStringLiteral("Publish after every change") },
             { QStringLiteral("settingsCancelButton"), QStringLiteral("Cancel") },
             { QStringLiteral("settingsSaveButton"), QStringLiteral("Save") },
         };

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void sharesADescriptionEqualToItsContent();
 
     void settingsRoundTrip();
+    void publishSettingsAreWrittenOnlyWhenSet_data();
+    void publishSettingsAreWrittenOnlyWhenSet();
     void rejectsInvalidSettings_data();
     void rejectsInvalidSettings();
 };
@@ -169,7 +171,8 @@ void BlogRecordsTest::writesEveryEscapeAndNonAscii_data()
     QTest::newRow("other controls") << QString(QChar(0x01)) + QChar(0x1f) << QByteArray("\"\\u0001\\u001f\"");
     QTest::newRow("latin and cjk") << QStringLiteral("é日") << QByteArray("\"\xC3\xA9\xE6\x97\xA5\"");
     QTest::newRow("emoji pair") << QStringLiteral("😀") << QByteArray("\"\xF0\x9F\x98\x80\"");
-    QTest::newRow("noncharacters") << QStringLiteral("a\uFFFE\uFFFF") << QByteArray("\"a\xEF\xBF\xBE\xEF\xBF\xBF\"");
+    QTest::newRow("noncharacters") << QStringLiteral("a\uFFFE\uFFFF")
+                                   << QByteArray("\"a\xEF\xBF\xBE\xEF\xBF\xBF\"");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("\"\xEF\xBF\xBD\"");
     QTest::newRow("long with specials") << QStringLiteral("abcdefgh/ijklmnopqrstuvwx\"yz0123456789")
                                         << QByteArray("\"abcdefgh\\/ijklmnopqrstuvwx\\\"yz0123456789\"");
@@ -606,6 +609,31 @@ void BlogRecordsTest::settingsRoundTrip()
     QCOMPARE(encodeSettings(*extra), QByteArray("{\"title\":\"a\",\"link\":\"b\",\"description\":\"c\"}"));
 }
 
+void BlogRecordsTest::publishSettingsAreWrittenOnlyWhenSet_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("autoPublish");
+    QTest::addColumn<QByteArray>("members"); // after the description
+    QTest::newRow("neither") << QString() << false << QByteArray();
+    QTest::newRow("target") << QStringLiteral("sftp://ann@example.org/www/feed.xml") << false
+                            << QByteArray(R"(,"publishTarget":"sftp:\/\/ann@example.org\/www\/feed.xml")");
+    QTest::newRow("both") << QStringLiteral("~/Sites/feed.xml") << true
+                          << QByteArray(R"(,"publishTarget":"~\/Sites\/feed.xml","autoPublish":true)");
+    QTest::newRow("auto without target") << QString() << true << QByteArray(R"(,"autoPublish":true)");
+}
+
+void BlogRecordsTest::publishSettingsAreWrittenOnlyWhenSet()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, autoPublish);
+    QFETCH(QByteArray, members);
+    const RSSSettings settings { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), target,
+        autoPublish };
+    const QByteArray json = encodeSettings(settings);
+    QCOMPARE(json, R"({"title":"a","link":"b","description":"c")" + members + "}");
+    QVERIFY(decodeSettings(json).value() == settings);
+}
+
 void BlogRecordsTest::rejectsInvalidSettings_data()
 {
     QTest::addColumn<QByteArray>("json");
@@ -623,6 +651,8 @@ void BlogRecordsTest::rejectsInvalidSettings_data()
         << QByteArray("{\"x\":[1,],\"title\":\"a\",\"link\":\"b\",\"description\":\"c\"}");
     QTest::newRow("bad escape") << QByteArray(R"({"title":"\x","link":"b","description":"c"})");
     QTest::newRow("raw tab") << QByteArray("{\"title\":\"a\tb\",\"link\":\"b\",\"description\":\"c\"}");
+    QTest::newRow("number target") << valid.chopped(1) + R"(,"publishTarget":7})";
+    QTest::newRow("text auto-publish") << valid.chopped(1) + R"(,"autoPublish":"yes"})";
 }
 
 void BlogRecordsTest::rejectsInvalidSettings()

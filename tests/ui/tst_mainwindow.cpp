@@ -1,6 +1,7 @@
 // The main window: header, empty state, the list of cards and what the cards' menus do.
 #include "WindowHarness.h"
 
+#include "feed/RSSFeedWriter.h"
 #include "model/BlogViewModel.h"
 #include "platform/NotificationCenter.h"
 #include "ui/DateTimeText.h"
@@ -12,6 +13,10 @@
 #include <QTest>
 
 #include <cmath>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +93,8 @@ private Q_SLOTS:
     void listChangesAnimate();
     void textReadsInThePalette();
     void storageProblemsAreShown();
+    void publishFromTheHeader();
+    void cancelPublishingFromTheHeader();
     void manyPostsBuildOnlyVisibleCards();
     void hugeDescriptionsShowTheirBeginning();
 };
@@ -100,15 +107,16 @@ void TestMainWindow::windowAndHeader()
     QVERIFY(w.window()->minimumWidth() >= 700 && w.window()->minimumHeight() >= 600);
     QVERIFY(w.window()->width() >= w.window()->minimumWidth());
 
-    // Left to right: the four actions in their order, with their tooltips and accessible names.
+    // Left to right: the five actions in their order, with their tooltips and accessible names.
     const QStringList names = { QStringLiteral("newPostButton"), QStringLiteral("exportButton"),
-        QStringLiteral("importButton"), QStringLiteral("settingsButton") };
+        QStringLiteral("importButton"), QStringLiteral("settingsButton"), QStringLiteral("publishButton") };
     const QStringList titles = { QStringLiteral("New Post"), QStringLiteral("Export RSS"),
-        QStringLiteral("Import RSS"), QStringLiteral("Blog Settings") };
+        QStringLiteral("Import RSS"), QStringLiteral("Blog Settings"), QStringLiteral("Publish") };
     const QStringList tips = { QStringLiteral("Create a new blog post"), QStringLiteral("Export RSS feed"),
-        QStringLiteral("Import existing RSS feeds"), QStringLiteral("Edit RSS feed settings") };
+        QStringLiteral("Import existing RSS feeds"), QStringLiteral("Edit RSS feed settings"),
+        QStringLiteral("Publish the feed to its target") };
     const QStringList icons = { QStringLiteral("list-add"), QStringLiteral("document-save"), QString(),
-        QStringLiteral("preferences-system") };
+        QStringLiteral("preferences-system"), QStringLiteral("document-send") };
     qreal previousRight = 0;
     for (int i = 0; i < names.size(); ++i) {
         QQuickItem *button = w.item(names[i]);
@@ -386,6 +394,67 @@ void TestMainWindow::storageProblemsAreShown()
             QMetaObject::invokeMethod(item, "clicked");
     }
     QVERIFY(!setAside->isVisible());
+}
+
+void TestMainWindow::publishFromTheHeader()
+{
+    WindowHarness w({ samplePost(1), samplePost(2) });
+    QVERIFY(w.isReady());
+    QQuickItem *publish = w.item(QStringLiteral("publishButton"));
+    QVERIFY(publish);
+    QVERIFY(!publish->isEnabled());
+    QVERIFY(!w.item(QStringLiteral("publishBusyIndicator"))->isVisible());
+    QVERIFY(!w.item(QStringLiteral("publishCancelButton"))->isVisible());
+
+    const QString target = w.home().path() + QStringLiteral("/site/feed.xml");
+    QVERIFY(QDir().mkpath(w.home().path() + QStringLiteral("/site")));
+    RSSSettings settings = w.viewModel()->settings();
+    settings.publishTarget = target;
+    w.viewModel()->changeSettings(settings);
+    QTRY_VERIFY(publish->isEnabled());
+
+    QTest::keyClick(w.window(), Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY(
+        w.item(QStringLiteral("publishMessage")) && w.item(QStringLiteral("publishMessage"))->isVisible());
+    const QString shown = w.item(QStringLiteral("publishMessage"))->property("text").toString();
+    QVERIFY2(shown.startsWith(QStringLiteral("Published to ") + target + QStringLiteral(" at ")),
+        qPrintable(shown));
+    QCOMPARE(readFile(target), renderRSSFeed(w.viewModel()->settings(), w.viewModel()->posts()));
+}
+
+void TestMainWindow::cancelPublishingFromTheHeader()
+{
+    // A server that takes the connection and never says a word.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+    QVERIFY(::listen(listener, 4) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+
+    WindowHarness w;
+    QVERIFY(w.isReady());
+    RSSSettings settings = w.viewModel()->settings();
+    settings.publishTarget
+        = QStringLiteral("sftp://ann@127.0.0.1:%1/srv/feed.xml").arg(ntohs(address.sin_port));
+    w.viewModel()->changeSettings(settings);
+    QTRY_VERIFY(w.item(QStringLiteral("publishButton"))->isEnabled());
+    w.viewModel()->publishFeed();
+
+    QQuickItem *busy = w.item(QStringLiteral("publishBusyIndicator"));
+    QQuickItem *cancel = w.item(QStringLiteral("publishCancelButton"));
+    QTRY_VERIFY(busy->isVisible() && cancel->isVisible());
+    QCOMPARE(cancel->property("text").toString(), QStringLiteral("Cancel"));
+    QMetaObject::invokeMethod(cancel, "clicked");
+    QTRY_VERIFY(!busy->isVisible() && !cancel->isVisible());
+    QTRY_VERIFY(
+        w.item(QStringLiteral("publishMessage")) && w.item(QStringLiteral("publishMessage"))->isVisible());
+    QCOMPARE(w.item(QStringLiteral("publishMessage"))->property("text").toString(),
+        QStringLiteral("Could not publish: Cancelled"));
+    // Closing the server ends the connection attempt still waiting for it.
+    ::close(listener);
 }
 
 void TestMainWindow::manyPostsBuildOnlyVisibleCards()

@@ -1,0 +1,186 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tolvo
+
+// What publishing shows: its outcome briefly at the foot of the window, as the import's is, and the
+// questions it asks on the way (an unknown server's key, a password).
+Item {
+    id: status
+
+    required property FeedPublisher publisher
+    readonly property Popup outcome: outcome
+    readonly property Dialog hostKeyDialog: hostKeyDialog
+    readonly property Dialog passwordDialog: passwordDialog
+
+    function showOutcome() {
+        outcome.open()
+        dismissal.restart()
+    }
+
+    function askHostKey(host, keyType, fingerprint) {
+        hostKeyDialog.host = host
+        hostKeyDialog.keyType = keyType
+        hostKeyDialog.fingerprint = fingerprint
+        hostKeyDialog.answered = false
+        hostKeyDialog.open()
+    }
+
+    function askPassword(user, host) {
+        passwordDialog.user = user
+        passwordDialog.host = host
+        passwordDialog.answered = false
+        passwordField.text = ""
+        passwordDialog.open()
+    }
+
+    Popup {
+        id: outcome
+        objectName: "publishOutcome"
+
+        parent: Overlay.overlay
+        x: Math.round((parent.width - width) / 2)
+        y: parent.height - height - 24
+        width: Math.min(implicitWidth, parent.width - 48)
+        padding: 12
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+        Timer {
+            id: dismissal
+            interval: status.publisher.failed ? 8000 : 4000
+            onTriggered: outcome.close()
+        }
+
+        contentItem: ErrorLabel {
+            objectName: "publishMessage"
+            text: status.publisher.message
+            font.bold: true
+            color: status.publisher.failed ? errorColor : outcome.palette.windowText
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+
+        background: Rectangle {
+            color: outcome.palette.window
+            border.color: outcome.palette.mid
+            radius: 6
+        }
+    }
+
+    Dialog {
+        id: hostKeyDialog
+        objectName: "publishHostKeyDialog"
+
+        property string host
+        property string keyType
+        property string fingerprint
+        property bool answered: false
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(560, parent.width - 48)
+        modal: true
+        title: qsTr("Unknown Server")
+        closePolicy: Popup.CloseOnEscape
+        onAccepted: {
+            answered = true
+            status.publisher.answerHostKey(true)
+        }
+        // Escape, Cancel or any other way of closing it refuses the key.
+        onClosed: if (!answered) status.publisher.answerHostKey(false)
+
+        contentItem: ColumnLayout {
+            spacing: 8
+
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: qsTr("The authenticity of host “%1” can't be established.").arg(hostKeyDialog.host)
+            }
+            Label {
+                objectName: "publishFingerprint"
+                Layout.fillWidth: true
+                wrapMode: Text.WrapAnywhere
+                font.family: "monospace"
+                text: qsTr("%1 key fingerprint is %2.").arg(hostKeyDialog.keyType).arg(hostKeyDialog.fingerprint)
+            }
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: qsTr("Trust this server and publish?")
+            }
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                Accessible.name: text
+            }
+            DefaultButton {
+                objectName: "publishTrustButton"
+                text: qsTr("Trust and Publish")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+    }
+
+    Dialog {
+        id: passwordDialog
+        objectName: "publishPasswordDialog"
+
+        property string user
+        property string host
+        property bool answered: false
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(420, parent.width - 48)
+        modal: true
+        focus: true
+        title: qsTr("Password")
+        closePolicy: Popup.CloseOnEscape
+        onOpened: passwordField.forceActiveFocus()
+        onAccepted: {
+            answered = true
+            status.publisher.answerPassword(passwordField.text)
+            passwordField.text = ""
+        }
+        onClosed: {
+            if (!answered)
+                status.publisher.refusePassword()
+            passwordField.text = ""
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 8
+
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: qsTr("Password for %1 at %2").arg(passwordDialog.user).arg(passwordDialog.host)
+            }
+            TextField {
+                id: passwordField
+                objectName: "publishPasswordField"
+                Layout.fillWidth: true
+                echoMode: TextInput.Password
+                inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                Accessible.name: qsTr("Password")
+                onAccepted: passwordDialog.accept()
+            }
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                Accessible.name: text
+            }
+            DefaultButton {
+                text: qsTr("Publish")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+    }
+}
