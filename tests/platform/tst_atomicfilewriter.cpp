@@ -154,6 +154,10 @@ void AtomicFileWriterTest::syncsTheFolderAfterTheRename()
     const QString log = dir.filePath("trace");
     const QString target = dir.filePath("posts.json");
     QProcess traced;
+    // LeakSanitizer cannot run under ptrace; the sanitized build would fail the traced child.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    traced.setProcessEnvironment(environment);
     traced.start(strace,
         { QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
             QStringLiteral("trace=openat,open,fsync,fdatasync,rename,renameat,renameat2"),
