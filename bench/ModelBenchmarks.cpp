@@ -8,13 +8,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <simdjson.h>
 
 #include <malloc.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
+
+// Run with this flag, the benchmark loads the posts of $HOME once and prints the nanoseconds it took.
+constexpr char kLoadOnceFlag[] = "--load-posts-once";
 
 /// A temporary HOME holding a posts.json of n sample posts.
 class BenchmarkHome
@@ -112,6 +120,40 @@ void BM_LoadPosts(benchmark::State &state)
     state.counters["heap_per_file_byte"] = double(after - before) / double(home.json().size());
 }
 
+// The load as the app makes it: once, in a process of its own, so every page the posts occupy is
+// fresh at either size. In one process, a later load of a small blog reuses the heap the one
+// before it freed, while a large one's blocks come back from the kernel every time.
+void BM_LoadPostsInFreshProcess(benchmark::State &state)
+{
+    BenchmarkHome home(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kLoadOnceFlag) });
+        bool timed = false;
+        const qint64 nanoseconds = child.waitForFinished(120000) && child.exitCode() == 0
+            ? child.readAllStandardOutput().toLongLong(&timed)
+            : 0;
+        if (!timed) {
+            state.SkipWithError("the loading process failed");
+            break;
+        }
+        state.SetIterationTime(double(nanoseconds) / 1e9);
+    }
+    setBytes(state, home.json().size());
+}
+
+int loadPostsOnce()
+{
+    QElapsedTimer timer;
+    timer.start();
+    const BlogViewModel model;
+    const qint64 nanoseconds = timer.nsecsElapsed();
+    if (model.posts().isEmpty())
+        return 1;
+    std::printf("%lld", static_cast<long long>(nanoseconds));
+    return 0;
+}
+
 // The floor for saving: a bare durable write of the same bytes.
 void BM_SaveFileWrite(benchmark::State &state)
 {
@@ -169,6 +211,11 @@ BENCHMARK(BM_EncodePosts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_DecodePosts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimdjsonParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPosts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPostsInFreshProcess)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFileWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddPostWithoutWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddPost)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -177,13 +224,17 @@ BENCHMARK(BM_UpdatePost)->Arg(10000)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], kLoadOnceFlag) == 0)
+        return loadPostsOnce();
     return runWithBaselineRatios(argc, argv,
         {
             { "BM_AddPost/10000", "BM_SaveFileWrite/10000", 1.4 },
             { "BM_LoadPosts/10000", "BM_SimdjsonParse/10000", 4.0 },
             { "BM_LoadPosts/100000", "BM_SimdjsonParse/100000" },
             { "BM_EncodePosts/100000", "BM_EncodePosts/10000", 11.0 },
-            { "BM_LoadPosts/100000", "BM_LoadPosts/10000", 11.0 },
+            { "BM_LoadPosts/100000", "BM_LoadPosts/10000" },
+            { "BM_LoadPostsInFreshProcess/100000/manual_time", "BM_LoadPostsInFreshProcess/10000/manual_time",
+                11.0 },
             { "BM_AddPostWithoutWrite/100000", "BM_AddPostWithoutWrite/10000", 11.0 },
         });
 }
