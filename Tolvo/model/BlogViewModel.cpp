@@ -10,6 +10,8 @@
 #include "platform/UuidText.h"
 #include "records/BlogJson.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -33,6 +35,7 @@ BlogViewModel::BlogViewModel(QObject *parent)
     connect(&m_writer, &DocumentWriter::saved, this,
         [this](DocumentWriter::File file, const StoredDocument::WriteReport &report) {
             recordSave(m_writer.document(file), report);
+            m_outsideChanges.rearm();
             if (report.outcome.ok())
                 Q_EMIT saved(m_writer.document(file).fileName());
         });
@@ -44,6 +47,7 @@ BlogViewModel::BlogViewModel(QObject *parent)
     removeInterruptedWrites(FileLocations::documentsDirectory(), { kPostsFileName, kSettingsFileName });
     loadPosts();
     loadSettings();
+    connect(&m_outsideChanges, &OutsideChanges::changed, this, &BlogViewModel::reloadChangedFiles);
 }
 
 void BlogViewModel::setPosts(QList<BlogPost> posts)
@@ -76,12 +80,16 @@ void BlogViewModel::setBlogDescription(const QString &description)
 
 void BlogViewModel::addPost(const BlogPost &post)
 {
+    if (readOnly())
+        return;
     m_undoStack.push(
         new PostRowsCommand(*this, PostRowsCommand::Change::Insert, { 0 }, { post }, tr("Add Post")));
 }
 
 void BlogViewModel::updatePost(const BlogPost &post)
 {
+    if (readOnly())
+        return;
     const int row = indexOfPost(post.id);
     if (row < 0)
         return;
@@ -90,6 +98,8 @@ void BlogViewModel::updatePost(const BlogPost &post)
 
 void BlogViewModel::deletePost(const QList<int> &offsets)
 {
+    if (readOnly())
+        return;
     QList<int> rows;
     rows.reserve(offsets.size());
     for (const int offset : offsets) {
@@ -117,6 +127,24 @@ void BlogViewModel::deletePost(const QList<int> &offsets)
 
 namespace {
 
+/// Gives every post whose id an earlier post (or one of `others`) has a new random id.
+void giveRepeatedIdsNewOnes(QList<BlogPost> &posts, const QList<BlogPost> &others = {})
+{
+    QSet<QUuid> seen;
+    seen.reserve(posts.size() + others.size());
+    for (const BlogPost &post : others)
+        seen.insert(post.id);
+    for (qsizetype i = 0; i < posts.size(); ++i) {
+        if (seen.contains(posts.at(i).id)) {
+            QUuid fresh = QUuid::createUuid();
+            while (seen.contains(fresh))
+                fresh = QUuid::createUuid();
+            posts[i].id = fresh;
+        }
+        seen.insert(posts.at(i).id);
+    }
+}
+
 QString importedMessage(int count)
 {
     // English needs its own text for one; every other language's forms come from %n.
@@ -128,6 +156,9 @@ QString importedMessage(int count)
 
 void BlogViewModel::importReplacing(QList<BlogPost> imported)
 {
+    if (readOnly())
+        return;
+    giveRepeatedIdsNewOnes(imported);
     const int count = static_cast<int>(imported.size());
     const int replaced = m_postList.count();
     m_undoStack.push(new PostListCommand(*this, posts(), std::move(imported), tr("Import")));
@@ -136,6 +167,9 @@ void BlogViewModel::importReplacing(QList<BlogPost> imported)
 
 void BlogViewModel::importAdding(QList<BlogPost> imported)
 {
+    if (readOnly())
+        return;
+    giveRepeatedIdsNewOnes(imported, posts());
     const int count = static_cast<int>(imported.size());
     QList<int> rows(count);
     std::iota(rows.begin(), rows.end(), 0);
@@ -146,6 +180,8 @@ void BlogViewModel::importAdding(QList<BlogPost> imported)
 
 void BlogViewModel::changeSettings(const RSSSettings &settings)
 {
+    if (readOnly())
+        return;
     if (settings == this->settings()) {
         replaceSettings(settings);
         return;
@@ -213,12 +249,15 @@ int BlogViewModel::indexOfPost(const QString &id) const
 
 void BlogViewModel::savePosts()
 {
+    if (readOnly())
+        return;
     m_writer.savePosts();
 }
 
 void BlogViewModel::loadPosts()
 {
     const FileContents json = postsDocument().read();
+    recordLoad(postsDocument(), json);
     if (json.status != FileContents::Status::Read)
         return;
     std::optional<QList<BlogPost>> loaded = decodePosts(json.bytes);
@@ -226,17 +265,23 @@ void BlogViewModel::loadPosts()
         postsDocument().setAside();
         return;
     }
+    // Edits and deletions find a post by its id: each must be one card's only. The new ids are
+    // written with the next save.
+    giveRepeatedIdsNewOnes(*loaded);
     setPosts(std::move(*loaded));
 }
 
 void BlogViewModel::saveSettings()
 {
+    if (readOnly())
+        return;
     m_writer.saveSettings(settings());
 }
 
 void BlogViewModel::loadSettings()
 {
     const FileContents json = settingsDocument().read();
+    recordLoad(settingsDocument(), json);
     if (json.status != FileContents::Status::Read)
         return;
     const std::optional<RSSSettings> loaded = decodeSettings(json.bytes);
@@ -248,6 +293,71 @@ void BlogViewModel::loadSettings()
     setBlogLink(loaded->link);
     setBlogDescription(loaded->description);
     setPublishSettings(loaded->publishTarget, loaded->autoPublish);
+}
+
+QString BlogViewModel::loadError() const
+{
+    return m_loadFailures.isEmpty() ? QString() : m_loadFailures.constFirst().reason;
+}
+
+QString BlogViewModel::loadErrorFile() const
+{
+    return m_loadFailures.isEmpty() ? QString() : m_loadFailures.constFirst().fileName;
+}
+
+void BlogViewModel::recordLoad(const StoredDocument &document, const FileContents &contents)
+{
+    const qsizetype before = m_loadFailures.size();
+    m_loadFailures.removeIf([&](const StorageFailure &f) { return f.fileName == document.fileName(); });
+    if (contents.status == FileContents::Status::Unreadable)
+        m_loadFailures.append({ document.fileName(), contents.error });
+    if (before != m_loadFailures.size() || contents.status == FileContents::Status::Unreadable)
+        Q_EMIT loadErrorChanged();
+}
+
+void BlogViewModel::tryLoadingAgain()
+{
+    const QList<StorageFailure> failed = m_loadFailures;
+    for (const StorageFailure &failure : failed) {
+        if (failure.fileName == kPostsFileName)
+            loadPosts();
+        else
+            loadSettings();
+    }
+}
+
+void BlogViewModel::reloadChangedFiles()
+{
+    // A file that could not be read may have become readable.
+    tryLoadingAgain();
+    for (const DocumentWriter::File file : { DocumentWriter::File::Posts, DocumentWriter::File::Settings }) {
+        StoredDocument &document = m_writer.document(file);
+        // While a save of it is waiting or running, that save keeps the other version aside.
+        if (readOnly() || m_writer.busy(file) || document.unchangedSinceKnown())
+            continue;
+        const bool posts = file == DocumentWriter::File::Posts;
+        const FileContents json = readFileSafely(document.path());
+        if (json.status != FileContents::Status::Read)
+            continue;
+        if (posts) {
+            std::optional<QList<BlogPost>> loaded = decodePosts(json.bytes);
+            // Half written, perhaps: the next save keeps it aside unless it settles first.
+            if (!loaded)
+                continue;
+            giveRepeatedIdsNewOnes(*loaded);
+            document.adopt(json.identity);
+            setPosts(std::move(*loaded));
+        } else {
+            const std::optional<RSSSettings> loaded = decodeSettings(json.bytes);
+            if (!loaded)
+                continue;
+            document.adopt(json.identity);
+            setBlogTitle(loaded->title);
+            setBlogLink(loaded->link);
+            setBlogDescription(loaded->description);
+        }
+        setNotice(tr("%1 was changed by another program; reloaded").arg(document.fileName()));
+    }
 }
 
 bool BlogViewModel::waitForSaves(int timeoutMs)
@@ -332,6 +442,8 @@ QString BlogViewModel::exportRSS(const QUrl &to) const
 
 ImportResult BlogViewModel::importRSSFeed(const QUrl &from)
 {
+    if (readOnly())
+        return { false, 0, loadError() };
     RSSFeedImport feed;
     if (from.isLocalFile())
         feed = readRSSFeedFile(from.toLocalFile(), ReferenceDate::now());

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "DocumentWriter.h"
+#include "OutsideChanges.h"
 #include "PostFilterModel.h"
 #include "PostListModel.h"
 #include "StoredDocument.h"
 #include "model/ImportResult.h"
+#include "platform/FileLocations.h"
 #include "publish/FeedPublisher.h"
 #include "records/BlogPost.h"
 #include "records/RSSSettings.h"
@@ -45,6 +47,9 @@ class BlogViewModel : public QObject
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoStateChanged)
     Q_PROPERTY(QString redoText READ redoText NOTIFY undoStateChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
+    Q_PROPERTY(QString loadErrorFile READ loadErrorFile NOTIFY loadErrorChanged)
+    Q_PROPERTY(bool readOnly READ readOnly NOTIFY loadErrorChanged)
 
 public:
     static inline const QString kPostsFileName = QStringLiteral("posts.json");
@@ -146,6 +151,15 @@ public:
     [[nodiscard]] QString notice() const { return m_notice; }
     Q_INVOKABLE void dismissNotice();
 
+    /// Why a file that is there could not be read, in words for the user; empty when both were.
+    [[nodiscard]] QString loadError() const;
+    [[nodiscard]] QString loadErrorFile() const;
+    /// While a file cannot be read nothing can change: no work is done that could not be saved.
+    /// Every change is refused, and QML disables what would make one, with loadError as the reason.
+    [[nodiscard]] bool readOnly() const { return !m_loadFailures.isEmpty(); }
+    /// Reads the files that could not be read again; a file that now reads ends the read-only state.
+    Q_INVOKABLE void tryLoadingAgain();
+
 Q_SIGNALS:
     void objectWillChange();
     void blogTitleChanged();
@@ -159,6 +173,7 @@ Q_SIGNALS:
     /// A post was put in or changed, by a change or its undo or redo; the list shows it.
     void postRevealRequested(const QString &postId);
     void noticeChanged();
+    void loadErrorChanged();
     /// posts.json or rss_settings.json (the file name given) now holds what the window shows.
     void saved(const QString &fileName);
 
@@ -195,6 +210,9 @@ private:
         return m_writer.document(DocumentWriter::File::Settings);
     }
     void recordSave(const StoredDocument &document, const StoredDocument::WriteReport &report);
+    void recordLoad(const StoredDocument &document, const FileContents &contents);
+    /// Loads what another program wrote, unless a save of Tolvo's own is on its way.
+    void reloadChangedFiles();
     void setNotice(const QString &notice);
     void setPublishSettings(const QString &target, bool autoPublish);
 
@@ -211,4 +229,7 @@ private:
     QList<StorageFailure> m_storageFailures; // oldest first
     QUndoStack m_undoStack;
     QString m_notice;
+    QList<StorageFailure> m_loadFailures; // files there but unreadable, in the order found
+    OutsideChanges m_outsideChanges { FileLocations::documentsDirectory(),
+        { kPostsFileName, kSettingsFileName } };
 };

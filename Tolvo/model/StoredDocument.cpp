@@ -62,6 +62,13 @@ QString StoredDocument::setAsidePath() const
     return m_setAsidePath;
 }
 
+void StoredDocument::adopt(const FileIdentity &identity)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_known = identity;
+    m_writeBlocked = false;
+}
+
 bool StoredDocument::unchangedSinceKnown() const
 {
     const FileIdentity now = identifyFile(path());

@@ -36,6 +36,8 @@ public:
     /// Where setAside() put the file; empty when it did not.
     [[nodiscard]] QString setAsidePath() const;
 
+    /// Takes `identity`, read by other means, as the version Tolvo knows.
+    void adopt(const FileIdentity &identity);
     /// Whether the file on disk is still the version Tolvo last read or wrote (absent counts).
     [[nodiscard]] bool unchangedSinceKnown() const;
 

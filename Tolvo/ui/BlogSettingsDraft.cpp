@@ -75,6 +75,9 @@ void BlogSettingsDraft::present()
 
 void BlogSettingsDraft::save()
 {
+    // Nothing typed is thrown away while it cannot be saved: the sheet stays open.
+    if (m_viewModel && m_viewModel->readOnly())
+        return;
     if (m_viewModel)
         m_viewModel->changeSettings(
             { m_title, m_link, m_description, m_publishTarget.trimmed(), m_autoPublish });

@@ -159,6 +159,7 @@ Dialog {
                 DefaultButton {
                     objectName: "settingsSaveButton"
                     text: qsTr("Save")
+                    enabled: !sheet.viewModel.readOnly
                     onClicked: settingsDraft.save()
                 }
             }

@@ -78,6 +78,10 @@ Control {
                 color: header.palette.window
             }
 
+            HoverHandler {
+                id: headerHover
+            }
+
             RowLayout {
                 anchors.fill: parent
                 spacing: 12
@@ -113,9 +117,14 @@ Control {
                             icon.name: "list-add"
                             icon.source: "qrc:/Tolvo/icons/list-add.svg"
                             shortcut: "Ctrl+N"
+                            enabled: !contentView.viewModel.readOnly
                             onTriggered: contentView.openNewPostEditor()
                         }
-                        toolTipText: qsTr("Create a new blog post")
+                        toolTipText: contentView.viewModel.readOnly ? contentView.viewModel.loadError
+                                                                    : qsTr("Create a new blog post")
+                        // A disabled button has no hover of its own: the header's tells when to say why.
+                        ToolTip.visible: toolTipText.length > 0 && (hovered || (!enabled && headerHover.hovered
+                                         && contains(mapFromItem(header, headerHover.point.position))))
                     }
                     AccentButton {
                         objectName: "exportButton"
@@ -131,7 +140,11 @@ Control {
                     AccentButton {
                         objectName: "importButton"
                         text: qsTr("Import RSS")
-                        toolTipText: qsTr("Import existing RSS feeds")
+                        enabled: !contentView.viewModel.readOnly
+                        toolTipText: contentView.viewModel.readOnly ? contentView.viewModel.loadError
+                                                                    : qsTr("Import existing RSS feeds")
+                        ToolTip.visible: toolTipText.length > 0 && (hovered || (!enabled && headerHover.hovered
+                                         && contains(mapFromItem(header, headerHover.point.position))))
                         onClicked: contentView.openImportChooser()
                     }
                     AccentButton {
@@ -169,6 +182,70 @@ Control {
                         }
                         toolTipText: qsTr("Publish the feed to its target")
                     }
+                }
+            }
+        }
+
+        Pane {
+            objectName: "loadErrorBanner"
+            Layout.fillWidth: true
+            visible: contentView.viewModel.readOnly
+            padding: 8
+            leftPadding: contentView.defaultPadding
+            rightPadding: contentView.defaultPadding
+            background: Rectangle {
+                color: Qt.rgba(0.85, 0.2, 0.15, 0.22)
+            }
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: loadErrorText.text
+
+            RowLayout {
+                width: parent.width
+                spacing: 8
+
+                Label {
+                    id: loadErrorText
+
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: qsTr("Could not read %1: %2. Nothing can be changed until it can be read.")
+                              .arg(contentView.viewModel.loadErrorFile).arg(contentView.viewModel.loadError)
+                }
+                Button {
+                    objectName: "tryAgainButton"
+                    text: qsTr("Try Again")
+                    onClicked: contentView.viewModel.tryLoadingAgain()
+                }
+            }
+        }
+
+        Pane {
+            objectName: "noticeBanner"
+            Layout.fillWidth: true
+            visible: contentView.viewModel.notice.length > 0
+            padding: 8
+            leftPadding: contentView.defaultPadding
+            rightPadding: contentView.defaultPadding
+            background: Rectangle {
+                color: Qt.rgba(0.9, 0.7, 0.1, 0.22)
+            }
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: noticeText.text
+
+            RowLayout {
+                width: parent.width
+                spacing: 8
+
+                Label {
+                    id: noticeText
+
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: contentView.viewModel.notice
+                }
+                Button {
+                    text: qsTr("Dismiss")
+                    onClicked: contentView.viewModel.dismissNotice()
                 }
             }
         }

@@ -3,6 +3,9 @@ import QtQuick.Controls
 
 // A post card's context menu; the card says what its items do.
 Menu {
+    // False while the blog is read-only.
+    property bool deleteAllowed: true
+
     signal editChosen
     signal deleteChosen
 
@@ -12,6 +15,7 @@ Menu {
     }
     MenuItem {
         text: qsTr("Delete Post")
+        enabled: deleteAllowed
         onTriggered: deleteChosen()
     }
 }

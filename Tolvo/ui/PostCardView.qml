@@ -31,6 +31,7 @@ Control {
             // After the menu has closed: the deletion destroys this card.
             menuLoader.item.deleteChosen.connect(
                 () => Qt.callLater(PostCardActions.deletePost, card.viewModel, card.postId))
+            menuLoader.item.deleteAllowed = Qt.binding(() => !card.viewModel.readOnly)
         }
         menuLoader.item.popup(card, x, y)
     }

@@ -21,8 +21,18 @@ void PostEditor::setViewModel(BlogViewModel *viewModel)
 {
     if (m_viewModel == viewModel)
         return;
+    if (m_viewModel)
+        disconnect(m_viewModel, nullptr, this, nullptr);
     m_viewModel = viewModel;
+    if (m_viewModel)
+        connect(m_viewModel, &BlogViewModel::loadErrorChanged, this, &PostEditor::canSaveChanged);
     Q_EMIT viewModelChanged();
+    Q_EMIT canSaveChanged();
+}
+
+bool PostEditor::canSave() const
+{
+    return !m_title.isEmpty() && !(m_viewModel && m_viewModel->readOnly());
 }
 
 QVariant PostEditor::editingPostValue() const
@@ -34,8 +44,11 @@ void PostEditor::setTitle(const QString &title)
 {
     if (m_title == title)
         return;
+    const bool couldSave = canSave();
     m_title = title;
     Q_EMIT titleChanged();
+    if (canSave() != couldSave)
+        Q_EMIT canSaveChanged();
 }
 
 void PostEditor::setDescription(const QString &description)

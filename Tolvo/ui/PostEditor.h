@@ -34,7 +34,7 @@ class PostEditor : public QObject
     Q_PROPERTY(QString permalink READ permalink WRITE setPermalink NOTIFY permalinkChanged)
     Q_PROPERTY(QDateTime date READ date WRITE setDate NOTIFY dateChanged)
     Q_PROPERTY(QString content READ content NOTIFY contentChanged)
-    Q_PROPERTY(bool canSave READ canSave NOTIFY titleChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
 
 public:
     /// What a new post carries as its content, which nothing shows or edits.
@@ -63,7 +63,8 @@ public:
     [[nodiscard]] QString content() const { return m_content; }
 
     /// Only the title decides: an imported post may carry an empty content and must stay editable.
-    [[nodiscard]] bool canSave() const { return !m_title.isEmpty(); }
+    /// A title is needed, and a blog that can be saved (see BlogViewModel::readOnly).
+    [[nodiscard]] bool canSave() const;
 
     /// Empties the working copy for a new post dated now.
     Q_INVOKABLE void beginNewPost();
@@ -79,6 +80,7 @@ public:
 
 Q_SIGNALS:
     void viewModelChanged();
+    void canSaveChanged();
     void editingChanged();
     void titleChanged();
     void descriptionChanged();

@@ -139,6 +139,10 @@
         <source>%1 was changed by another program; that version was kept as %2</source>
         <translation>%1 wurde von einem anderen Programm geändert; diese Fassung wurde als %2 aufbewahrt</translation>
     </message>
+    <message>
+        <source>%1 was changed by another program; reloaded</source>
+        <translation>%1 wurde von einem anderen Programm geändert; neu geladen</translation>
+    </message>
 </context>
 <context>
     <name>ContentView</name>
@@ -220,6 +224,14 @@
     <message>
         <source>Publish the feed to its target</source>
         <translation>Den Feed an sein Ziel veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Could not read %1: %2. Nothing can be changed until it can be read.</source>
+        <translation>%1 konnte nicht gelesen werden: %2. Bis es gelesen werden kann, lässt sich nichts ändern.</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
     </message>
 </context>
 <context>

@@ -356,9 +356,10 @@ void BlogViewModelTest::unreadableFileIsNeverOverwritten()
     }
     const auto scenario = [] {
         BlogViewModel model;
+        // Read-only: the new post is refused rather than kept where it could not be saved.
         model.addPost(makeTestPost("new"));
-        return model.waitForSaves() && model.posts().size() == 1
-            && model.storageErrorFile() == QStringLiteral("posts.json");
+        return model.waitForSaves() && model.readOnly() && model.posts().isEmpty()
+            && model.loadErrorFile() == QStringLiteral("posts.json") && !model.loadError().isEmpty();
     };
     if (asRoot) {
         const pid_t child = fork();

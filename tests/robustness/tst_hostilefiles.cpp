@@ -17,9 +17,17 @@
 #include <QTest>
 #include <QUrl>
 
+#include <QSet>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -36,6 +44,7 @@ constexpr double kSlowdown = 1;
 
 constexpr qint64 kMB = 1024 * 1024;
 const char *const kChildFlag = "--import-in-child";
+const char *const kOpenFlag = "--open-in-child";
 
 /// Writes `piece(i)` for i = 0, 1, … until the file holds at least `bytes` bytes; returns the count.
 qint64 writeRepeated(const QString &path, QByteArrayView head, qint64 bytes,
@@ -163,6 +172,66 @@ int importChildMain(int argc, char **argv)
 
 using Generator = std::function<qint64(const QString &path)>; // writes the file, returns its items
 
+/// The child's side of a hostile file: open it as posts.json at start or as an import, and say
+/// what came of it on standard error.
+int openChildMain(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    BlogViewModel model;
+    const bool asImport = std::strcmp(argv[2], "import") == 0;
+    ImportResult import;
+    if (asImport) {
+        import = model.importRSSFeed(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[3])));
+        QCoreApplication::sendPostedEvents();
+    }
+    QSet<QUuid> ids;
+    for (const BlogPost &post : model.posts())
+        ids.insert(post.id);
+    const bool readable = asImport ? import.readable : !model.readOnly();
+    const QString reason = asImport ? import.failure : model.loadError();
+    std::fprintf(stderr, "OPENED readable=%d posts=%d unique=%d reason=%s\n", int(readable),
+        int(model.posts().size()), int(ids.size()), qPrintable(reason));
+    return 0;
+}
+
+/// Makes the hostile file at path; returns a function that ends whatever keeps changing it.
+using HostileFile = std::function<std::function<void()>(const QString &path)>;
+
+QByteArray postsWithRepeatedIds()
+{
+    QList<BlogPost> posts = numberedPosts(3);
+    posts[2].id = posts[0].id;
+    return *encodePosts(posts);
+}
+
+QByteArray feedWithRepeatedGuids()
+{
+    const QByteArray item = "<item><guid>same</guid><title>t</title></item>";
+    return kHead + item + item + item + kTail;
+}
+
+/// Appends to the file from a thread of the parent, as a program still writing it would.
+std::function<void()> keepGrowing(const QString &path, const QByteArray &head)
+{
+    writeFile(path, head + QByteArray(8 << 20, ' '));
+    auto stop = std::make_shared<std::atomic_bool>(false);
+    auto grower = std::make_shared<std::thread>([path, stop] {
+        QFile file(path);
+        if (!file.open(QIODevice::Append))
+            return;
+        const QByteArray chunk(16 << 10, ' ');
+        for (int i = 0; i < 25000 && !stop->load(); ++i) {
+            file.write(chunk);
+            file.flush();
+            QThread::usleep(500);
+        }
+    });
+    return [stop, grower] {
+        stop->store(true);
+        grower->join();
+    };
+}
+
 } // namespace
 
 class HostileFilesTest : public QObject
@@ -175,6 +244,8 @@ private Q_SLOTS:
     void hugeElementDecodesAsSmallOnesDo();
     void hugePostsFileWithOneBadElement_data();
     void hugePostsFileWithOneBadElement();
+    void specialFilesAreRefusedInTime_data();
+    void specialFilesAreRefusedInTime();
 };
 
 void HostileFilesTest::importStaysLinearAndBounded_data()
@@ -359,8 +430,103 @@ void HostileFilesTest::hugePostsFileWithOneBadElement()
     QVERIFY(readFile(aside) == stored);
 }
 
+void HostileFilesTest::specialFilesAreRefusedInTime_data()
+{
+    QTest::addColumn<bool>("asImport");
+    QTest::addColumn<HostileFile>("make");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("reason"); // %1: the file's name
+    QTest::addColumn<int>("posts");
+
+    const HostileFile fifo = [](const QString &path) {
+        if (mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            qFatal("mkfifo failed");
+        return std::function<void()> {};
+    };
+    const HostileFile zeroes = [](const QString &path) {
+        if (!QFile::link(QStringLiteral("/dev/zero"), path))
+            qFatal("link failed");
+        return std::function<void()> {};
+    };
+    const HostileFile folder = [](const QString &path) {
+        QDir().mkpath(path);
+        return std::function<void()> {};
+    };
+    const HostileFile sparse = [](const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(2) << 30))
+            qFatal("sparse file failed");
+        return std::function<void()> {};
+    };
+    const HostileFile growingPosts = [](const QString &path) { return keepGrowing(path, "["); };
+    const HostileFile growingFeed = [](const QString &path) { return keepGrowing(path, kHead); };
+    const auto written = [](QByteArray bytes) {
+        return HostileFile([bytes](const QString &path) {
+            writeFile(path, bytes);
+            return std::function<void()> {};
+        });
+    };
+    const QString notRegular = QStringLiteral("%1 is not a regular file");
+    const QString tooLarge = QStringLiteral("%1 is too large (2.1 GB; the limit is 1 GiB)");
+    const QString changing = QStringLiteral("%1 is changing while read");
+
+    for (const bool asImport : { false, true }) {
+        const char *as = asImport ? "import" : "posts.json";
+        QTest::addRow("%s: FIFO", as) << asImport << fifo << false << notRegular << 0;
+        QTest::addRow("%s: symbolic link to /dev/zero", as) << asImport << zeroes << false << notRegular << 0;
+        QTest::addRow("%s: folder", as) << asImport << folder << false << notRegular << 0;
+        QTest::addRow("%s: sparse 2 GiB file", as) << asImport << sparse << false << tooLarge << 0;
+        QTest::addRow("%s: growing while read", as)
+            << asImport << (asImport ? growingFeed : growingPosts) << false << changing << 0;
+    }
+    QTest::newRow("posts.json: repeated ids")
+        << false << written(postsWithRepeatedIds()) << true << QString() << 3;
+    QTest::newRow("import: repeated guids")
+        << true << written(feedWithRepeatedGuids()) << true << QString() << 3;
+}
+
+// Each in a child process with a time limit: a read that blocks or never ends fails the case.
+void HostileFilesTest::specialFilesAreRefusedInTime()
+{
+    QFETCH(bool, asImport);
+    QFETCH(HostileFile, make);
+    QFETCH(bool, readable);
+    QFETCH(QString, reason);
+    QFETCH(int, posts);
+    TemporaryHome home;
+    QDir().mkpath(home.documents());
+    const QString path = asImport ? QDir(home.path()).filePath(QStringLiteral("hostile.xml"))
+                                  : home.documentsFile(BlogViewModel::kPostsFileName);
+    const std::function<void()> stop = make(path);
+
+    QProcess child;
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(),
+        { QString::fromLatin1(kOpenFlag), QString::fromLatin1(asImport ? "import" : "storage"), path });
+    const bool ended = child.waitForFinished(20000 * int(kSlowdown));
+    const qint64 ms = timer.elapsed();
+    if (!ended)
+        child.kill();
+    if (stop)
+        stop();
+    QVERIFY2(ended, "the child did not finish within its time limit");
+    const QByteArray errors = child.readAllStandardError();
+    const qsizetype at = errors.lastIndexOf("OPENED ");
+    QVERIFY2(at >= 0, errors.right(2000).constData());
+    const QString outcome = QString::fromLocal8Bit(errors.mid(at).trimmed());
+    qInfo("%lld ms: %s", static_cast<long long>(ms), qPrintable(outcome));
+    const QString expected = QStringLiteral("OPENED readable=%1 posts=%2 unique=%2 reason=%3")
+                                 .arg(int(readable))
+                                 .arg(posts)
+                                 .arg(reason.arg(QFileInfo(path).fileName()));
+    QCOMPARE(outcome, expected);
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], kOpenFlag) == 0)
+        return openChildMain(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0)
         return importChildMain(argc, argv);
     QCoreApplication app(argc, argv);

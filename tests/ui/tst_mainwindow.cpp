@@ -3,12 +3,14 @@
 
 #include "feed/RSSFeedWriter.h"
 #include "model/BlogViewModel.h"
+#include "platform/FileLocations.h"
 #include "platform/NotificationCenter.h"
 #include "ui/DateTimeText.h"
 #include "ui/PostCardActions.h"
 #include "ui/PostEditor.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -382,7 +384,30 @@ void TestMainWindow::storageProblemsAreShown()
     QVERIFY(labelTexts(setAside).contains(w.viewModel()->setAsideFiles().constFirst()));
     QVERIFY(!storage->isVisible());
 
+    // posts.json cannot be read: said at once, and nothing can be changed that could not be saved.
+    QQuickItem *load = w.item(QStringLiteral("loadErrorBanner"));
+    QVERIFY(load->isVisible());
+    QVERIFY2(labelTexts(load).contains(QStringLiteral("posts.json is not a regular file")),
+        qPrintable(labelTexts(load)));
+    QVERIFY(!w.item(QStringLiteral("newPostButton"))->isEnabled());
+    QVERIFY(!w.item(QStringLiteral("importButton"))->isEnabled());
+    QVERIFY(w.item(QStringLiteral("exportButton"))->isEnabled());
     w.viewModel()->addPost(samplePost(1));
+    QVERIFY(w.viewModel()->posts().isEmpty());
+
+    // Readable again: Try Again ends it.
+    QVERIFY(QDir(QDir(FileLocations::documentsDirectory()).filePath(BlogViewModel::kPostsFileName))
+                .removeRecursively());
+    QVERIFY(QMetaObject::invokeMethod(w.item(QStringLiteral("tryAgainButton")), "clicked"));
+    QTRY_VERIFY(!load->isVisible());
+    QVERIFY(w.item(QStringLiteral("newPostButton"))->isEnabled());
+
+    // A save the disk refuses.
+    {
+        FileSizeLimit full(0);
+        w.viewModel()->addPost(samplePost(1));
+        QVERIFY(w.viewModel()->waitForSaves());
+    }
     QTRY_VERIFY(storage->isVisible());
     const QString shown = labelTexts(storage);
     QVERIFY2(shown.contains(QStringLiteral("posts.json")), qPrintable(shown));

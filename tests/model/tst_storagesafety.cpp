@@ -1,0 +1,211 @@
+// What others do to the blog's files while Tolvo runs, and files Tolvo cannot take as they are:
+// another program's version is loaded or kept aside, never silently replaced; a file that cannot
+// be read makes the window read-only until it can; repeated ids are made unique.
+#include "TestEnvironment.h"
+#include "TestPosts.h"
+#include "model/BlogViewModel.h"
+#include "records/BlogJson.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+QList<BlogPost> postsTitled(const QStringList &titles)
+{
+    QList<BlogPost> posts;
+    for (const QString &title : titles)
+        posts.append(makeTestPost(title));
+    return posts;
+}
+
+/// Replaces the file as sync tools do: a new file renamed over it.
+void replaceByRename(const QString &path, const QByteArray &bytes)
+{
+    const QString temporary = path + QStringLiteral(".sync-tmp");
+    writeFile(temporary, bytes);
+    QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
+    QVERIFY(QFile::rename(temporary, path));
+}
+
+QStringList changedAside(const QString &folder)
+{
+    return QDir(folder).entryList({ QStringLiteral("posts.json.changed-*") }, QDir::Files);
+}
+
+} // namespace
+
+class StorageSafetyTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_home = std::make_unique<TemporaryHome>(); }
+    void cleanup() { m_home.reset(); }
+
+    void outsideRewriteIsReloadedAndNotOverwritten_data();
+    void outsideRewriteIsReloadedAndNotOverwritten();
+    void outsideWriteBeforeASaveIsKeptAside();
+    void repeatedIdsGetNewOnes();
+    void unreadableFileMakesTheBlogReadOnly();
+
+private:
+    [[nodiscard]] QString postsPath() const { return m_home->documentsFile(BlogViewModel::kPostsFileName); }
+
+    std::unique_ptr<TemporaryHome> m_home;
+};
+
+void StorageSafetyTest::outsideRewriteIsReloadedAndNotOverwritten_data()
+{
+    QTest::addColumn<bool>("byRename");
+    QTest::newRow("written in place") << false;
+    QTest::newRow("replaced by a rename") << true;
+}
+
+void StorageSafetyTest::outsideRewriteIsReloadedAndNotOverwritten()
+{
+    QFETCH(bool, byRename);
+    writeFile(postsPath(), *encodePosts(postsTitled({ "mine" })));
+    BlogViewModel model;
+    QSignalSpy reset(model.postList(), &QAbstractItemModel::modelReset);
+    // One save of our own first: its own change event must not count as another program's.
+    model.addPost(makeTestPost("added here"));
+    QVERIFY(model.waitForSaves());
+    QTest::qWait(600);
+    QVERIFY(model.notice().isEmpty());
+    QCOMPARE(reset.count(), 0);
+
+    const QByteArray theirs = *encodePosts(postsTitled({ "synced 1", "synced 2" }));
+    if (byRename)
+        replaceByRename(postsPath(), theirs);
+    else
+        writeFile(postsPath(), theirs);
+
+    QTRY_COMPARE_WITH_TIMEOUT(
+        model.notice(), QStringLiteral("posts.json was changed by another program; reloaded"), 10000);
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "synced 1", "synced 2" }));
+    // Shown as a new list, not as edits of the old one.
+    QCOMPARE(reset.count(), 1);
+    QTest::qWait(600);
+    QCOMPARE(readFile(postsPath()), theirs);
+
+    // The next change builds on their version; nothing was kept aside, as nothing was lost.
+    model.addPost(makeTestPost("after"));
+    QVERIFY(model.waitForSaves());
+    QCOMPARE(titlesOf(decodePosts(readFile(postsPath())).value()),
+        QStringList({ "after", "synced 1", "synced 2" }));
+    QVERIFY(changedAside(m_home->documents()).isEmpty());
+
+    // A second rewrite is seen too: the watch was set again after the first.
+    const QByteArray again = *encodePosts(postsTitled({ "third" }));
+    replaceByRename(postsPath(), again);
+    QTRY_COMPARE_WITH_TIMEOUT(titlesOf(model.posts()), QStringList({ "third" }), 10000);
+}
+
+void StorageSafetyTest::outsideWriteBeforeASaveIsKeptAside()
+{
+    writeFile(postsPath(), *encodePosts(postsTitled({ "mine" })));
+    BlogViewModel model;
+    // Written after Tolvo read the file and before its next save, with no chance to reload first.
+    const QByteArray theirs = *encodePosts(postsTitled({ "theirs" }));
+    writeFile(postsPath(), theirs);
+    model.addPost(makeTestPost("new"));
+    QVERIFY(model.waitForSaves());
+
+    QCOMPARE(titlesOf(decodePosts(readFile(postsPath())).value()), QStringList({ "new", "mine" }));
+    const QStringList aside = changedAside(m_home->documents());
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^posts\\.json\\.changed-\\d{8}-\\d{6}$"))
+                 .match(aside.first())
+                 .hasMatch(),
+        qPrintable(aside.first()));
+    const QString asidePath = QDir(m_home->documents()).filePath(aside.first());
+    QCOMPARE(readFile(asidePath), theirs);
+    QVERIFY(model.notice().contains(asidePath));
+    QVERIFY(model.storageError().isEmpty());
+
+    // Once more in the same second: the earlier one is not clobbered.
+    writeFile(postsPath(), theirs + " ");
+    model.addPost(makeTestPost("newer"));
+    QVERIFY(model.waitForSaves());
+    QCOMPARE(changedAside(m_home->documents()).size(), 2);
+    QCOMPARE(readFile(asidePath), theirs);
+}
+
+void StorageSafetyTest::repeatedIdsGetNewOnes()
+{
+    QList<BlogPost> stored = postsTitled({ "first", "second", "third", "fourth" });
+    stored[1].id = stored[0].id;
+    stored[3].id = stored[0].id;
+    writeFile(postsPath(), *encodePosts(stored));
+
+    BlogViewModel model;
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "first", "second", "third", "fourth" }));
+    QCOMPARE(model.posts().at(0).id, stored[0].id);
+    QSet<QUuid> ids;
+    for (const BlogPost &post : model.posts())
+        ids.insert(post.id);
+    QCOMPARE(ids.size(), 4);
+
+    // Editing the second card changes the second post, not the first with its old id.
+    BlogPost edited = model.posts().at(1);
+    edited.title = QStringLiteral("second, edited");
+    model.updatePost(edited);
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "first", "second, edited", "third", "fourth" }));
+    model.deletePost({ 3 });
+    QVERIFY(model.waitForSaves());
+    const QList<BlogPost> saved = decodePosts(readFile(postsPath())).value();
+    QCOMPARE(saved, model.posts());
+    QCOMPARE(titlesOf(saved), QStringList({ "first", "second, edited", "third" }));
+}
+
+void StorageSafetyTest::unreadableFileMakesTheBlogReadOnly()
+{
+    // A folder where posts.json should be: there, but no file to read.
+    QVERIFY(QDir().mkpath(postsPath()));
+    BlogViewModel model;
+    QSignalSpy loadErrorChanged(&model, &BlogViewModel::loadErrorChanged);
+    QVERIFY(model.readOnly());
+    QCOMPARE(model.loadErrorFile(), QStringLiteral("posts.json"));
+    QCOMPARE(model.loadError(), QStringLiteral("posts.json is not a regular file"));
+
+    model.addPost(makeTestPost("refused"));
+    model.changeSettings({ QStringLiteral("T"), QStringLiteral("L"), QStringLiteral("D") });
+    model.deletePost({});
+    const QString feed = QDir(m_home->path()).filePath(QStringLiteral("feed.xml"));
+    QVERIFY(model.importRSSFeed(QUrl::fromLocalFile(feed)).failure == model.loadError());
+    QVERIFY(model.waitForSaves());
+    QVERIFY(model.posts().isEmpty());
+    QCOMPARE(model.blogTitle(), BlogViewModel::kDefaultTitle);
+    QVERIFY(!QFileInfo::exists(m_home->documentsFile(BlogViewModel::kSettingsFileName)));
+    QVERIFY(QFileInfo(postsPath()).isDir());
+    // Export still works, on what is shown.
+    QCOMPARE(model.exportRSS(QUrl::fromLocalFile(feed)), QString());
+    QVERIFY(QFileInfo(feed).isFile());
+
+    // Still unreadable: trying again changes nothing.
+    model.tryLoadingAgain();
+    QVERIFY(model.readOnly());
+
+    QVERIFY(QDir(postsPath()).removeRecursively());
+    writeFile(postsPath(), *encodePosts(postsTitled({ "readable now" })));
+    model.tryLoadingAgain();
+    QVERIFY(!model.readOnly());
+    QVERIFY(model.loadError().isEmpty());
+    QVERIFY(loadErrorChanged.count() >= 1);
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "readable now" }));
+    model.addPost(makeTestPost("saved"));
+    QVERIFY(model.waitForSaves());
+    QCOMPARE(titlesOf(decodePosts(readFile(postsPath())).value()), QStringList({ "saved", "readable now" }));
+}
+
+QTEST_GUILESS_MAIN(StorageSafetyTest)
+#include "tst_storagesafety.moc"
