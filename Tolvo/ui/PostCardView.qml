@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Tolvo
 
 // One post on a rounded, outlined panel, with its context menu. A Control, so that it takes the
@@ -51,54 +50,58 @@ Control {
         border.width: card.showsFocus ? 2 : 1
         border.color: card.showsFocus ? card.palette.highlight : card.palette.mid
 
-        ColumnLayout {
+        // Plain texts and positioners: a card is built for every row scrolled into view, and these
+        // cost a fraction of styled labels in layouts.
+        Column {
             id: column
 
-            anchors.fill: parent
-            anchors.margins: card.padding
+            x: card.padding
+            y: card.padding
+            width: panel.width - 2 * card.padding
             spacing: 6
 
-            Label {
-                Layout.fillWidth: true
+            Text {
+                width: parent.width
                 text: card.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.bold: true
                 font.pointSize: Qt.application.font.pointSize * 1.35
+                color: card.palette.windowText
                 Accessible.ignored: true
             }
 
-            Label {
-                Layout.fillWidth: true
+            Text {
+                width: parent.width
                 text: card.excerpt
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                color: card.palette.windowText
                 // An empty text would still leave a blank line in the card.
                 visible: text.length > 0
                 Accessible.ignored: true
             }
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
+            Item {
+                width: parent.width
+                height: Math.max(dateLabel.height, linkLabel.visible ? linkLabel.height : 0)
 
-                Label {
+                Text {
                     id: dateLabel
 
-                    Layout.alignment: Qt.AlignVCenter
+                    anchors.verticalCenter: parent.verticalCenter
                     text: DateTimeText.formatDate(card.date)
                     color: card.palette.placeholderText
+                    Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
 
-                Item {
-                    Layout.fillWidth: true
-                    Layout.minimumWidth: 8
-                }
+                Text {
+                    id: linkLabel
 
-                Label {
-                    Layout.alignment: Qt.AlignVCenter
-                    Layout.maximumWidth: column.width - dateLabel.implicitWidth - 16
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - dateLabel.implicitWidth - 16)
                     text: card.permalink
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
@@ -106,6 +109,7 @@ Control {
                     font.pointSize: Qt.application.font.pointSize * 0.85
                     color: card.palette.link
                     visible: text.length > 0
+                    Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
             }
