@@ -151,10 +151,14 @@ void PostFilterModel::prepareSearch() const
 {
     if (m_keysValid)
         return;
+    const auto rows = std::size_t(m_posts.count());
     m_keys.clear();
-    m_keys.reserve(std::size_t(m_posts.count()));
-    for (int row = 0; row < m_posts.count(); ++row)
-        m_keys.push_back(foldedKey(row));
+    m_keys.reserve(rows);
+    m_matches.resize(rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        m_keys.push_back(foldedKey(int(row)));
+        m_matches[row] = keyMatches(row);
+    }
     m_keysValid = true;
 }
 
@@ -173,14 +177,14 @@ bool PostFilterModel::keyMatches(std::size_t sourceRow) const
 
 void PostFilterModel::matchAll(const QString &previousSearch)
 {
-    const bool hadMatches = m_keysValid && m_matches.size() == m_keys.size();
-    prepareSearch();
-    if (!hadMatches)
-        m_matches.assign(m_keys.size(), 1);
+    if (!m_keysValid) {
+        prepareSearch();
+        return;
+    }
     // Rows that did not hold the previous search cannot hold a longer one; rows that held it
     // still hold a shorter part of it.
-    const bool narrows = hadMatches && m_foldedSearch.contains(previousSearch);
-    const bool widens = hadMatches && previousSearch.contains(m_foldedSearch);
+    const bool narrows = m_foldedSearch.contains(previousSearch);
+    const bool widens = previousSearch.contains(m_foldedSearch);
     for (std::size_t row = 0; row < m_keys.size(); ++row) {
         char &match = m_matches[row];
         if ((narrows && !match) || (widens && match))

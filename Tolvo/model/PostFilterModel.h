@@ -91,5 +91,5 @@ private:
     // whether they hold the current search.
     mutable std::vector<QString> m_keys;
     mutable bool m_keysValid = false;
-    std::vector<char> m_matches;
+    mutable std::vector<char> m_matches;
 };

@@ -10,9 +10,20 @@ Dialog {
 
     required property PostEditor editor
 
+    // Every way of saving reads a date still being typed first.
     function saveAndClose() {
+        dateField.commit()
         if (editor.save())
             close()
+    }
+
+    // Escape, Cancel and a click outside: a changed draft asks first.
+    function requestClose() {
+        dateField.commit()
+        if (editor.hasChanges)
+            discardPrompt.open()
+        else
+            reject()
     }
 
     objectName: "postEditorView"
@@ -23,7 +34,8 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     focus: true
-    closePolicy: Popup.CloseOnEscape
+    // Closing is asked for through requestClose(), never done by the popup on its own.
+    closePolicy: Popup.NoAutoClose
     padding: 16
 
     onOpened: titleField.forceActiveFocus()
@@ -39,6 +51,35 @@ Dialog {
         sequence: "Ctrl+Enter"
         enabled: sheet.opened
         onActivated: sheet.saveAndClose()
+    }
+    Shortcut {
+        sequence: "Escape"
+        // An open calendar takes Escape for itself.
+        enabled: sheet.opened && !discardPrompt.visible && !(dateField.calendar && dateField.calendar.visible)
+        onActivated: sheet.requestClose()
+    }
+    // The overlay reports every press while the sheet is open, inside it too; only once the press
+    // has reached the sheet (or not) is it known to have been outside.
+    property bool pressedInside: false
+    Connections {
+        target: sheet.Overlay.overlay
+        enabled: sheet.opened && !discardPrompt.visible && !(dateField.calendar && dateField.calendar.visible)
+        function onPressed() {
+            Qt.callLater(() => {
+                if (!sheet.pressedInside && sheet.opened)
+                    sheet.requestClose()
+                sheet.pressedInside = false
+            })
+        }
+    }
+    background: Rectangle {
+        color: sheet.palette.window
+        border.color: sheet.palette.mid
+        radius: 2
+
+        PointHandler {
+            onActiveChanged: if (active) sheet.pressedInside = true
+        }
     }
 
     contentItem: GridLayout {
@@ -59,10 +100,13 @@ Dialog {
             selectByMouse: true
             Accessible.name: qsTr("Title")
             onTextEdited: sheet.editor.title = text
+            onAccepted: sheet.saveAndClose()
         }
 
-        Item {
-            Layout.preferredWidth: 1
+        Label {
+            Layout.alignment: Qt.AlignRight | Qt.AlignTop
+            Layout.topMargin: 6
+            text: qsTr("Description")
         }
         Item {
             Layout.fillWidth: true
@@ -123,6 +167,7 @@ Dialog {
             inputMethodHints: Qt.ImhUrlCharactersOnly
             Accessible.name: qsTr("Permalink (https://...)")
             onTextEdited: sheet.editor.permalink = text
+            onAccepted: sheet.saveAndClose()
         }
 
         Label {
@@ -137,6 +182,7 @@ Dialog {
             value: sheet.editor.date
             accessibleName: qsTr("Date")
             onEdited: (value) => sheet.editor.date = value
+            onAccepted: sheet.saveAndClose()
         }
     }
 
@@ -155,7 +201,7 @@ Dialog {
             Button {
                 objectName: "cancelButton"
                 text: qsTr("Cancel")
-                onClicked: sheet.reject()
+                onClicked: sheet.requestClose()
             }
             Button {
                 objectName: "saveButton"
@@ -166,6 +212,54 @@ Dialog {
                 ToolTip.visible: hovered
                 ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
                 onClicked: sheet.saveAndClose()
+            }
+        }
+    }
+
+    Dialog {
+        id: discardPrompt
+
+        objectName: "discardPrompt"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        padding: 16
+        title: qsTr("Discard changes?")
+        header: null
+        onOpened: keepEditingButton.forceActiveFocus()
+
+        contentItem: ColumnLayout {
+            spacing: 16
+
+            SheetHeading {
+                text: discardPrompt.title
+            }
+            Label {
+                Layout.maximumWidth: 360
+                wrapMode: Text.Wrap
+                text: qsTr("What you typed in this post has not been saved.")
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+
+                Button {
+                    objectName: "discardButton"
+                    text: qsTr("Discard")
+                    onClicked: {
+                        discardPrompt.close()
+                        sheet.reject()
+                    }
+                }
+                Button {
+                    id: keepEditingButton
+
+                    objectName: "keepEditingButton"
+                    text: qsTr("Keep Editing")
+                    highlighted: true
+                    onClicked: discardPrompt.close()
+                }
             }
         }
     }

@@ -57,6 +57,21 @@ Control {
             editorLoader.item.close()
     }
 
+    FootNotice {
+        id: footNotice
+
+        objectName: "footNoticeModel"
+        viewModel: contentView.viewModel
+    }
+
+    Connections {
+        target: exportLoader.item ? exportLoader.item.prompt : null
+
+        function onExported(path) {
+            footNotice.showExported(path)
+        }
+    }
+
     PostEditor {
         id: postEditor
 
@@ -184,6 +199,11 @@ Control {
                     }
                 }
             }
+        }
+
+        PostSearchBar {
+            Layout.fillWidth: true
+            posts: contentView.viewModel.visiblePosts
         }
 
         Pane {
@@ -324,9 +344,46 @@ Control {
             ListView {
                 id: postListView
 
+                // The first or last card at least partly in view, or -1.
+                function firstVisibleIndex() {
+                    for (let y = contentY + topMargin; y < contentY + height; y += spacing) {
+                        const index = indexAt(width / 2, y)
+                        if (index >= 0)
+                            return index
+                    }
+                    return -1
+                }
+
+                function lastVisibleIndex() {
+                    for (let y = contentY + height - 1; y > contentY; y -= spacing) {
+                        const index = indexAt(width / 2, y)
+                        if (index >= 0)
+                            return index
+                    }
+                    return -1
+                }
+
+                function isInView(item) {
+                    return item && item.y + item.height > contentY && item.y < contentY + height
+                }
+
+                // Scrolls a view's height down or up and moves to the last or first card then in view.
+                function page(direction) {
+                    const top = originY - topMargin
+                    const bottom = Math.max(top, originY + contentHeight + bottomMargin - height)
+                    contentY = Math.min(bottom, Math.max(top, contentY + direction * height))
+                    const index = direction > 0 ? lastVisibleIndex() : firstVisibleIndex()
+                    showIndex(index >= 0 ? index : (direction > 0 ? count - 1 : 0))
+                }
+
+                function showIndex(index) {
+                    currentIndex = index
+                    positionViewAtIndex(index, ListView.Contain)
+                }
+
                 objectName: "postListView"
                 anchors.fill: parent
-                model: contentView.viewModel.postList
+                model: contentView.viewModel.visiblePosts
                 spacing: 12
                 topMargin: contentView.defaultPadding
                 bottomMargin: contentView.defaultPadding
@@ -338,7 +395,10 @@ Control {
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr("Posts")
 
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "postScrollBar"
+                    policy: postListView.contentHeight > postListView.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
 
                 delegate: PostCardView {
                     x: contentView.defaultPadding
@@ -347,12 +407,43 @@ Control {
                     showsFocus: ListView.isCurrentItem && ListView.view.activeFocus
                 }
 
+                // Coming in by Tab starts at what the user sees, not at the top of the list.
+                onActiveFocusChanged: {
+                    if (activeFocus && !isInView(currentItem) && count > 0)
+                        currentIndex = Math.max(0, firstVisibleIndex())
+                }
+
                 Keys.onPressed: (event) => {
                     const menuKey = event.key === Qt.Key_Menu
                         || (event.key === Qt.Key_F10 && event.modifiers & Qt.ShiftModifier)
-                    if (menuKey && currentItem) {
-                        currentItem.openContextMenu(contentView.defaultPadding, contentView.defaultPadding)
-                        event.accepted = true
+                    event.accepted = true
+                    if (count === 0)
+                        event.accepted = false
+                    else if (menuKey && currentItem)
+                        currentItem.openContextMenu(contentView.defaultPadding, contentView.defaultPadding, true)
+                    else if (event.key === Qt.Key_Home)
+                        showIndex(0)
+                    else if (event.key === Qt.Key_End)
+                        showIndex(count - 1)
+                    else if (event.key === Qt.Key_PageDown)
+                        page(1)
+                    else if (event.key === Qt.Key_PageUp)
+                        page(-1)
+                    else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && currentItem)
+                        PostCardActions.requestEdit(currentItem.post)
+                    else if (event.key === Qt.Key_Delete && currentItem)
+                        PostCardActions.deletePost(contentView.viewModel, currentItem.postId)
+                    else
+                        event.accepted = false
+                }
+
+                Connections {
+                    target: contentView.viewModel
+
+                    function onPostRevealRequested(postId) {
+                        const row = contentView.viewModel.visiblePosts.rowOfPost(postId)
+                        if (row >= 0)
+                            postListView.showIndex(row)
                     }
                 }
 
@@ -401,10 +492,34 @@ Control {
                 }
             }
 
+            // One notch of a mouse wheel scrolls the desktop's number of lines, three unless set
+            // otherwise; touchpads' pixel scrolling goes on to the list itself.
+            MouseArea {
+                anchors.fill: postListView
+                acceptedButtons: Qt.NoButton
+                onWheel: (wheel) => {
+                    if (wheel.pixelDelta.y !== 0 || wheel.angleDelta.y === 0) {
+                        wheel.accepted = false
+                        return
+                    }
+                    const step = wheel.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * lineMetrics.height
+                    const top = postListView.originY - postListView.topMargin
+                    const bottom = Math.max(top, postListView.originY + postListView.contentHeight
+                                                 + postListView.bottomMargin - postListView.height)
+                    postListView.contentY = Math.min(bottom, Math.max(top, postListView.contentY - step))
+                }
+
+                FontMetrics {
+                    id: lineMetrics
+
+                    font: contentView.font
+                }
+            }
+
             Column {
                 id: emptyState
 
-                readonly property bool shown: contentView.viewModel.postList.count === 0
+                readonly property bool shown: contentView.viewModel.visiblePosts.count === 0
 
                 objectName: "emptyState"
                 anchors.centerIn: parent
@@ -444,7 +559,7 @@ Control {
                     id: emptyLabel
 
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("No blog posts yet.")
+                    text: contentView.viewModel.visiblePosts.emptyMessage
                     font.pointSize: Qt.application.font.pointSize * 1.15
                     color: contentView.palette.placeholderText
                     opacity: emptyState.shown ? 1 : 0
@@ -457,6 +572,11 @@ Control {
                     }
                 }
             }
+        }
+
+        FootNoticeBar {
+            Layout.fillWidth: true
+            notice: footNotice
         }
     }
 

@@ -14,6 +14,15 @@ RowLayout {
     property Popup calendar: null
 
     signal edited(date value)
+    // Return or Enter in the text.
+    signal accepted()
+
+    // Reads the typed text now, as leaving the field does; untouched text leaves the exact value be.
+    function commit() {
+        if (textField.text !== input.text)
+            input.commitText(textField.text)
+        textField.text = Qt.binding(() => input.text)
+    }
 
     spacing: 6
 
@@ -39,10 +48,8 @@ RowLayout {
         ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
 
         // Shows the value as read back, or the last good one when the text cannot be read.
-        onEditingFinished: {
-            input.commitText(text)
-            text = Qt.binding(() => input.text)
-        }
+        onEditingFinished: field.commit()
+        onAccepted: field.accepted()
     }
 
     Button {

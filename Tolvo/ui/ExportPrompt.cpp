@@ -4,6 +4,7 @@
 #include "platform/FileLocations.h"
 
 #include <QDir>
+#include <QSettings>
 
 QUrl fileUrlFromTypedPath(const QString &path)
 {
@@ -25,11 +26,14 @@ void ExportPrompt::setPath(const QString &path)
         return;
     m_path = path;
     Q_EMIT pathChanged();
+    // The reason given for the old path says nothing about the new one.
+    setError({});
 }
 
 void ExportPrompt::present()
 {
-    setPath(FileLocations::defaultExportPath());
+    const QString last = QSettings().value(kLastPathKey).toString();
+    setPath(last.isEmpty() ? FileLocations::defaultExportPath() : last);
     // A failure shown for an earlier path would mislead next to the new one.
     setError({});
     setShowing(true);
@@ -47,8 +51,11 @@ void ExportPrompt::exportFeed()
         failure = tr("There is no blog to export.");
 
     setError(failure);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        QSettings().setValue(kLastPathKey, target.toLocalFile());
         setShowing(false);
+        Q_EMIT exported(target.toLocalFile());
+    }
 }
 
 void ExportPrompt::cancel()

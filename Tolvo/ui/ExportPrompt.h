@@ -28,6 +28,9 @@ public:
     /// Writes the feed to a file URL; returns the reason when it could not, else an empty text.
     using Exporter = std::function<QString(const QUrl &)>;
 
+    /// Where the last path exported to is remembered across starts.
+    static inline const QString kLastPathKey = QStringLiteral("export/lastPath");
+
     using QObject::QObject;
 
     [[nodiscard]] BlogViewModel *viewModel() const { return m_viewModel; }
@@ -37,14 +40,17 @@ public:
 
     [[nodiscard]] bool showing() const { return m_showing; }
     [[nodiscard]] QString path() const { return m_path; }
+    /// A changed path clears the error shown for the old one.
     void setPath(const QString &path);
-    /// Why the last export failed; empty when it did not or after a new opening.
+    /// Why the last export failed; empty when it did not, after a new opening or a changed path.
     [[nodiscard]] QString error() const { return m_error; }
 
-    /// Offers "feed.xml" on the Desktop, replacing whatever was typed, and shows the prompt.
+    /// Offers the last path exported to, or "feed.xml" on the Desktop before the first export,
+    /// replacing whatever was typed, and shows the prompt.
     Q_INVOKABLE void present();
-    /// Exports once to the typed path. On success the prompt closes and the error is cleared; on
-    /// failure it stays open showing the reason, so the path can be corrected.
+    /// Exports once to the typed path. On success the prompt closes, the error is cleared, the
+    /// path is remembered and exported() tells where the file went; on failure the prompt stays
+    /// open showing the reason (in place of any earlier one), so the path can be corrected.
     Q_INVOKABLE void exportFeed();
     /// Closes the prompt; the typed path stays.
     Q_INVOKABLE void cancel();
@@ -54,6 +60,8 @@ Q_SIGNALS:
     void showingChanged();
     void pathChanged();
     void errorChanged();
+    /// The feed was written to this full path.
+    void exported(const QString &path);
 
 private:
     void setShowing(bool showing);

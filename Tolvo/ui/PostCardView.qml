@@ -23,7 +23,8 @@ Control {
 
     // Most cards never show their menu: it is built on first use, by file so that the menu's
     // controls load only then.
-    function openContextMenu(x, y) {
+    // From the keyboard the first item is highlighted at once, so Return or the arrows act on it.
+    function openContextMenu(x, y, fromKeyboard) {
         if (!menuLoader.item) {
             menuLoader.source = "PostCardMenu.qml"
             menuLoader.item.editChosen.connect(() => PostCardActions.requestEdit(card.post))
@@ -33,6 +34,8 @@ Control {
             menuLoader.item.deleteAllowed = Qt.binding(() => !card.viewModel.readOnly)
         }
         menuLoader.item.popup(card, x, y)
+        if (fromKeyboard)
+            menuLoader.item.currentIndex = 0
     }
 
     Accessible.role: Accessible.ListItem

@@ -10,6 +10,10 @@ PostEditor::PostEditor(QObject *parent)
     : QObject(parent)
     , m_dateSeconds(ReferenceDate::now())
 {
+    m_seeded.date = m_dateSeconds;
+    for (const auto changed : { &PostEditor::titleChanged, &PostEditor::descriptionChanged,
+             &PostEditor::permalinkChanged, &PostEditor::dateChanged })
+        connect(this, changed, this, &PostEditor::updateHasChanges);
     connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted, this,
         [this](const QString &name, const QVariant &object) {
             if (name == kEditPostNotification && beginEditing(object))
@@ -128,11 +132,31 @@ void PostEditor::clear()
     seed(std::nullopt, {}, kNewPostContent, {}, {}, ReferenceDate::now());
 }
 
+bool PostEditor::hasChanges() const
+{
+    return m_hasChanges;
+}
+
+void PostEditor::updateHasChanges()
+{
+    // Compared as the same texts, not as canonically equal ones: any edit the user typed counts.
+    const bool changed = m_title != m_seeded.title || m_description != m_seeded.description
+        || m_permalink != m_seeded.permalink || m_dateSeconds != m_seeded.date;
+    if (changed == m_hasChanges)
+        return;
+    m_hasChanges = changed;
+    Q_EMIT hasChangesChanged();
+}
+
 void PostEditor::seed(std::optional<BlogPost> editingPost, const QString &title, const QString &content,
     const QString &description, const QString &permalink, double dateSeconds)
 {
     const bool modeChanges = editingPost.has_value() != m_editingPost.has_value() || editingPost.has_value();
     m_editingPost = std::move(editingPost);
+    m_seeded.title = title;
+    m_seeded.description = description;
+    m_seeded.permalink = permalink;
+    m_seeded.date = dateSeconds;
     if (modeChanges)
         Q_EMIT editingChanged();
     setTitle(title);
@@ -146,4 +170,5 @@ void PostEditor::seed(std::optional<BlogPost> editingPost, const QString &title,
         m_dateSeconds = dateSeconds;
         Q_EMIT dateChanged();
     }
+    updateHasChanges();
 }

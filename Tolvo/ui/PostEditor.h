@@ -35,6 +35,7 @@ class PostEditor : public QObject
     Q_PROPERTY(QDateTime date READ date WRITE setDate NOTIFY dateChanged)
     Q_PROPERTY(QString content READ content NOTIFY contentChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged)
 
 public:
     /// What a new post carries as its content, which nothing shows or edits.
@@ -65,6 +66,9 @@ public:
     /// Only the title decides: an imported post may carry an empty content and must stay editable.
     /// A title is needed, and a blog that can be saved (see BlogViewModel::readOnly).
     [[nodiscard]] bool canSave() const;
+    /// Whether the working copy differs from what it was seeded with, so that closing the editor
+    /// without saving would lose something.
+    [[nodiscard]] bool hasChanges() const;
 
     /// Empties the working copy for a new post dated now.
     Q_INVOKABLE void beginNewPost();
@@ -87,10 +91,12 @@ Q_SIGNALS:
     void permalinkChanged();
     void dateChanged();
     void contentChanged();
+    void hasChangesChanged();
     /// An editPost notification carried a post and the working copy now holds it.
     void editRequested();
 
 private:
+    void updateHasChanges();
     void seed(std::optional<BlogPost> editingPost, const QString &title, const QString &content,
         const QString &description, const QString &permalink, double dateSeconds);
 
@@ -101,4 +107,6 @@ private:
     QString m_description;
     QString m_permalink;
     double m_dateSeconds = 0; // seconds since 2001-01-01T00:00:00Z, as stored
+    BlogPost m_seeded; // the fields as seeded, to tell whether anything changed since
+    bool m_hasChanges = false;
 };

@@ -13,7 +13,44 @@ ApplicationWindow {
     visible: true
     title: qsTr("Tolvo")
 
+    menuBar: MenuBar {
+        Menu {
+            title: qsTr("&Edit")
+
+            Action {
+                id: undoAction
+
+                text: content.viewModel.undoText.length > 0 ? qsTr("&Undo %1").arg(content.viewModel.undoText)
+                                                            : qsTr("&Undo")
+                shortcut: "Ctrl+Z"
+                enabled: content.viewModel.canUndo
+                onTriggered: content.viewModel.undo()
+            }
+            Action {
+                id: redoAction
+
+                text: content.viewModel.redoText.length > 0 ? qsTr("&Redo %1").arg(content.viewModel.redoText)
+                                                            : qsTr("&Redo")
+                shortcut: "Ctrl+Shift+Z"
+                enabled: content.viewModel.canRedo
+                onTriggered: content.viewModel.redo()
+            }
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Y"
+        enabled: redoAction.enabled
+        onActivated: redoAction.trigger()
+    }
+
+    ButtonKeys {
+        window: window
+    }
+
     ContentView {
+        id: content
+
         anchors.fill: parent
     }
 }

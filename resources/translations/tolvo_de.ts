@@ -39,6 +39,22 @@
         <source>Save (%1)</source>
         <translation>Speichern (%1)</translation>
     </message>
+    <message>
+        <source>Discard changes?</source>
+        <translation>Änderungen verwerfen?</translation>
+    </message>
+    <message>
+        <source>What you typed in this post has not been saved.</source>
+        <translation>Was Sie in diesem Beitrag geschrieben haben, ist nicht gesichert.</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Keep Editing</source>
+        <translation>Weiter bearbeiten</translation>
+    </message>
 </context>
 <context>
     <name>BlogSettingsView</name>
@@ -207,7 +223,7 @@
     </message>
     <message>
         <source>No blog posts yet.</source>
-        <translation>Noch keine Blogbeiträge.</translation>
+        <translation type="vanished">Noch keine Blogbeiträge.</translation>
     </message>
     <message>
         <source>Publishing…</source>
@@ -359,6 +375,28 @@
     </message>
 </context>
 <context>
+    <name>FootNotice</name>
+    <message>
+        <source>Undo</source>
+        <translation>Widerrufen</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Exportiert nach %1</translation>
+    </message>
+</context>
+<context>
+    <name>FootNoticeBar</name>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ausblenden</translation>
+    </message>
+</context>
+<context>
     <name>PostCardMenu</name>
     <message>
         <source>Edit Post</source>
@@ -390,6 +428,17 @@
     <message>
         <source>No posts match “%1”</source>
         <translation>Kein Beitrag passt zu „%1“</translation>
+    </message>
+</context>
+<context>
+    <name>PostSearchBar</name>
+    <message>
+        <source>Search posts</source>
+        <translation>Beiträge durchsuchen</translation>
+    </message>
+    <message>
+        <source>Sort posts</source>
+        <translation>Beiträge sortieren</translation>
     </message>
 </context>
 <context>
@@ -611,6 +660,26 @@
     <message>
         <source>Tolvo</source>
         <translation>Tolvo</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Widerrufen: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Widerrufen</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation>Wieder&amp;herstellen: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>Wieder&amp;herstellen</translation>
     </message>
 </context>
 </TS>

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void sortOrders();
     void sortOrderIsRememberedAcrossStarts();
     void changesKeepTheViewCurrent();
+    void textsFoldedAheadFollowChanges();
     void viewsNeverChangeWhatIsStored();
     void emptyMessageSaysWhy();
 
@@ -219,6 +220,21 @@ void PostFilterModelTest::changesKeepTheViewCurrent()
     QCOMPARE(shownTitles(view), QStringList({ "Night walk", "Winter walk" }));
 }
 
+void PostFilterModelTest::textsFoldedAheadFollowChanges()
+{
+    BlogViewModel model;
+    PostFilterModel &view = *model.visiblePosts();
+    // Folded when the search field gets the focus, then changed before anything is typed.
+    view.prepareSearch();
+    model.deletePost({ 0, 1 });
+    model.addPost(post("Café two", "", "", 0));
+    BlogPost garden = model.posts().at(2);
+    garden.title = QStringLiteral("Café garden");
+    model.updatePost(garden);
+    view.setSearchText(QStringLiteral("CAFE"));
+    QCOMPARE(shownTitles(view), QStringList({ "Café two", "Café garden" }));
+}
+
 void PostFilterModelTest::viewsNeverChangeWhatIsStored()
 {
     BlogViewModel model;
@@ -235,6 +251,7 @@ void PostFilterModelTest::viewsNeverChangeWhatIsStored()
     model.addPost(makeTestPost("Newest"));
     QCOMPARE(titlesOf(model.posts()).first(), QStringLiteral("Newest"));
     model.undo();
+    QVERIFY(model.waitForSaves());
     QCOMPARE(readFile(m_home->documentsFile(BlogViewModel::kPostsFileName)), file);
 }
 

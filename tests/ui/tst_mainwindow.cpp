@@ -276,8 +276,9 @@ void TestMainWindow::keyboardReachesTheMenu()
     QVERIFY(w.isReady());
     auto *list = w.item(QStringLiteral("postListView"));
 
-    // Tab past the four header buttons into the list, down to the second card, then the menu key.
-    for (int i = 0; i < 5 && !list->hasActiveFocus(); ++i)
+    // Tab past the header's buttons and search row into the list, down to the second card, then the
+    // menu key, which opens the menu on its first item.
+    for (int i = 0; i < 10 && !list->hasActiveFocus(); ++i)
         QTest::keyClick(w.window(), Qt::Key_Tab);
     QVERIFY(list->hasActiveFocus());
     QTest::keyClick(w.window(), Qt::Key_Down);
@@ -286,7 +287,6 @@ void TestMainWindow::keyboardReachesTheMenu()
     QTest::keyClick(w.window(), Qt::Key_F10, Qt::ShiftModifier);
     QTRY_VERIFY(visibleMenuItem(w.window(), QStringLiteral("Delete Post")));
     QTest::qWait(50);
-    QTest::keyClick(w.window(), Qt::Key_Down);
     QTest::keyClick(w.window(), Qt::Key_Down);
     QTest::keyClick(w.window(), Qt::Key_Return);
     QTRY_COMPARE(w.viewModel()->posts().size(), 2);

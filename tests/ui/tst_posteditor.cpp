@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QUuid>
 
+#include <functional>
+#include <tuple>
+
 namespace {
 
 BlogPost storedPost(const QString &content)
@@ -41,6 +44,8 @@ private Q_SLOTS:
     void onlyPostsStartAnEdit_data();
     void onlyPostsStartAnEdit();
     void clearLeavesEditMode();
+    void changesAreToldFromTheSeed_data();
+    void changesAreToldFromTheSeed();
 };
 
 void TestPostEditor::canSaveFollowsTheTitleAlone_data()
@@ -212,6 +217,56 @@ void TestPostEditor::clearLeavesEditMode()
     QVERIFY(editor.editingPostValue().isNull());
     QCOMPARE(editor.title(), QString());
     QCOMPARE(editor.content(), QStringLiteral(" "));
+}
+
+void TestPostEditor::changesAreToldFromTheSeed_data()
+{
+    using Edit = std::function<void(PostEditor &)>;
+    QTest::addColumn<bool>("newPost");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<bool>("changed");
+    const QList<std::tuple<const char *, Edit, bool>> edits {
+        { "nothing", [](PostEditor &) {}, false },
+        { "title", [](PostEditor &e) { e.setTitle(e.title() + u'!'); }, true },
+        { "description", [](PostEditor &e) { e.setDescription(QStringLiteral("new")); }, true },
+        { "permalink", [](PostEditor &e) { e.setPermalink(QStringLiteral("https://x")); }, true },
+        { "date", [](PostEditor &e) { e.setDate(e.date().addSecs(60)); }, true },
+        { "date set to itself", [](PostEditor &e) { e.setDate(e.date()); }, false },
+        { "typed, then taken back",
+            [](PostEditor &e) {
+                const QString title = e.title();
+                e.setTitle(title + QStringLiteral("abc"));
+                e.setTitle(title);
+            },
+            false },
+    };
+    for (const bool newPost : { true, false }) {
+        for (const auto &[name, edit, changed] : edits)
+            QTest::addRow("%s, %s", newPost ? "new" : "edit", name) << newPost << edit << changed;
+    }
+}
+
+void TestPostEditor::changesAreToldFromTheSeed()
+{
+    QFETCH(bool, newPost);
+    QFETCH(std::function<void(PostEditor &)>, edit);
+    QFETCH(bool, changed);
+    PostEditor editor;
+    // A draft left over from before does not count against the next seeding.
+    editor.setTitle(QStringLiteral("left over"));
+    if (newPost)
+        editor.beginNewPost();
+    else
+        editor.beginEditing(storedPost(QStringLiteral("body")));
+    QVERIFY(!editor.hasChanges());
+    QSignalSpy spy(&editor, &PostEditor::hasChangesChanged);
+    edit(editor);
+    QCOMPARE(editor.hasChanges(), changed);
+    // A change taken back is announced twice, there and back.
+    if (changed)
+        QCOMPARE(spy.count(), 1);
+    editor.clear();
+    QVERIFY(!editor.hasChanges());
 }
 
 QTEST_GUILESS_MAIN(TestPostEditor)

@@ -15,8 +15,8 @@ Q_DECLARE_METATYPE(QList<BlogPost>)
 namespace {
 
 enum class Opening { NewPost, EditFirstPost };
-enum class Closing { CancelButton, EscapeKey };
-enum class Saving { SaveButton, CtrlReturn, CtrlEnter, CtrlReturnInDescription };
+enum class Closing { CancelButton, EscapeKey, ClickOutside };
+enum class Saving { SaveButton, CtrlReturn, CtrlEnter, CtrlReturnInDescription, ReturnInField };
 
 void pressCtrlN(QQuickWindow *window)
 {
@@ -43,13 +43,31 @@ void click(QQuickItem *item)
         item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
+void askToClose(WindowHarness &w, Closing closing)
+{
+    switch (closing) {
+    case Closing::CancelButton:
+        click(w.item(QStringLiteral("cancelButton")));
+        break;
+    case Closing::EscapeKey:
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+        break;
+    case Closing::ClickOutside:
+        QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(8, w.window()->height() - 8));
+        break;
+    }
+}
+
 bool close(WindowHarness &w, Closing closing)
 {
-    if (closing == Closing::CancelButton)
-        click(w.item(QStringLiteral("cancelButton")));
-    else
-        QTest::keyClick(w.window(), Qt::Key_Escape);
+    askToClose(w, closing);
     return w.waitForEditor(false);
+}
+
+bool discardPromptShown(WindowHarness &w)
+{
+    QObject *prompt = w.find(QStringLiteral("discardPrompt"));
+    return prompt && prompt->property("opened").toBool();
 }
 
 void save(WindowHarness &w, Saving saving)
@@ -68,6 +86,10 @@ void save(WindowHarness &w, Saving saving)
         // The text area must not take the shortcut as a line break.
         w.item(QStringLiteral("descriptionArea"))->forceActiveFocus();
         QTest::keyClick(w.window(), Qt::Key_Return, Qt::ControlModifier);
+        break;
+    case Saving::ReturnInField:
+        // In whichever one-line field has the focus.
+        QTest::keyClick(w.window(), Qt::Key_Return);
         break;
     }
 }
@@ -303,14 +325,23 @@ void TestPostEditorView::savingANewPost()
 void TestPostEditorView::savingAnEditedPost_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("title") << QStringLiteral("title");
-    QTest::newRow("date only") << QStringLiteral("date");
-    QTest::newRow("nothing") << QString();
+    QTest::addColumn<int>("saving");
+    QTest::newRow("title") << QStringLiteral("title") << static_cast<int>(Saving::SaveButton);
+    QTest::newRow("title, Return") << QStringLiteral("title") << static_cast<int>(Saving::ReturnInField);
+    QTest::newRow("date only") << QStringLiteral("date") << static_cast<int>(Saving::SaveButton);
+    // The date is still being typed when these save: the field has not been left.
+    QTest::newRow("date typed, Save") << QStringLiteral("typed date") << static_cast<int>(Saving::SaveButton);
+    QTest::newRow("date typed, Ctrl+Return")
+        << QStringLiteral("typed date") << static_cast<int>(Saving::CtrlReturn);
+    QTest::newRow("date typed, Return")
+        << QStringLiteral("typed date") << static_cast<int>(Saving::ReturnInField);
+    QTest::newRow("nothing") << QString() << static_cast<int>(Saving::SaveButton);
 }
 
 void TestPostEditorView::savingAnEditedPost()
 {
     QFETCH(QString, change);
+    QFETCH(int, saving);
     const QList<BlogPost> posts = { samplePost(1), samplePost(2), samplePost(3) };
     WindowHarness w(posts);
     QVERIFY(w.isReady());
@@ -321,14 +352,15 @@ void TestPostEditorView::savingAnEditedPost()
     if (change == u"title") {
         replaceText(w.window(), QStringLiteral("Changed"));
         expected.title = QStringLiteral("Changed");
-    } else if (change == u"date") {
+    } else if (change.endsWith(u"date")) {
         w.item(QStringLiteral("dateTextField"))->forceActiveFocus();
         const QDateTime newDate = posts[1].dateTime().addDays(-3);
         replaceText(w.window(), DateTimeText::formatDateTime(newDate, QLocale()));
-        QTest::keyClick(w.window(), Qt::Key_Tab);
+        if (change == u"date")
+            QTest::keyClick(w.window(), Qt::Key_Tab);
         expected.date = ReferenceDate::fromDateTime(newDate);
     }
-    save(w, Saving::SaveButton);
+    save(w, static_cast<Saving>(saving));
     QVERIFY(w.waitForEditor(false));
 
     const QList<BlogPost> &now = w.viewModel()->posts();
@@ -346,11 +378,17 @@ void TestPostEditorView::cancelChangesNothing_data()
 {
     QTest::addColumn<int>("opening");
     QTest::addColumn<int>("closing");
+    QTest::addColumn<bool>("typed");
     for (const auto opening : { Opening::NewPost, Opening::EditFirstPost }) {
-        for (const auto closing : { Closing::CancelButton, Closing::EscapeKey }) {
-            QTest::addRow("%s, %s", opening == Opening::NewPost ? "new post" : "edit",
-                closing == Closing::CancelButton ? "Cancel" : "Escape")
-                << static_cast<int>(opening) << static_cast<int>(closing);
+        for (const auto closing : { Closing::CancelButton, Closing::EscapeKey, Closing::ClickOutside }) {
+            for (const bool typed : { true, false }) {
+                QTest::addRow("%s, %s, %s", opening == Opening::NewPost ? "new post" : "edit",
+                    closing == Closing::CancelButton    ? "Cancel"
+                        : closing == Closing::EscapeKey ? "Escape"
+                                                        : "click outside",
+                    typed ? "changed" : "unchanged")
+                    << static_cast<int>(opening) << static_cast<int>(closing) << typed;
+            }
         }
     }
 }
@@ -359,6 +397,7 @@ void TestPostEditorView::cancelChangesNothing()
 {
     QFETCH(int, opening);
     QFETCH(int, closing);
+    QFETCH(bool, typed);
     const QList<BlogPost> posts = { samplePost(1), samplePost(2) };
     WindowHarness w(posts);
     QVERIFY(w.isReady());
@@ -366,10 +405,31 @@ void TestPostEditorView::cancelChangesNothing()
     QSignalSpy willChange(w.viewModel(), &BlogViewModel::objectWillChange);
 
     QVERIFY(open(w, static_cast<Opening>(opening)));
-    replaceText(w.window(), QStringLiteral("Typed but cancelled"));
-    QTest::keyClick(w.window(), Qt::Key_Tab);
-    typeText(w.window(), QStringLiteral("more"));
-    QVERIFY(close(w, static_cast<Closing>(closing)));
+    if (typed) {
+        replaceText(w.window(), QStringLiteral("Typed but cancelled"));
+        QTest::keyClick(w.window(), Qt::Key_Tab);
+        typeText(w.window(), QStringLiteral("more"));
+        const QString typedDescription = text(w, "descriptionArea");
+
+        // A changed draft asks first; keeping it leaves every character where it was.
+        askToClose(w, static_cast<Closing>(closing));
+        QTRY_VERIFY(discardPromptShown(w));
+        QVERIFY(w.editorOpen());
+        click(w.item(QStringLiteral("keepEditingButton")));
+        QTRY_VERIFY(!discardPromptShown(w));
+        QVERIFY(w.editorOpen());
+        QCOMPARE(text(w, "titleField"), QStringLiteral("Typed but cancelled"));
+        QCOMPARE(text(w, "descriptionArea"), typedDescription);
+
+        askToClose(w, static_cast<Closing>(closing));
+        QTRY_VERIFY(discardPromptShown(w));
+        click(w.item(QStringLiteral("discardButton")));
+        QVERIFY(w.waitForEditor(false));
+    } else {
+        // Nothing to lose: it closes at once.
+        QVERIFY(close(w, static_cast<Closing>(closing)));
+        QVERIFY(!discardPromptShown(w));
+    }
 
     QCOMPARE(willChange.count(), 0);
     QCOMPARE(w.viewModel()->posts(), posts);

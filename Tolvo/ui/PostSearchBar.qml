@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tolvo
+
+// The header's second row: the search field and the sort control over the shown posts.
+Pane {
+    id: bar
+
+    required property PostFilterModel posts
+    readonly property alias searchField: searchField
+
+    padding: 12
+    topPadding: 0
+    background: Rectangle {
+        color: bar.palette.window
+    }
+
+    Shortcut {
+        sequence: StandardKey.Find
+        onActivated: {
+            searchField.forceActiveFocus(Qt.ShortcutFocusReason)
+            searchField.selectAll()
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        TextField {
+            id: searchField
+
+            objectName: "searchField"
+            Layout.fillWidth: true
+            placeholderText: qsTr("Search posts")
+            selectByMouse: true
+            text: bar.posts.searchText
+            Accessible.name: qsTr("Search posts")
+            onTextEdited: bar.posts.searchText = text
+            // Folds the posts' texts while the user starts to type, not on the first key.
+            onActiveFocusChanged: if (activeFocus) bar.posts.prepareSearch()
+            Keys.onEscapePressed: (event) => {
+                event.accepted = text.length > 0
+                bar.posts.searchText = ""
+            }
+        }
+
+        ComboBox {
+            objectName: "sortOrderBox"
+            model: bar.posts.sortOrderNames
+            currentIndex: bar.posts.sortOrder
+            implicitContentWidthPolicy: ComboBox.WidestText
+            Accessible.name: qsTr("Sort posts")
+            onActivated: (index) => bar.posts.sortOrder = index
+        }
+    }
+}

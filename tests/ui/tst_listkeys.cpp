@@ -1,0 +1,237 @@
+// The window from the keyboard and the wheel: moving through the list, acting on a card, undoing,
+// searching, and keeping what changes in view.
+#include "WindowHarness.h"
+
+#include "model/BlogViewModel.h"
+#include "ui/PostEditor.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+QList<BlogPost> manyPosts(int n)
+{
+    QList<BlogPost> posts;
+    for (int i = 0; i < n; ++i)
+        posts.append(samplePost(i));
+    return posts;
+}
+
+int currentIndex(QQuickItem *list)
+{
+    return list->property("currentIndex").toInt();
+}
+
+// Whether the list's current card lies wholly inside the list's view.
+bool currentCardInView(QQuickItem *list)
+{
+    auto *card = list->property("currentItem").value<QQuickItem *>();
+    const qreal top = list->property("contentY").toReal();
+    return card && card->y() >= top - 1 && card->y() + card->height() <= top + list->height() + 1;
+}
+
+void key(WindowHarness &w, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(w.window(), key, modifiers);
+}
+
+// QTest types whole texts into widgets only.
+void typeText(WindowHarness &w, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(w.window(), c.toLatin1());
+}
+
+void click(QQuickItem *item)
+{
+    QTest::mouseClick(item->window(), Qt::LeftButton, {},
+        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+QString footText(WindowHarness &w)
+{
+    return w.item(QStringLiteral("footNotice"))->isVisible()
+        ? w.item(QStringLiteral("footNoticeText"))->property("text").toString()
+        : QString();
+}
+
+} // namespace
+
+class TestListKeys : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keysMoveThroughTheList();
+    void keysActOnTheFocusedCard();
+    void tabIntoTheListStartsAtWhatIsShown();
+    void changedPostsAreScrolledIntoView();
+    void returnPressesAFocusedButton();
+    void wheelNotchScrollsThreeLines();
+    void searchFromTheKeyboard();
+};
+
+void TestListKeys::keysMoveThroughTheList()
+{
+    WindowHarness w(manyPosts(40));
+    QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    list->forceActiveFocus();
+    // The scroll bar stays while there is more than fits.
+    QCOMPARE(w.find(QStringLiteral("postScrollBar"))->property("policy").toInt(), 2); // ScrollBar.AlwaysOn
+
+    key(w, Qt::Key_End);
+    QCOMPARE(currentIndex(list), 39);
+    QTRY_VERIFY(currentCardInView(list));
+    key(w, Qt::Key_PageUp);
+    const int pageUp = currentIndex(list);
+    QVERIFY2(pageUp > 0 && pageUp < 38, qPrintable(QString::number(pageUp)));
+    QTRY_VERIFY(currentCardInView(list));
+    key(w, Qt::Key_Up);
+    QCOMPARE(currentIndex(list), pageUp - 1);
+    key(w, Qt::Key_Home);
+    QCOMPARE(currentIndex(list), 0);
+    QTRY_VERIFY(currentCardInView(list));
+    key(w, Qt::Key_PageDown);
+    QVERIFY(currentIndex(list) > 1);
+    QTRY_VERIFY(currentCardInView(list));
+    key(w, Qt::Key_Down);
+    QVERIFY(currentCardInView(list));
+}
+
+void TestListKeys::keysActOnTheFocusedCard()
+{
+    const QList<BlogPost> posts = manyPosts(3);
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    list->forceActiveFocus();
+    key(w, Qt::Key_Down);
+
+    // Return opens the focused card's post; Enter on the keypad does the same.
+    key(w, Qt::Key_Return);
+    QVERIFY(w.waitForEditor(true));
+    QCOMPARE(w.editor()->title(), posts[1].title);
+    key(w, Qt::Key_Escape);
+    QVERIFY(w.waitForEditor(false));
+    list->forceActiveFocus();
+    QTest::keyClick(w.window(), Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(w.waitForEditor(true));
+    key(w, Qt::Key_Escape);
+    QVERIFY(w.waitForEditor(false));
+
+    // Delete deletes without asking, says so at the foot, and undoes from there or with Ctrl+Z.
+    list->forceActiveFocus();
+    key(w, Qt::Key_Delete);
+    QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { posts[0], posts[2] }));
+    QTRY_COMPARE(footText(w), QStringLiteral("Deleted “%1”").arg(posts[1].title));
+    click(w.item(QStringLiteral("footNoticeAction")));
+    QCOMPARE(w.viewModel()->posts(), posts);
+    QVERIFY(footText(w).isEmpty());
+    QVERIFY(w.viewModel()->waitForSaves());
+    QCOMPARE(decodePostsFile(w.postsFile()), posts);
+
+    list->forceActiveFocus();
+    key(w, Qt::Key_Delete);
+    QCOMPARE(w.viewModel()->posts().size(), 2);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.viewModel()->posts(), posts);
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.viewModel()->posts().size(), 2);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    key(w, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w.viewModel()->posts().size(), 2);
+}
+
+void TestListKeys::tabIntoTheListStartsAtWhatIsShown()
+{
+    WindowHarness w(manyPosts(40));
+    QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    list->setProperty("contentY", 2000);
+    QTRY_VERIFY(list->property("contentY").toReal() >= 1999);
+    QQuickItem *sortBox = w.item(QStringLiteral("sortOrderBox"));
+    sortBox->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 6 && !list->hasActiveFocus(); ++i)
+        key(w, Qt::Key_Tab);
+    QVERIFY(list->hasActiveFocus());
+    QVERIFY(currentIndex(list) > 0);
+    auto *card = list->property("currentItem").value<QQuickItem *>();
+    QVERIFY(card->y() + card->height() > 2000);
+    QVERIFY(card->y() < 2000 + list->height());
+}
+
+void TestListKeys::changedPostsAreScrolledIntoView()
+{
+    WindowHarness w(manyPosts(40));
+    QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    list->forceActiveFocus();
+    key(w, Qt::Key_End);
+    QTRY_VERIFY(currentCardInView(list));
+
+    // Added at the top while the list shows its end.
+    w.viewModel()->addPost(samplePost(100));
+    QCOMPARE(currentIndex(list), 0);
+    QTRY_VERIFY(currentCardInView(list));
+
+    // Changed far down the list.
+    BlogPost changed = w.viewModel()->posts().at(35);
+    changed.title = QStringLiteral("Changed");
+    w.viewModel()->updatePost(changed);
+    QCOMPARE(currentIndex(list), 35);
+    QTRY_VERIFY(currentCardInView(list));
+}
+
+void TestListKeys::returnPressesAFocusedButton()
+{
+    WindowHarness w;
+    QVERIFY(w.isReady());
+    w.item(QStringLiteral("newPostButton"))->forceActiveFocus(Qt::TabFocusReason);
+    key(w, Qt::Key_Return);
+    QVERIFY(w.waitForEditor(true));
+    QVERIFY(!w.editor()->editing());
+}
+
+void TestListKeys::wheelNotchScrollsThreeLines()
+{
+    WindowHarness w(manyPosts(40));
+    QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    const qreal before = list->property("contentY").toReal();
+    QWheelEvent notch(at, w.window()->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(w.window(), &notch);
+    const qreal moved = list->property("contentY").toReal() - before;
+    const QFontMetricsF metrics(w.contentView()->property("font").value<QFont>());
+    QCOMPARE(QGuiApplication::styleHints()->wheelScrollLines(), 3);
+    QVERIFY2(qAbs(moved - 3 * metrics.height()) < 1.0, qPrintable(QString::number(moved)));
+}
+
+void TestListKeys::searchFromTheKeyboard()
+{
+    WindowHarness w(manyPosts(5));
+    QVERIFY(w.isReady());
+    QQuickItem *field = w.item(QStringLiteral("searchField"));
+    key(w, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(field->hasActiveFocus());
+    typeText(w, QStringLiteral("POST 3"));
+    QTRY_COMPARE(w.cards().size(), 1);
+    typeText(w, QStringLiteral("x"));
+    QTRY_VERIFY(w.item(QStringLiteral("emptyState"))->isVisible());
+    QStringList shown;
+    for (QQuickItem *item : descendants(w.item(QStringLiteral("emptyState"))))
+        shown.append(item->property("text").toString());
+    QVERIFY2(shown.contains(QStringLiteral("No posts match “POST 3x”")), qPrintable(shown.join(u'|')));
+    key(w, Qt::Key_Escape);
+    QCOMPARE(field->property("text").toString(), QString());
+    QTRY_COMPARE(w.cards().size(), 5);
+}
+
+QTEST_MAIN(TestListKeys)
+#include "tst_listkeys.moc"
