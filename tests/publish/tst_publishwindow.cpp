@@ -1,0 +1,83 @@
+#include "SshServer.h"
+#include "WindowHarness.h"
+
+#include "model/BlogViewModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+/// The window's side of publishing to a server it does not know yet: the question, and the answer.
+class PublishWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void unknownHostIsAskedAbout_data();
+    void unknownHostIsAskedAbout();
+
+private:
+    std::unique_ptr<SshServer> m_server;
+};
+
+void PublishWindowTest::initTestCase()
+{
+    qunsetenv("SSH_AUTH_SOCK");
+    m_server = std::make_unique<SshServer>();
+    QVERIFY2(m_server->failure().isEmpty(), qPrintable(m_server->failure()));
+}
+
+void PublishWindowTest::unknownHostIsAskedAbout_data()
+{
+    QTest::addColumn<bool>("trust");
+    QTest::newRow("trusted") << true;
+    QTest::newRow("refused with Escape") << false;
+}
+
+void PublishWindowTest::unknownHostIsAskedAbout()
+{
+    QFETCH(bool, trust);
+    QFile::remove(m_server->siteFolder() + "/feed.xml");
+    auto home = std::make_unique<TemporaryHome>();
+    QVERIFY(QDir().mkpath(home->path() + "/.ssh"));
+    QVERIFY(QFile::copy(m_server->clientKey(), home->path() + "/.ssh/id_ed25519"));
+    writeFile(home->documentsFile(BlogViewModel::kSettingsFileName),
+        QStringLiteral(R"({"title":"T","link":"https://t.example","description":"D","publishTarget":"%1"})")
+            .arg(m_server->sftpAddress("feed.xml"))
+            .toUtf8());
+    WindowHarness w(std::move(home));
+    QVERIFY(w.isReady());
+    QTRY_VERIFY(w.item("publishButton")->isEnabled());
+    QTest::keyClick(w.window(), Qt::Key_P, Qt::ControlModifier);
+
+    QTRY_VERIFY(
+        w.find("publishHostKeyDialog") && w.find("publishHostKeyDialog")->property("opened").toBool());
+    const QString shown = w.find("publishFingerprint")->property("text").toString();
+    QCOMPARE(shown, QStringLiteral("ED25519 key fingerprint is %1.").arg(m_server->fingerprint()));
+    QVERIFY(w.item("publishBusyIndicator")->isVisible());
+
+    if (trust)
+        QMetaObject::invokeMethod(w.find("publishTrustButton"), "clicked");
+    else
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!w.find("publishHostKeyDialog")->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.viewModel()->publisher()->running(), 20000);
+    QTRY_VERIFY(w.item("publishMessage") && w.item("publishMessage")->isVisible());
+    const QString message = w.item("publishMessage")->property("text").toString();
+    if (trust) {
+        QVERIFY2(
+            message.startsWith("Published to " + m_server->sftpAddress("feed.xml")), qPrintable(message));
+        QVERIFY(QFile::exists(m_server->siteFolder() + "/feed.xml"));
+        QVERIFY(readFile(w.home().path() + "/.ssh/known_hosts").contains("[127.0.0.1]"));
+    } else {
+        QCOMPARE(message,
+            QStringLiteral("Could not publish: The host 127.0.0.1 is not known and was not trusted"));
+        QVERIFY(!QFile::exists(m_server->siteFolder() + "/feed.xml"));
+    }
+}
+
+QTEST_MAIN(PublishWindowTest)
+#include "tst_publishwindow.moc"
