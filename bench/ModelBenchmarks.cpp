@@ -188,8 +188,14 @@ void BM_AddPost(benchmark::State &state)
     BenchmarkHome home(static_cast<int>(state.range(0)));
     BlogViewModel model;
     const BlogPost post = newPost();
-    for (auto _ : state)
+    // Saves are written on the writer thread: an addition is done once its save is.
+    for (auto _ : state) {
         model.addPost(post);
+        if (!model.waitForSaves()) {
+            state.SkipWithError("save did not end");
+            break;
+        }
+    }
     if (!model.storageError().isEmpty())
         state.SkipWithError("save failed");
 }
@@ -202,6 +208,10 @@ void BM_UpdatePost(benchmark::State &state)
     for (auto _ : state) {
         post.title += QLatin1Char('!');
         model.updatePost(post);
+        if (!model.waitForSaves()) {
+            state.SkipWithError("save did not end");
+            break;
+        }
     }
 }
 
