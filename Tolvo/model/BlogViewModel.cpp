@@ -5,11 +5,14 @@
 #include "feed/RSSFeedImport.h"
 #include "feed/RSSFeedWriter.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileLocations.h"
 #include "platform/ReferenceDate.h"
 #include "platform/UuidText.h"
 #include "records/BlogJson.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -437,7 +440,50 @@ QString BlogViewModel::exportRSS(const QUrl &to) const
 {
     if (!to.isLocalFile())
         return tr("Not a local file: %1").arg(to.toDisplayString());
-    return writeFileAtomically(to.toLocalFile(), renderRSSFeed(settings(), posts())).error;
+    const QString target = to.toLocalFile();
+    const Outcome allowed = exportTargetAllowed(target);
+    if (!allowed.ok())
+        return allowed.error;
+    return writeFileAtomically(target, renderRSSFeed(settings(), posts())).error;
+}
+
+namespace {
+
+/// Where a path leads once links and "." or ".." are followed, as far as it exists.
+QString resolvedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const FileIdentity first = identifyFile(a);
+    const FileIdentity second = identifyFile(b);
+    if (first.exists() && second.exists() && first.inode != 0)
+        return first.inode == second.inode && first.device == second.device;
+    return resolvedPath(a) == resolvedPath(b);
+}
+
+} // namespace
+
+Outcome BlogViewModel::exportTargetAllowed(const QString &target) const
+{
+    for (const StoredDocument *document : { &postsDocument(), &settingsDocument() }) {
+        if (sameFile(target, document->path())) {
+            return Outcome::failure(
+                tr("%1 is Tolvo's own %2; export to another file").arg(target, document->fileName()));
+        }
+    }
+    const FileIdentity there = identifyFile(target);
+    if (there.exists() && !there.regular) {
+        return Outcome::failure(QFileInfo(target).isDir() ? tr("%1 is a folder").arg(target)
+                                                          : tr("%1 is not a regular file").arg(target));
+    }
+    return Outcome::success();
 }
 
 ImportResult BlogViewModel::importRSSFeed(const QUrl &from)

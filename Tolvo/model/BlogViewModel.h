@@ -133,8 +133,10 @@ public:
 
     /// The document for the current posts and channel settings.
     Q_INVOKABLE [[nodiscard]] QString generateRSSFeed() const;
-    /// Writes the document to the local file `to`, atomically; the folder must exist. Returns the
-    /// system's reason when it could not, else an empty text. The model is never changed.
+    /// Writes the document to the local file `to`, atomically; the folder must exist. Tolvo's own
+    /// posts.json and rss_settings.json, folders, FIFOs, devices and sockets are refused; a link is
+    /// written through. Returns the reason when it could not, else an empty text. The model is
+    /// never changed.
     Q_INVOKABLE QString exportRSS(const QUrl &to) const;
     /// Reads the items of the local file `from` as posts. When there is at least one, they replace
     /// every post and are saved, from the event loop after this returns; otherwise nothing
@@ -211,6 +213,8 @@ private:
     }
     void recordSave(const StoredDocument &document, const StoredDocument::WriteReport &report);
     void recordLoad(const StoredDocument &document, const FileContents &contents);
+    /// Whether the feed may replace `target`: not one of Tolvo's own files, nor anything but a file.
+    [[nodiscard]] Outcome exportTargetAllowed(const QString &target) const;
     /// Loads what another program wrote, unless a save of Tolvo's own is on its way.
     void reloadChangedFiles();
     void setNotice(const QString &notice);

@@ -1,7 +1,9 @@
 #include "FileLocations.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace FileLocations {
 
@@ -17,7 +19,25 @@ QString desktopDirectory()
 
 QString defaultExportPath()
 {
-    return QDir(desktopDirectory()).filePath(QStringLiteral("feed.xml"));
+    const QString desktop = desktopDirectory();
+    const QString folder = QFileInfo(desktop).isDir() ? desktop : documentsDirectory();
+    return QDir(folder).filePath(QStringLiteral("feed.xml"));
+}
+
+QString absolutePathFromTyped(const QString &typed)
+{
+    QString path = typed.trimmed();
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(path);
+        if (url.isLocalFile())
+            path = url.toLocalFile();
+    }
+    const QString home = QDir::homePath();
+    if (path == QLatin1String("~"))
+        path = home;
+    else if (path.startsWith(QLatin1String("~/")))
+        path = home + path.mid(1);
+    return QDir::cleanPath(QDir(home).absoluteFilePath(path));
 }
 
 } // namespace FileLocations

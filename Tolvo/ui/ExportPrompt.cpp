@@ -3,13 +3,16 @@
 #include "model/BlogViewModel.h"
 #include "platform/FileLocations.h"
 
-#include <QDir>
 #include <QSettings>
 
 QUrl fileUrlFromTypedPath(const QString &path)
 {
-    // QDir does not clean the joined path, so "..", "~" and spaces stay as typed.
-    return QUrl::fromLocalFile(QDir::current().absoluteFilePath(path));
+    return QUrl::fromLocalFile(FileLocations::absolutePathFromTyped(path));
+}
+
+QString ExportPrompt::absolutePath() const
+{
+    return FileLocations::absolutePathFromTyped(m_path);
 }
 
 void ExportPrompt::setViewModel(BlogViewModel *viewModel)

@@ -10,8 +10,7 @@
 
 class BlogViewModel;
 
-/// The file URL for a path as the user typed it: nothing trimmed, checked or expanded; a path
-/// that is not absolute is taken from the process's current directory.
+/// The file URL for a path as the user typed it, read as FileLocations::absolutePathFromTyped does.
 [[nodiscard]] QUrl fileUrlFromTypedPath(const QString &path);
 
 /// The export prompt's state: whether it is shown, the typed path and the last export's failure.
@@ -22,6 +21,7 @@ class ExportPrompt : public QObject
     Q_PROPERTY(BlogViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
+    Q_PROPERTY(QString absolutePath READ absolutePath NOTIFY pathChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
@@ -42,10 +42,12 @@ public:
     [[nodiscard]] QString path() const { return m_path; }
     /// A changed path clears the error shown for the old one.
     void setPath(const QString &path);
+    /// The file the typed path names, to show under the field before anything is written.
+    [[nodiscard]] QString absolutePath() const;
     /// Why the last export failed; empty when it did not, after a new opening or a changed path.
     [[nodiscard]] QString error() const { return m_error; }
 
-    /// Offers the last path exported to, or "feed.xml" on the Desktop before the first export,
+    /// Offers the last path exported to, or FileLocations::defaultExportPath() before the first export,
     /// replacing whatever was typed, and shows the prompt.
     Q_INVOKABLE void present();
     /// Exports once to the typed path. On success the prompt closes, the error is cleared, the

@@ -52,6 +52,18 @@ Dialog {
             Accessible.description: placeholderText
         }
 
+        Label {
+            objectName: "exportAbsolutePath"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            // Close under the field it explains.
+            Layout.topMargin: -12
+            text: qsTr("Writes %1").arg(exportPrompt.absolutePath)
+            elide: Text.ElideMiddle
+            color: palette.placeholderText
+        }
+
         ErrorLabel {
             objectName: "exportErrorLine"
             Layout.fillWidth: true

@@ -159,6 +159,18 @@
         <source>%1 was changed by another program; reloaded</source>
         <translation>%1 wurde von einem anderen Programm geändert; neu geladen</translation>
     </message>
+    <message>
+        <source>%1 is Tolvo&apos;s own %2; export to another file</source>
+        <translation>%1 ist Tolvos eigene %2; bitte in eine andere Datei exportieren</translation>
+    </message>
+    <message>
+        <source>%1 is a folder</source>
+        <translation>%1 ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine gewöhnliche Datei</translation>
+    </message>
 </context>
 <context>
     <name>ContentView</name>
@@ -220,10 +232,6 @@
     <message>
         <source>Posts</source>
         <translation>Beiträge</translation>
-    </message>
-    <message>
-        <source>No blog posts yet.</source>
-        <translation type="vanished">Noch keine Blogbeiträge.</translation>
     </message>
     <message>
         <source>Publishing…</source>
@@ -320,6 +328,10 @@
     <message>
         <source>Export</source>
         <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Writes %1</source>
+        <translation>Schreibt %1</translation>
     </message>
 </context>
 <context>

@@ -23,8 +23,8 @@ enum class Trigger { Button, ReturnKey, EnterKey, EscapeKey, ReturnOnCancel };
 
 BlogPost samplePost()
 {
-    return BlogPost {QUuid::createUuid(), QStringLiteral("First light"), QStringLiteral(" "), 725846400.0,
-                     QStringLiteral("Morning & evening"), QStringLiteral("https://example.com/first")};
+    return BlogPost { QUuid::createUuid(), QStringLiteral("First light"), QStringLiteral(" "), 725846400.0,
+        QStringLiteral("Morning & evening"), QStringLiteral("https://example.com/first") };
 }
 
 } // namespace
@@ -104,20 +104,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("localFile");
 
-        const QString here = QDir::currentPath();
-        QTest::newRow("absolute") << QStringLiteral("/tmp/blog/feed.xml") << QStringLiteral("/tmp/blog/feed.xml");
-        QTest::newRow("relative to the current directory") << QStringLiteral("out/feed.xml") << here + "/out/feed.xml";
-        QTest::newRow("dot-dot kept") << QStringLiteral("../feed.xml") << here + "/../feed.xml";
-        QTest::newRow("tilde not expanded") << QStringLiteral("~/feed.xml") << here + "/~/feed.xml";
-        QTest::newRow("spaces not trimmed") << QStringLiteral(" feed.xml ") << here + "/ feed.xml ";
-        QTest::newRow("URL characters in names") << QStringLiteral("/tmp/a #1?.xml") << QStringLiteral("/tmp/a #1?.xml");
-        QTest::newRow("empty: the current directory") << QString() << here;
+        // Never the folder the app happened to start in: the home folder (made for each test).
+        const QString home = QStringLiteral("<home>");
+        QTest::newRow("absolute") << QStringLiteral("/tmp/blog/feed.xml")
+                                  << QStringLiteral("/tmp/blog/feed.xml");
+        QTest::newRow("relative to the home folder")
+            << QStringLiteral("out/feed.xml") << home + "/out/feed.xml";
+        QTest::newRow("dot-dot resolved") << QStringLiteral("out/../feed.xml") << home + "/feed.xml";
+        QTest::newRow("tilde and a path") << QStringLiteral("~/feed.xml") << home + "/feed.xml";
+        QTest::newRow("tilde alone") << QStringLiteral("~") << home;
+        QTest::newRow("tilde inside a name kept")
+            << QStringLiteral("/tmp/~x.xml") << QStringLiteral("/tmp/~x.xml");
+        QTest::newRow("spaces around trimmed")
+            << QStringLiteral(" \t/tmp/feed.xml \n") << QStringLiteral("/tmp/feed.xml");
+        QTest::newRow("spaces inside kept")
+            << QStringLiteral("/tmp/my feed.xml") << QStringLiteral("/tmp/my feed.xml");
+        QTest::newRow("file URL") << QStringLiteral("file:///tmp/my%20feed.xml")
+                                  << QStringLiteral("/tmp/my feed.xml");
+        QTest::newRow("URL characters in names")
+            << QStringLiteral("/tmp/a #1?.xml") << QStringLiteral("/tmp/a #1?.xml");
+        QTest::newRow("empty: the home folder") << QString() << home;
     }
 
     void typedPathBecomesAFileUrl()
     {
         QFETCH(QString, typed);
         QFETCH(QString, localFile);
+        localFile.replace(QStringLiteral("<home>"), m_home->path());
         const QUrl url = fileUrlFromTypedPath(typed);
         QVERIFY(url.isLocalFile());
         QCOMPARE(url.toLocalFile(), localFile);
@@ -149,7 +162,31 @@ private Q_SLOTS:
         QVERIFY(host.item(QStringLiteral("exportPathField"))->hasActiveFocus());
         QVERIFY(!errorLineShown(host));
         QCOMPARE(host.item(QStringLiteral("exportPathField"))->property("placeholderText").toString(),
-                 QStringLiteral("Enter full file path (e.g. /Users/you/Desktop/feed.xml)"));
+            QStringLiteral("Enter full file path (e.g. /Users/you/Desktop/feed.xml)"));
+    }
+
+    void withoutADesktopOffersDocuments()
+    {
+        QVERIFY(QDir(m_home->desktop()).removeRecursively());
+        BlogViewModel model;
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        QCOMPARE(shownPath(host), QDir(m_home->documents()).filePath(QStringLiteral("feed.xml")));
+    }
+
+    // What will be written is shown before anything is, and follows the typing.
+    void theAbsolutePathIsShownUnderTheField()
+    {
+        BlogViewModel model;
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        QQuickItem *shown = host.item(QStringLiteral("exportAbsolutePath"));
+        QVERIFY(shown->isVisible());
+        typePath(host, QStringLiteral(" ~/blog/feed.xml "));
+        QCOMPARE(shown->property("text").toString(),
+            QStringLiteral("Writes %1").arg(QDir(m_home->path()).filePath(QStringLiteral("blog/feed.xml"))));
     }
 
     void exportCallsTheExportOnceWithTheTypedPath_data()
@@ -184,7 +221,7 @@ private Q_SLOTS:
         this->trigger(host, trigger);
 
         QTRY_VERIFY(!host.hosted()->property("visible").toBool());
-        QCOMPARE(calls, QList<QUrl> {fileUrlFromTypedPath(path)});
+        QCOMPARE(calls, QList<QUrl> { fileUrlFromTypedPath(path) });
     }
 
     void exportWritesTheFeed_data()
@@ -204,7 +241,8 @@ private Q_SLOTS:
         model.addPost(samplePost());
         SheetHost host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
-        const QString target = QDir(m_home->desktop()).filePath(fileName.isNull() ? QStringLiteral("feed.xml") : fileName);
+        const QString target
+            = QDir(m_home->desktop()).filePath(fileName.isNull() ? QStringLiteral("feed.xml") : fileName);
         if (existing)
             writeFile(target, QByteArrayLiteral("an older, longer file that must go away entirely"));
 
@@ -223,7 +261,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("relativeTarget"); // inside the temporary home
         QTest::addColumn<QString>("mustNotExist");
 
-        QTest::newRow("folder does not exist") << QStringLiteral("Desktop/missing/feed.xml") << QStringLiteral("Desktop/missing");
+        QTest::newRow("folder does not exist")
+            << QStringLiteral("Desktop/missing/feed.xml") << QStringLiteral("Desktop/missing");
         QTest::newRow("path names a folder") << QStringLiteral("Desktop") << QString();
     }
 
@@ -245,14 +284,14 @@ private Q_SLOTS:
         QVERIFY(SheetHost::isOpen(host.hosted()));
         QTRY_VERIFY(errorLineShown(host));
         QCOMPARE(host.item(QStringLiteral("exportErrorLine"))->property("text").toString(),
-                 QStringLiteral("❌ ") + prompt->error());
+            QStringLiteral("❌ ") + prompt->error());
         // The prompt grows to hold the line, which stands between the field and the buttons.
         QTRY_VERIFY(host.hosted()->property("height").toReal() > heightWithoutError);
         QQuickItem *field = host.item(QStringLiteral("exportPathField"));
         QQuickItem *line = host.item(QStringLiteral("exportErrorLine"));
         QQuickItem *button = host.item(QStringLiteral("exportConfirmButton"));
-        QVERIFY(line->mapToScene({0, 0}).y() > field->mapToScene({0, field->height()}).y());
-        QVERIFY(button->mapToScene({0, 0}).y() > line->mapToScene({0, line->height()}).y());
+        QVERIFY(line->mapToScene({ 0, 0 }).y() > field->mapToScene({ 0, field->height() }).y());
+        QVERIFY(button->mapToScene({ 0, 0 }).y() > line->mapToScene({ 0, line->height() }).y());
         if (!mustNotExist.isEmpty())
             QVERIFY(!QFileInfo::exists(QDir(m_home->path()).filePath(mustNotExist)));
 
@@ -285,11 +324,14 @@ private Q_SLOTS:
         QTRY_VERIFY(errorLineShown(host));
 
         const QColor text = host.item(QStringLiteral("exportErrorLine"))->property("color").value<QColor>();
-        const QColor background = host.hosted()->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        const QColor background
+            = host.hosted()->property("background").value<QQuickItem *>()->property("color").value<QColor>();
         QCOMPARE(background, SheetHost::desktopPalette(dark).color(QPalette::Window));
-        QVERIFY2(SheetHost::contrast(text, background) >= 4.5, qPrintable(text.name() + " on " + background.name()));
+        QVERIFY2(SheetHost::contrast(text, background) >= 4.5,
+            qPrintable(text.name() + " on " + background.name()));
         // Still plainly red.
-        QVERIFY2((text.hslHue() <= 15 || text.hslHue() >= 345) && text.hslSaturationF() > 0.5, qPrintable(text.name()));
+        QVERIFY2((text.hslHue() <= 15 || text.hslHue() >= 345) && text.hslSaturationF() > 0.5,
+            qPrintable(text.name()));
     }
 
     void cancelKeepsTheTypedPath_data()
@@ -341,7 +383,8 @@ private Q_SLOTS:
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         QCOMPARE(host.hosted()->property("width").toReal(), 500.0);
-        QCOMPARE(host.hosted()->property("height").toReal(), host.hosted()->property("implicitHeight").toReal());
+        QCOMPARE(
+            host.hosted()->property("height").toReal(), host.hosted()->property("implicitHeight").toReal());
     }
 
     void tabOrderAndAccessibleNames()
@@ -351,10 +394,10 @@ private Q_SLOTS:
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         const QList<std::pair<QString, QString>> order {
-            {QStringLiteral("exportPathField"), QStringLiteral("File path")},
-            {QStringLiteral("exportCancelButton"), QStringLiteral("Cancel")},
-            {QStringLiteral("exportConfirmButton"), QStringLiteral("Export")},
-            {QStringLiteral("exportPathField"), QStringLiteral("File path")},
+            { QStringLiteral("exportPathField"), QStringLiteral("File path") },
+            { QStringLiteral("exportCancelButton"), QStringLiteral("Cancel") },
+            { QStringLiteral("exportConfirmButton"), QStringLiteral("Export") },
+            { QStringLiteral("exportPathField"), QStringLiteral("File path") },
         };
         for (qsizetype i = 0; i < order.size(); ++i) {
             const auto &[objectName, name] = order.at(i);

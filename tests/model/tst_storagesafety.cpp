@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "TestPosts.h"
 #include "model/BlogViewModel.h"
+#include "platform/FileIdentity.h"
 #include "records/BlogJson.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void outsideWriteBeforeASaveIsKeptAside();
     void repeatedIdsGetNewOnes();
     void unreadableFileMakesTheBlogReadOnly();
+    void exportRefusesWhatIsNoFeedFile_data();
+    void exportRefusesWhatIsNoFeedFile();
 
 private:
     [[nodiscard]] QString postsPath() const { return m_home->documentsFile(BlogViewModel::kPostsFileName); }
@@ -205,6 +209,59 @@ void StorageSafetyTest::unreadableFileMakesTheBlogReadOnly()
     model.addPost(makeTestPost("saved"));
     QVERIFY(model.waitForSaves());
     QCOMPARE(titlesOf(decodePosts(readFile(postsPath())).value()), QStringList({ "saved", "readable now" }));
+}
+
+using Target = std::function<QString(const TemporaryHome &home)>; // makes the target, returns its path
+
+void StorageSafetyTest::exportRefusesWhatIsNoFeedFile_data()
+{
+    QTest::addColumn<Target>("make");
+    QTest::addColumn<QString>("reason"); // %1: the target
+    QTest::newRow("Tolvo's posts.json")
+        << Target([](const TemporaryHome &home) { return home.documentsFile(BlogViewModel::kPostsFileName); })
+        << "%1 is Tolvo's own posts.json; export to another file";
+    QTest::newRow("Tolvo's rss_settings.json by another name") << Target([](const TemporaryHome &home) {
+        const QString link = QDir(home.path()).filePath(QStringLiteral("settings-link.xml"));
+        QFile::link(home.documentsFile(BlogViewModel::kSettingsFileName), link);
+        return link;
+    }) << "%1 is Tolvo's own rss_settings.json; export to another file";
+    QTest::newRow("posts.json through ..") << Target([](const TemporaryHome &home) {
+        return home.documents() + QStringLiteral("/../Documents/posts.json");
+    }) << "%1 is Tolvo's own posts.json; export to another file";
+    QTest::newRow("folder") << Target([](const TemporaryHome &home) {
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("feed.xml"));
+        QDir().mkpath(folder);
+        return folder;
+    }) << "%1 is a folder";
+    QTest::newRow("FIFO") << Target([](const TemporaryHome &home) {
+        const QString fifo = QDir(home.path()).filePath(QStringLiteral("feed.xml"));
+        mkfifo(QFile::encodeName(fifo).constData(), 0600);
+        return fifo;
+    }) << "%1 is not a regular file";
+    QTest::newRow("device, through a link") << Target([](const TemporaryHome &home) {
+        const QString link = QDir(home.path()).filePath(QStringLiteral("feed.xml"));
+        QFile::link(QStringLiteral("/dev/null"), link);
+        return link;
+    }) << "%1 is not a regular file";
+}
+
+void StorageSafetyTest::exportRefusesWhatIsNoFeedFile()
+{
+    QFETCH(Target, make);
+    QFETCH(QString, reason);
+    const QByteArray posts = *encodePosts(postsTitled({ "kept" }));
+    writeFile(postsPath(), posts);
+    const QByteArray settings = "{\"title\":\"T\",\"link\":\"L\",\"description\":\"D\"}";
+    writeFile(m_home->documentsFile(BlogViewModel::kSettingsFileName), settings);
+    BlogViewModel model;
+    const QString target = make(*m_home);
+    const FileIdentity before = identifyFile(target);
+    QVERIFY(before.exists());
+
+    QCOMPARE(model.exportRSS(QUrl::fromLocalFile(target)), reason.arg(target));
+    QCOMPARE(identifyFile(target), before);
+    QCOMPARE(readFile(postsPath()), posts);
+    QCOMPARE(readFile(m_home->documentsFile(BlogViewModel::kSettingsFileName)), settings);
 }
 
 QTEST_GUILESS_MAIN(StorageSafetyTest)
