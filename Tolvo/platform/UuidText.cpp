@@ -1,5 +1,7 @@
 #include "UuidText.h"
 
+#include <array>
+
 namespace {
 
 char16_t unit(char c)
@@ -12,36 +14,46 @@ char16_t unit(QChar c)
     return c.unicode();
 }
 
-/// Whether the units are exactly the 8-4-4-4-12 hex form; QUuid::fromString() would also take
-/// braces around it and other forms.
-template <typename Text> bool isUuidText(const Text &text)
+/// Exactly the 8-4-4-4-12 hex form; QUuid::fromString() would also take braces around it and
+/// other forms.
+template <typename Text> std::optional<QUuid> parseUuid(const Text &text)
 {
     if (qsizetype(text.size()) != kUuidTextLength)
-        return false;
+        return std::nullopt;
+    std::array<uchar, 16> bytes {};
+    int digit = 0;
     for (int i = 0; i < kUuidTextLength; ++i) {
         const char16_t c = unit(text[i]);
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (hyphen ? c != u'-' : !hex)
-            return false;
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-')
+                return std::nullopt;
+            continue;
+        }
+        int value;
+        if (c >= u'0' && c <= u'9')
+            value = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            value = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            value = c - u'A' + 10;
+        else
+            return std::nullopt;
+        bytes[digit / 2] |= uchar(digit % 2 ? value : value << 4);
+        ++digit;
     }
-    return true;
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), bytes.size()));
 }
 
 } // namespace
 
 std::optional<QUuid> parseUuidText(std::string_view text)
 {
-    if (!isUuidText(text))
-        return std::nullopt;
-    return QUuid::fromString(QLatin1StringView(text.data(), qsizetype(text.size())));
+    return parseUuid(text);
 }
 
 std::optional<QUuid> parseUuidText(QStringView text)
 {
-    if (!isUuidText(text))
-        return std::nullopt;
-    return QUuid::fromString(text);
+    return parseUuid(text);
 }
 
 char *writeUuidText(char *out, const QUuid &id)
