@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <libssh/libssh.h>
 
@@ -477,7 +478,8 @@ Outcome login(ssh_session session, const PublishTarget &target, const SftpSettin
             .arg(target.user, sessionError(session)));
 }
 
-Outcome connect(ssh_session session, const PublishTarget &target, const SftpSettings &settings)
+Outcome connect(ssh_session session, const PublishTarget &target, const SftpSettings &settings,
+    const std::atomic<bool> &cancelled)
 {
     const QByteArray host = target.host.toUtf8();
     const QByteArray user = target.user.toUtf8();
@@ -502,9 +504,24 @@ Outcome connect(ssh_session session, const PublishTarget &target, const SftpSett
         || ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &no) != SSH_OK
         || ssh_options_set(session, SSH_OPTIONS_NODELAY, &yes) != SSH_OK)
         return Outcome::failure(sessionError(session));
-    if (ssh_connect(session) != SSH_OK)
-        return Outcome::failure(QCoreApplication::translate("SftpUpload", "Cannot connect to %1: %2")
-                                    .arg(target.host, sessionError(session)));
+    // Without blocking, so that a host that never answers can still be cancelled at once.
+    ssh_set_blocking(session, 0);
+    const Clock::time_point deadline = Clock::now() + settings.silenceLimit;
+    int rc = SSH_AGAIN;
+    while ((rc = ssh_connect(session)) == SSH_AGAIN) {
+        if (cancelled.load())
+            return Outcome::failure(cancelledReason());
+        if (Clock::now() > deadline)
+            break;
+        QThread::msleep(1);
+    }
+    ssh_set_blocking(session, 1);
+    if (rc != SSH_OK)
+        return Outcome::failure(
+            QCoreApplication::translate("SftpUpload", "Cannot connect to %1: %2")
+                .arg(target.host,
+                    rc == SSH_AGAIN ? QCoreApplication::translate("SftpUpload", "no answer")
+                                    : sessionError(session)));
     return Outcome::success();
 }
 
@@ -661,7 +678,7 @@ Outcome uploadOverSftp(const PublishTarget &target, std::span<const QByteArray> 
     const Session session(ssh_new());
     if (!session)
         return Outcome::failure(QCoreApplication::translate("SftpUpload", "Cannot start an SSH session"));
-    if (Outcome connected = connect(session.get(), target, settings); !connected.ok())
+    if (Outcome connected = connect(session.get(), target, settings, cancelled); !connected.ok())
         return connected;
     if (cancelled.load())
         return Outcome::failure(cancelledReason());

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -459,26 +460,31 @@ void TestMainWindow::cancelPublishingFromTheHeader()
     QVERIFY(::listen(listener, 4) == 0);
     QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
 
-    WindowHarness w;
-    QVERIFY(w.isReady());
-    RSSSettings settings = w.viewModel()->settings();
+    auto w = std::make_unique<WindowHarness>();
+    QVERIFY(w->isReady());
+    RSSSettings settings = w->viewModel()->settings();
     settings.publishTarget
         = QStringLiteral("sftp://ann@127.0.0.1:%1/srv/feed.xml").arg(ntohs(address.sin_port));
-    w.viewModel()->changeSettings(settings);
-    QTRY_VERIFY(w.item(QStringLiteral("publishButton"))->isEnabled());
-    w.viewModel()->publishFeed();
+    w->viewModel()->changeSettings(settings);
+    QTRY_VERIFY(w->item(QStringLiteral("publishButton"))->isEnabled());
+    w->viewModel()->publishFeed();
 
-    QQuickItem *busy = w.item(QStringLiteral("publishBusyIndicator"));
-    QQuickItem *cancel = w.item(QStringLiteral("publishCancelButton"));
+    QQuickItem *busy = w->item(QStringLiteral("publishBusyIndicator"));
+    QQuickItem *cancel = w->item(QStringLiteral("publishCancelButton"));
     QTRY_VERIFY(busy->isVisible() && cancel->isVisible());
     QCOMPARE(cancel->property("text").toString(), QStringLiteral("Cancel"));
     QMetaObject::invokeMethod(cancel, "clicked");
     QTRY_VERIFY(!busy->isVisible() && !cancel->isVisible());
     QTRY_VERIFY(
-        w.item(QStringLiteral("publishMessage")) && w.item(QStringLiteral("publishMessage"))->isVisible());
-    QCOMPARE(w.item(QStringLiteral("publishMessage"))->property("text").toString(),
+        w->item(QStringLiteral("publishMessage")) && w->item(QStringLiteral("publishMessage"))->isVisible());
+    QCOMPARE(w->item(QStringLiteral("publishMessage"))->property("text").toString(),
         QStringLiteral("Could not publish: Cancelled"));
-    // Closing the server ends the connection attempt still waiting for it.
+
+    // The connection attempt has stopped too: the window closes without waiting for the server.
+    QElapsedTimer closing;
+    closing.start();
+    w.reset();
+    QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
     ::close(listener);
 }
 
