@@ -90,6 +90,13 @@ std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, double im
     return posts;
 }
 
+RSSDocumentShape rssDocumentShape(std::string_view document)
+{
+    const bool rss = document.find("<rss") != std::string_view::npos;
+    return { document.find("</rss>") != std::string_view::npos,
+        !rss && document.find("<feed") != std::string_view::npos };
+}
+
 RSSFeedImport readRSSFeedFile(const QString &path, double importMoment)
 {
     const FileContents file = readFileSafely(path);
@@ -97,14 +104,14 @@ RSSFeedImport readRSSFeedFile(const QString &path, double importMoment)
         return { Outcome::failure(file.error.isEmpty()
                          ? QCoreApplication::translate("RSSFeedImport", "No such file or directory")
                          : file.error),
-            {} };
+            {}, {} };
     }
     if (file.status != FileContents::Status::Read)
-        return { Outcome::failure(file.error), {} };
-    std::optional<QList<BlogPost>> posts = readRSSPosts(
-        std::string_view(file.bytes.constData(), std::size_t(file.bytes.size())), importMoment);
+        return { Outcome::failure(file.error), {}, {} };
+    const std::string_view document(file.bytes.constData(), std::size_t(file.bytes.size()));
+    std::optional<QList<BlogPost>> posts = readRSSPosts(document, importMoment);
     if (!posts)
         return { Outcome::failure(QCoreApplication::translate("RSSFeedImport", "The file is not UTF-8 text")),
-            {} };
-    return { Outcome::success(), std::move(*posts) };
+            {}, {} };
+    return { Outcome::success(), std::move(*posts), rssDocumentShape(document) };
 }

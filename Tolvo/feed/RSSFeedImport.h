@@ -34,11 +34,21 @@ struct RSSItemText
 /// holds an RFC 822 date, else `importMoment`. Nothing when the document is not valid UTF-8.
 [[nodiscard]] std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, double importMoment);
 
+/// What a document's text says about it beyond its items, for the import's review.
+struct RSSDocumentShape
+{
+    bool closed = false; // holds "</rss>"; without it the file may have been cut short
+    bool atom = false; // an Atom feed ("<feed", no "<rss"), whose entries are no RSS items
+};
+
+[[nodiscard]] RSSDocumentShape rssDocumentShape(std::string_view document);
+
 /// The posts an RSS file gives, one per item in file order, or why the file could not be read.
 struct RSSFeedImport
 {
     Outcome outcome;
     QList<BlogPost> posts;
+    RSSDocumentShape shape;
 };
 
 /// Reads the whole file at `path` and makes its posts as readRSSPosts does; a file that cannot be

@@ -174,6 +174,10 @@ void BlogViewModel::importAdding(QList<BlogPost> imported)
         return;
     giveRepeatedIdsNewOnes(imported, posts());
     const int count = static_cast<int>(imported.size());
+    if (count == 0) {
+        Q_EMIT changeReported(importedMessage(0));
+        return;
+    }
     QList<int> rows(count);
     std::iota(rows.begin(), rows.end(), 0);
     m_undoStack.push(new PostRowsCommand(
@@ -486,21 +490,29 @@ Outcome BlogViewModel::exportTargetAllowed(const QString &target) const
     return Outcome::success();
 }
 
-ImportResult BlogViewModel::importRSSFeed(const QUrl &from)
+RSSFeedImport BlogViewModel::readImport(const QUrl &from, double importMoment) const
 {
-    if (readOnly())
-        return { false, 0, loadError() };
     RSSFeedImport feed;
+    if (readOnly()) {
+        feed.outcome = Outcome::failure(loadError());
+        return feed;
+    }
     if (from.isLocalFile())
-        feed = readRSSFeedFile(from.toLocalFile(), ReferenceDate::now());
+        feed = readRSSFeedFile(from.toLocalFile(), importMoment);
     else
         feed.outcome = Outcome::failure(tr("Not a local file: %1").arg(from.toDisplayString()));
-
     if (!feed.outcome.ok()) {
         std::fputs("Failed to read RSS file\n", stdout);
         std::fflush(stdout);
-        return { false, 0, feed.outcome.error };
     }
+    return feed;
+}
+
+ImportResult BlogViewModel::importRSSFeed(const QUrl &from)
+{
+    RSSFeedImport feed = readImport(from, ReferenceDate::now());
+    if (!feed.outcome.ok())
+        return { false, 0, feed.outcome.error };
     const auto count = static_cast<int>(feed.posts.size());
     if (count > 0) {
         QMetaObject::invokeMethod(

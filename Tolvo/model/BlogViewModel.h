@@ -5,6 +5,7 @@
 #include "PostFilterModel.h"
 #include "PostListModel.h"
 #include "StoredDocument.h"
+#include "feed/RSSFeedImport.h"
 #include "model/ImportResult.h"
 #include "platform/FileLocations.h"
 #include "publish/FeedPublisher.h"
@@ -142,6 +143,10 @@ public:
     /// every post and are saved, from the event loop after this returns; otherwise nothing
     /// changes. An unreadable or non-UTF-8 file also prints "Failed to read RSS file".
     Q_INVOKABLE ImportResult importRSSFeed(const QUrl &from);
+    /// Reads the items of the local file `from` as posts, dating those without a readable date
+    /// `importMoment`, and changes nothing; importReplacing() or importAdding() applies them. A
+    /// read-only blog fails; so does an unreadable or non-UTF-8 file, printing "Failed to read RSS file".
+    [[nodiscard]] RSSFeedImport readImport(const QUrl &from, double importMoment) const;
 
     /// The last failure to save a file that has not been saved successfully since; empty when none.
     [[nodiscard]] QString storageError() const;

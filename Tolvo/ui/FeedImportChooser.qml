@@ -5,8 +5,9 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tolvo
 
-// The "Import RSS" action: a free-standing file dialog for an RSS file, and the import's outcome
-// shown briefly at the foot of the window.
+// The "Import RSS" action: a free-standing file dialog for an RSS file, then the review of what the
+// file holds before anything changes; a file that cannot be read is reported briefly at the foot of
+// the window.
 Item {
     id: chooser
 
@@ -14,6 +15,7 @@ Item {
     readonly property FeedImporter importer: feedImporter
     readonly property FileDialog fileDialog: fileDialog
     readonly property Popup outcome: outcome
+    readonly property Dialog review: reviewSheet
 
     function open() {
         fileDialog.open()
@@ -23,6 +25,7 @@ Item {
         id: feedImporter
         viewModel: chooser.viewModel
         onReported: outcome.open()
+        onReviewChanged: reviewing ? reviewSheet.open() : reviewSheet.close()
     }
 
     FileDialog {
@@ -51,7 +54,7 @@ Item {
 
         Timer {
             id: dismissal
-            interval: feedImporter.failed ? 8000 : 4000
+            interval: 8000
             onTriggered: outcome.close()
         }
 
@@ -65,7 +68,7 @@ Item {
                 Layout.fillWidth: true
                 text: feedImporter.message
                 font.bold: true
-                color: feedImporter.failed ? errorColor : outcome.palette.windowText
+                color: errorColor
             }
             Label {
                 objectName: "importDetail"
@@ -80,6 +83,98 @@ Item {
             color: outcome.palette.window
             border.color: outcome.palette.mid
             radius: 6
+        }
+    }
+
+    Dialog {
+        id: reviewSheet
+
+        objectName: "importReview"
+        title: qsTr("Import RSS Feed")
+        header: null
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 520
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        padding: 16
+        onOpened: (feedImporter.canImport ? replaceButton : cancelButton).forceActiveFocus()
+        // Closed by Escape as by Cancel: the review ends with nothing changed.
+        onClosed: feedImporter.cancel()
+
+        contentItem: ColumnLayout {
+            spacing: 12
+            Keys.onReturnPressed: feedImporter.replacePosts()
+            Keys.onEnterPressed: feedImporter.replacePosts()
+
+            SheetHeading {
+                text: reviewSheet.title
+            }
+            Label {
+                objectName: "importSummary"
+                font.bold: true
+                text: feedImporter.summary
+            }
+            Repeater {
+                model: feedImporter.shownTitles
+
+                Label {
+                    required property string modelData
+
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    text: "• " + modelData
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                }
+            }
+            Label {
+                objectName: "importReplaceNote"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: feedImporter.replaceNote
+                wrapMode: Text.Wrap
+            }
+            Repeater {
+                model: feedImporter.warnings
+
+                ErrorLabel {
+                    required property string modelData
+
+                    objectName: "importWarning"
+                    Layout.fillWidth: true
+                    text: qsTr("⚠ %1").arg(modelData)
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: modelData
+                }
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 8
+                spacing: 8
+
+                Button {
+                    id: cancelButton
+
+                    objectName: "importCancelButton"
+                    text: qsTr("Cancel")
+                    onClicked: reviewSheet.close()
+                }
+                Button {
+                    objectName: "importAddButton"
+                    text: qsTr("Add to Posts")
+                    enabled: feedImporter.canImport
+                    onClicked: feedImporter.addToPosts()
+                }
+                DefaultButton {
+                    id: replaceButton
+
+                    objectName: "importReplaceButton"
+                    text: qsTr("Replace Posts")
+                    enabled: feedImporter.canImport
+                    onClicked: feedImporter.replacePosts()
+                }
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "FeedImporter.h"
 
 #include "model/BlogViewModel.h"
+#include "platform/ReferenceDate.h"
 
 void FeedImporter::setViewModel(BlogViewModel *viewModel)
 {
@@ -10,29 +11,101 @@ void FeedImporter::setViewModel(BlogViewModel *viewModel)
     Q_EMIT viewModelChanged();
 }
 
+QString FeedImporter::summary() const
+{
+    if (m_review.itemCount == 0)
+        return tr("No items found");
+    // English needs its own text for one; every other language's forms come from %n.
+    return m_review.itemCount == 1 ? tr("1 item found") : tr("%n items found", nullptr, m_review.itemCount);
+}
+
+QStringList FeedImporter::shownTitles() const
+{
+    QStringList titles;
+    for (const QString &title : m_review.firstTitles)
+        titles.append(title.isEmpty() ? tr("(no title)") : title);
+    return titles;
+}
+
+QString FeedImporter::replaceNote() const
+{
+    if (m_review.itemCount == 0)
+        return tr("Your posts are unchanged.");
+    if (m_review.replacedCount == 0)
+        return {};
+    return m_review.replacedCount == 1
+        ? tr("Replace Posts takes the place of your 1 post.")
+        : tr("Replace Posts takes the place of your %n posts.", nullptr, m_review.replacedCount);
+}
+
+QStringList FeedImporter::warnings() const
+{
+    QStringList warnings;
+    if (m_review.atomFeed)
+        warnings.append(tr("This is an Atom feed: it has no RSS items to import."));
+    if (m_review.mayBeCutShort)
+        warnings.append(tr("The file ends before </rss>: it may have been cut short."));
+    if (m_review.untitledCount > 0)
+        warnings.append(tr("%n item(s) without a title.", nullptr, m_review.untitledCount));
+    if (m_review.undatedCount > 0)
+        warnings.append(tr("%n item(s) with a date that could not be read: they are dated now.", nullptr,
+            m_review.undatedCount));
+    if (m_review.alreadyThereCount > 0)
+        warnings.append(tr("%n item(s) already among your posts: Add to Posts skips them.", nullptr,
+            m_review.alreadyThereCount));
+    return warnings;
+}
+
 void FeedImporter::importFrom(const QUrl &file)
 {
-    if (file.isEmpty())
+    if (file.isEmpty() || (!m_reader && !m_viewModel))
         return;
-    ImportResult result;
-    if (m_importer)
-        result = m_importer(file);
-    else if (m_viewModel)
-        result = m_viewModel->importRSSFeed(file);
-    else
-        return;
-
-    m_failed = !result.readable;
-    if (!result.readable) {
+    const double importMoment = ReferenceDate::now();
+    RSSFeedImport read
+        = m_reader ? m_reader(file, importMoment) : m_viewModel->readImport(file, importMoment);
+    if (!read.outcome.ok()) {
+        endReview();
+        m_failed = true;
         m_message = tr("Failed to read RSS file");
-        m_detail = result.failure;
-    } else if (result.count == 0) {
-        m_message = tr("No items found");
-        m_detail = tr("The file holds no RSS items; your posts are unchanged.");
-    } else {
-        // English needs its own text for one; every other language's forms come from %n.
-        m_message = result.count == 1 ? tr("Imported 1 post") : tr("Imported %n posts", nullptr, result.count);
-        m_detail.clear();
+        m_detail = read.outcome.error;
+        Q_EMIT reported();
+        return;
     }
-    Q_EMIT reported();
+    m_failed = false;
+    m_review = reviewImport(read, importMoment, m_viewModel ? m_viewModel->posts() : QList<BlogPost> {});
+    m_read = std::move(read);
+    m_reviewing = true;
+    Q_EMIT reviewChanged();
+}
+
+void FeedImporter::replacePosts()
+{
+    if (!canImport() || !m_viewModel)
+        return;
+    QList<BlogPost> posts = std::move(m_read.posts);
+    endReview();
+    m_viewModel->importReplacing(std::move(posts));
+}
+
+void FeedImporter::addToPosts()
+{
+    if (!canImport() || !m_viewModel)
+        return;
+    QList<BlogPost> posts = postsToAdd(m_read.posts, m_viewModel->posts());
+    endReview();
+    m_viewModel->importAdding(std::move(posts));
+}
+
+void FeedImporter::cancel()
+{
+    endReview();
+}
+
+void FeedImporter::endReview()
+{
+    m_read = {};
+    if (!m_reviewing)
+        return;
+    m_reviewing = false;
+    Q_EMIT reviewChanged();
 }

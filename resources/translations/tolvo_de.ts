@@ -344,6 +344,22 @@
         <source>RSS feeds (*.rss *.xml)</source>
         <translation>RSS-Feeds (*.rss *.xml)</translation>
     </message>
+    <message>
+        <source>⚠ %1</source>
+        <translation>⚠ %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Add to Posts</source>
+        <translation>Zu den Beiträgen hinzufügen</translation>
+    </message>
+    <message>
+        <source>Replace Posts</source>
+        <translation>Beiträge ersetzen</translation>
+    </message>
 </context>
 <context>
     <name>FeedImporter</name>
@@ -356,18 +372,62 @@
         <translation>Keine Einträge gefunden</translation>
     </message>
     <message>
-        <source>The file holds no RSS items; your posts are unchanged.</source>
-        <translation>Die Datei enthält keine RSS-Einträge; Ihre Beiträge bleiben unverändert.</translation>
-    </message>
-    <message>
-        <source>Imported 1 post</source>
-        <translation>1 Beitrag importiert</translation>
+        <source>1 item found</source>
+        <translation>1 Eintrag gefunden</translation>
     </message>
     <message numerus="yes">
-        <source>Imported %n posts</source>
+        <source>%n items found</source>
         <translation>
-            <numerusform>%n Beitrag importiert</numerusform>
-            <numerusform>%n Beiträge importiert</numerusform>
+            <numerusform>%n Eintrag gefunden</numerusform>
+            <numerusform>%n Einträge gefunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>(no title)</source>
+        <translation>(ohne Titel)</translation>
+    </message>
+    <message>
+        <source>Your posts are unchanged.</source>
+        <translation>Ihre Beiträge bleiben unverändert.</translation>
+    </message>
+    <message>
+        <source>Replace Posts takes the place of your 1 post.</source>
+        <translation>„Beiträge ersetzen“ tritt an die Stelle Ihres 1 Beitrags.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Replace Posts takes the place of your %n posts.</source>
+        <translation>
+            <numerusform>„Beiträge ersetzen“ tritt an die Stelle Ihres %n Beitrags.</numerusform>
+            <numerusform>„Beiträge ersetzen“ tritt an die Stelle Ihrer %n Beiträge.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This is an Atom feed: it has no RSS items to import.</source>
+        <translation>Dies ist ein Atom-Feed: Er enthält keine RSS-Einträge zum Importieren.</translation>
+    </message>
+    <message>
+        <source>The file ends before &lt;/rss&gt;: it may have been cut short.</source>
+        <translation>Die Datei endet vor &lt;/rss&gt;: Sie ist vielleicht abgeschnitten.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s) without a title.</source>
+        <translation>
+            <numerusform>%n Eintrag ohne Titel.</numerusform>
+            <numerusform>%n Einträge ohne Titel.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s) with a date that could not be read: they are dated now.</source>
+        <translation>
+            <numerusform>%n Eintrag mit unlesbarem Datum: Er erhält das jetzige Datum.</numerusform>
+            <numerusform>%n Einträge mit unlesbarem Datum: Sie erhalten das jetzige Datum.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s) already among your posts: Add to Posts skips them.</source>
+        <translation>
+            <numerusform>%n Eintrag ist schon unter Ihren Beiträgen: „Zu den Beiträgen hinzufügen“ überspringt ihn.</numerusform>
+            <numerusform>%n Einträge sind schon unter Ihren Beiträgen: „Zu den Beiträgen hinzufügen“ überspringt sie.</numerusform>
         </translation>
     </message>
 </context>

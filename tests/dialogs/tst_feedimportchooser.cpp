@@ -18,23 +18,39 @@ Q_IMPORT_QML_PLUGIN(TolvoPlugin)
 
 namespace {
 
-const QByteArray kChooser = "FeedImportChooser { id: hosted; anchors.fill: parent; viewModel: host.viewModel }";
+const QByteArray kChooser
+    = "FeedImportChooser { id: hosted; anchors.fill: parent; viewModel: host.viewModel }";
 
-const QByteArray kTwoItems = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel><title>Old</title>"
-                             "<item><title>One</title><link>https://example.com/1</link><description>First</description></item>"
-                             "<item><title>Two</title><link>https://example.com/2</link><description>Second</description></item>"
-                             "</channel></rss>";
-const QByteArray kNoItems = "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Atom</title></feed>";
+const QByteArray kTwoItems
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel><title>Old</title>"
+      "<item><title>One</title><link>https://example.com/1</link><description>First</description></item>"
+      "<item><title>Two</title><link>https://example.com/2</link><description>Second</description></item>"
+      "</channel></rss>";
+const QByteArray kNoItems
+    = "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Atom</title></feed>";
 
 enum class Dismissal { CancelButton, EscapeKey };
+enum class Choice { Replace, Add, Cancel, Escape };
 
 BlogPost existingPost()
 {
-    return BlogPost {QUuid::createUuid(), QStringLiteral("Kept"), QStringLiteral(" "), 725846400.0,
-                     QStringLiteral("Kept text"), QStringLiteral("https://example.com/kept")};
+    return BlogPost { QUuid::createUuid(), QStringLiteral("Kept"), QStringLiteral(" "), 725846400.0,
+        QStringLiteral("Kept text"), QStringLiteral("https://example.com/kept") };
+}
+
+// Every item under root, in the window's scene.
+QList<QQuickItem *> itemsUnder(QQuickItem *root)
+{
+    QList<QQuickItem *> items;
+    for (QQuickItem *child : root->childItems())
+        items += QList<QQuickItem *> { child } + itemsUnder(child);
+    return items;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(RSSFeedImport)
+Q_DECLARE_METATYPE(Choice)
 
 class FeedImportChooserTest : public QObject
 {
@@ -47,8 +63,23 @@ private:
     {
         return host.hosted()->property("importer").value<FeedImporter *>();
     }
-    static QObject *fileDialogOf(const SheetHost &host) { return host.hosted()->property("fileDialog").value<QObject *>(); }
-    static QObject *outcomeOf(const SheetHost &host) { return host.hosted()->property("outcome").value<QObject *>(); }
+    static QObject *fileDialogOf(const SheetHost &host)
+    {
+        return host.hosted()->property("fileDialog").value<QObject *>();
+    }
+    static QObject *outcomeOf(const SheetHost &host)
+    {
+        return host.hosted()->property("outcome").value<QObject *>();
+    }
+    static QObject *reviewOf(const SheetHost &host)
+    {
+        return host.hosted()->property("review").value<QObject *>();
+    }
+
+    static RSSFeedImport readAs(const QList<BlogPost> &posts)
+    {
+        return { Outcome::success(), posts, { true, false } };
+    }
 
     /// Opens the chooser in `folder` and waits until Qt's own dialog shows that folder's listing.
     static void openIn(const SheetHost &host, const QString &folder)
@@ -63,13 +94,14 @@ private:
     /// The names the dialog lists, folders included.
     static QStringList listedNames(const SheetHost &host)
     {
-        QObject *listing = host.item(QStringLiteral("fileDialogListView"))->property("model").value<QObject *>();
+        QObject *listing
+            = host.item(QStringLiteral("fileDialogListView"))->property("model").value<QObject *>();
         QStringList names;
         const int count = listing->property("count").toInt();
         for (int row = 0; row < count; ++row) {
             QVariant name;
             QMetaObject::invokeMethod(listing, "get", Q_RETURN_ARG(QVariant, name), Q_ARG(int, row),
-                                      Q_ARG(QString, QStringLiteral("fileName")));
+                Q_ARG(QString, QStringLiteral("fileName")));
             names.append(name.toString());
         }
         return names;
@@ -79,7 +111,8 @@ private:
     static void typeLocation(const SheetHost &host, const QString &path)
     {
         host.key(Qt::Key_L, Qt::ControlModifier);
-        QTRY_VERIFY(host.window()->activeFocusItem() && host.window()->activeFocusItem()->inherits("QQuickTextField"));
+        QTRY_VERIFY(host.window()->activeFocusItem()
+            && host.window()->activeFocusItem()->inherits("QQuickTextField"));
         host.key(Qt::Key_A, Qt::ControlModifier);
         host.type(path);
         host.key(Qt::Key_Return);
@@ -99,8 +132,8 @@ private Q_SLOTS:
 
     void dialogOpensAndListsOnlyFeeds()
     {
-        for (const QString &name : {QStringLiteral("a.rss"), QStringLiteral("b.xml"), QStringLiteral("c.txt"),
-                                    QStringLiteral("d.json"), QStringLiteral("e.rss.bak")})
+        for (const QString &name : { QStringLiteral("a.rss"), QStringLiteral("b.xml"),
+                 QStringLiteral("c.txt"), QStringLiteral("d.json"), QStringLiteral("e.rss.bak") })
             writeFeed(name, kTwoItems);
         QVERIFY(QDir().mkpath(QDir(m_home->path()).filePath(QStringLiteral("feeds/sub"))));
         BlogViewModel model;
@@ -115,8 +148,8 @@ private Q_SLOTS:
             names.sort();
             return names;
         };
-        QTRY_COMPARE(sorted(listedNames(host)), (QStringList {QStringLiteral("a.rss"), QStringLiteral("b.xml"),
-                                                              QStringLiteral("sub")}));
+        QTRY_COMPARE(sorted(listedNames(host)),
+            (QStringList { QStringLiteral("a.rss"), QStringLiteral("b.xml"), QStringLiteral("sub") }));
     }
 
     void choosingAFileImportsItOnce_data()
@@ -134,24 +167,24 @@ private Q_SLOTS:
         SheetHost host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QList<QUrl> imports;
-        importerOf(host)->setImporter([&](const QUrl &from) {
+        importerOf(host)->setReader([&](const QUrl &from, double) {
             imports.append(from);
-            return ImportResult {true, 2, {}};
+            return readAs({ makeTestPost("One"), makeTestPost("Two") });
         });
 
         openIn(host, typed ? m_home->path() : QFileInfo(feed).absolutePath());
         if (typed) {
             typeLocation(host, feed);
         } else {
-            QTRY_COMPARE(listedNames(host), QStringList {QStringLiteral("blog.rss")});
+            QTRY_COMPARE(listedNames(host), QStringList { QStringLiteral("blog.rss") });
             QTRY_VERIFY(host.item(QStringLiteral("fileDialogDelegate0")));
             host.click(host.item(QStringLiteral("fileDialogDelegate0")));
             host.click(host.button(QStringLiteral("Open")));
         }
 
         QTRY_VERIFY(!fileDialogOf(host)->property("visible").toBool());
-        QCOMPARE(imports, QList<QUrl> {QUrl::fromLocalFile(feed)});
-        QTRY_VERIFY(SheetHost::isOpen(outcomeOf(host)));
+        QCOMPARE(imports, QList<QUrl> { QUrl::fromLocalFile(feed) });
+        QTRY_VERIFY(SheetHost::isOpen(reviewOf(host)));
     }
 
     void cancellingDoesNothing_data()
@@ -184,128 +217,213 @@ private Q_SLOTS:
         QTest::qWait(50); // an import would apply from the event loop
         QCOMPARE(reported.count(), 0);
         QCOMPARE(willChange.count(), 0);
-        QCOMPARE(titlesOf(model.posts()), QStringList {QStringLiteral("Kept")});
+        QCOMPARE(titlesOf(model.posts()), QStringList { QStringLiteral("Kept") });
         QVERIFY(!outcomeOf(host)->property("visible").toBool());
+        QVERIFY(!reviewOf(host)->property("visible").toBool());
     }
 
-    void outcomeIsShownInTheWindow_data()
+    void unreadableFileIsReported()
     {
-        QTest::addColumn<ImportResult>("result");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("detail");
-        QTest::addColumn<bool>("failed");
-
-        QTest::newRow("unreadable") << ImportResult {false, 0, QStringLiteral("No such file or directory")}
-                                    << QStringLiteral("Failed to read RSS file")
-                                    << QStringLiteral("No such file or directory") << true;
-        QTest::newRow("no items") << ImportResult {true, 0, {}} << QStringLiteral("No items found")
-                                  << QStringLiteral("The file holds no RSS items; your posts are unchanged.") << false;
-        QTest::newRow("one post") << ImportResult {true, 1, {}} << QStringLiteral("Imported 1 post") << QString()
-                                  << false;
-        QTest::newRow("several posts") << ImportResult {true, 12, {}} << QStringLiteral("Imported 12 posts")
-                                       << QString() << false;
-    }
-
-    void outcomeIsShownInTheWindow()
-    {
-        QFETCH(ImportResult, result);
-        QFETCH(QString, message);
-        QFETCH(QString, detail);
-        QFETCH(bool, failed);
         BlogViewModel model;
         SheetHost host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         FeedImporter *importer = importerOf(host);
-        int imports = 0;
-        importer->setImporter([&](const QUrl &) {
-            ++imports;
-            return result;
+        int reads = 0;
+        importer->setReader([&](const QUrl &, double) {
+            ++reads;
+            return RSSFeedImport { Outcome::failure(QStringLiteral("No such file or directory")), {}, {} };
         });
 
         importer->importFrom(QUrl());
-        QCOMPARE(imports, 0);
+        QCOMPARE(reads, 0);
         QVERIFY(!outcomeOf(host)->property("visible").toBool());
 
         importer->importFrom(QUrl::fromLocalFile(QStringLiteral("/tmp/feed.xml")));
-        QCOMPARE(imports, 1);
-        QCOMPARE(importer->failed(), failed);
+        QCOMPARE(reads, 1);
+        QVERIFY(importer->failed());
         QTRY_VERIFY(SheetHost::isOpen(outcomeOf(host)));
-        QCOMPARE(host.item(QStringLiteral("importMessage"))->property("text").toString(), message);
-        QCOMPARE(host.item(QStringLiteral("importDetail"))->property("text").toString(), detail);
-        QCOMPARE(host.item(QStringLiteral("importDetail"))->isVisible(), !detail.isEmpty());
+        QVERIFY(!reviewOf(host)->property("visible").toBool());
+        QCOMPARE(host.item(QStringLiteral("importMessage"))->property("text").toString(),
+            QStringLiteral("Failed to read RSS file"));
+        QCOMPARE(host.item(QStringLiteral("importDetail"))->property("text").toString(),
+            QStringLiteral("No such file or directory"));
+    }
+
+    void reviewSaysWhatWasFound_data()
+    {
+        QTest::addColumn<RSSFeedImport>("read");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("replaceNote");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<bool>("canImport");
+
+        BlogPost untitled = makeTestPost(QString());
+        QTest::newRow("one item") << readAs({ makeTestPost("One") }) << QStringLiteral("1 item found")
+                                  << QStringLiteral("Replace Posts takes the place of your 1 post.")
+                                  << QStringList {} << true;
+        QTest::newRow("cut short, untitled")
+            << RSSFeedImport { Outcome::success(), { makeTestPost("One"), untitled }, { false, false } }
+            << QStringLiteral("2 items found")
+            << QStringLiteral("Replace Posts takes the place of your 1 post.")
+            << QStringList { QStringLiteral("⚠ The file ends before </rss>: it may have been cut short."),
+                   QStringLiteral("⚠ 1 item(s) without a title.") }
+            << true;
+        QTest::newRow("atom") << RSSFeedImport { Outcome::success(), {}, { false, true } }
+                              << QStringLiteral("No items found")
+                              << QStringLiteral("Your posts are unchanged.")
+                              << QStringList { QStringLiteral(
+                                     "⚠ This is an Atom feed: it has no RSS items to import.") }
+                              << false;
+    }
+
+    void reviewSaysWhatWasFound()
+    {
+        QFETCH(RSSFeedImport, read);
+        QFETCH(QString, summary);
+        QFETCH(QString, replaceNote);
+        QFETCH(QStringList, warnings);
+        QFETCH(bool, canImport);
+        BlogViewModel model;
+        model.addPost(existingPost());
+        SheetHost host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        importerOf(host)->setReader([&](const QUrl &, double) { return read; });
+        importerOf(host)->importFrom(QUrl::fromLocalFile(QStringLiteral("/tmp/feed.xml")));
+        QTRY_VERIFY(SheetHost::isOpen(reviewOf(host)));
+        QCOMPARE(host.item(QStringLiteral("importSummary"))->property("text").toString(), summary);
+        QCOMPARE(host.item(QStringLiteral("importReplaceNote"))->property("text").toString(), replaceNote);
+        QStringList shown;
+        for (QQuickItem *item : itemsUnder(host.window()->contentItem())) {
+            if (item->objectName() == u"importWarning" && item->isVisible())
+                shown.append(item->property("text").toString());
+        }
+        QCOMPARE(shown, warnings);
+        QCOMPARE(host.item(QStringLiteral("importReplaceButton"))->isEnabled(), canImport);
+        QCOMPARE(host.item(QStringLiteral("importAddButton"))->isEnabled(), canImport);
+        QCOMPARE(host.window()->activeFocusItem()->objectName(),
+            canImport ? QStringLiteral("importReplaceButton") : QStringLiteral("importCancelButton"));
     }
 
     void outcomeReadsInLightAndDarkPalettes_data()
     {
         QTest::addColumn<bool>("dark");
-        QTest::addColumn<bool>("failed");
-        QTest::newRow("light, failure") << false << true;
-        QTest::newRow("dark, failure") << true << true;
-        QTest::newRow("dark, success") << true << false;
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
     }
 
     void outcomeReadsInLightAndDarkPalettes()
     {
         QFETCH(bool, dark);
-        QFETCH(bool, failed);
         BlogViewModel model;
         SheetHost host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         host.setPalette(SheetHost::desktopPalette(dark));
-        importerOf(host)->setImporter([&](const QUrl &) { return ImportResult {!failed, 3, failed ? QStringLiteral("Is a directory") : QString()}; });
+        importerOf(host)->setReader([&](const QUrl &, double) {
+            return RSSFeedImport { Outcome::failure(QStringLiteral("Is a directory")), {}, {} };
+        });
         importerOf(host)->importFrom(QUrl::fromLocalFile(QStringLiteral("/tmp/feed.xml")));
         QTRY_VERIFY(SheetHost::isOpen(outcomeOf(host)));
 
-        const QColor background = outcomeOf(host)->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        const QColor background = outcomeOf(host)
+                                      ->property("background")
+                                      .value<QQuickItem *>()
+                                      ->property("color")
+                                      .value<QColor>();
         QCOMPARE(background, SheetHost::desktopPalette(dark).color(QPalette::Window));
-        for (const QString &name : {QStringLiteral("importMessage"), QStringLiteral("importDetail")}) {
+        for (const QString &name : { QStringLiteral("importMessage"), QStringLiteral("importDetail") }) {
             QQuickItem *label = host.item(name);
             if (!label->isVisible())
                 continue;
             const QColor text = label->property("color").value<QColor>();
-            QVERIFY2(SheetHost::contrast(text, background) >= 4.5, qPrintable(name + ": " + text.name() + " on " + background.name()));
+            QVERIFY2(SheetHost::contrast(text, background) >= 4.5,
+                qPrintable(name + ": " + text.name() + " on " + background.name()));
         }
     }
 
     void importEndToEnd_data()
     {
         QTest::addColumn<QByteArray>("content"); // null: no file at all
+        QTest::addColumn<Choice>("choice");
         QTest::addColumn<QStringList>("titlesAfter");
-        QTest::addColumn<int>("writes");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reported"); // at the foot of the window; empty when nothing changes
 
-        QTest::newRow("feed with two items replaces the posts")
-            << kTwoItems << QStringList {QStringLiteral("One"), QStringLiteral("Two")} << 1
-            << QStringLiteral("Imported 2 posts");
+        QTest::newRow("replace") << kTwoItems << Choice::Replace
+                                 << QStringList { QStringLiteral("One"), QStringLiteral("Two") }
+                                 << QStringLiteral("Imported 2 posts, replacing 1");
+        QTest::newRow("add") << kTwoItems << Choice::Add
+                             << QStringList { QStringLiteral("One"), QStringLiteral("Two"),
+                                    QStringLiteral("Kept") }
+                             << QStringLiteral("Imported 2 posts");
+        QTest::newRow("cancel") << kTwoItems << Choice::Cancel << QStringList { QStringLiteral("Kept") }
+                                << QString();
+        QTest::newRow("escape") << kTwoItems << Choice::Escape << QStringList { QStringLiteral("Kept") }
+                                << QString();
+        QTest::newRow("Return replaces")
+            << kTwoItems << Choice::Replace << QStringList { QStringLiteral("One"), QStringLiteral("Two") }
+            << QStringLiteral("Imported 2 posts, replacing 1");
         QTest::newRow("feed without items keeps them")
-            << kNoItems << QStringList {QStringLiteral("Kept")} << 0 << QStringLiteral("No items found");
+            << kNoItems << Choice::Replace << QStringList { QStringLiteral("Kept") } << QString();
         QTest::newRow("unreadable file keeps them")
-            << QByteArray() << QStringList {QStringLiteral("Kept")} << 0 << QStringLiteral("Failed to read RSS file");
-        QTest::newRow("not UTF-8 keeps them")
-            << QByteArray("\xff\xfe<\0r\0s\0s\0>\0", 10) << QStringList {QStringLiteral("Kept")} << 0
-            << QStringLiteral("Failed to read RSS file");
+            << QByteArray() << Choice::Replace << QStringList { QStringLiteral("Kept") } << QString();
+        QTest::newRow("not UTF-8 keeps them") << QByteArray("\xff\xfe<\0r\0s\0s\0>\0", 10) << Choice::Replace
+                                              << QStringList { QStringLiteral("Kept") } << QString();
     }
 
     void importEndToEnd()
     {
         QFETCH(QByteArray, content);
+        QFETCH(Choice, choice);
         QFETCH(QStringList, titlesAfter);
-        QFETCH(int, writes);
-        QFETCH(QString, message);
-        const QString feed = content.isNull() ? QDir(m_home->path()).filePath(QStringLiteral("feeds/gone.xml"))
-                                              : writeFeed(QStringLiteral("feed.xml"), content);
+        QFETCH(QString, reported);
+        const QString feed = content.isNull()
+            ? QDir(m_home->path()).filePath(QStringLiteral("feeds/gone.xml"))
+            : writeFeed(QStringLiteral("feed.xml"), content);
         BlogViewModel model;
         model.addPost(existingPost());
         SheetHost host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
+        QSignalSpy changes(&model, &BlogViewModel::changeReported);
 
-        QVERIFY(QMetaObject::invokeMethod(importerOf(host), "importFrom", Q_ARG(QUrl, QUrl::fromLocalFile(feed))));
-        QTRY_VERIFY(SheetHost::isOpen(outcomeOf(host)));
-        QCOMPARE(host.item(QStringLiteral("importMessage"))->property("text").toString(), message);
+        QVERIFY(QMetaObject::invokeMethod(
+            importerOf(host), "importFrom", Q_ARG(QUrl, QUrl::fromLocalFile(feed))));
+        if (content.isNull() || content.startsWith('\xff')) {
+            QTRY_VERIFY(SheetHost::isOpen(outcomeOf(host)));
+        } else {
+            QTRY_VERIFY(SheetHost::isOpen(reviewOf(host)));
+            // Nothing has changed while the review is shown, and a file changed now is not read again.
+            QTest::qWait(50);
+            QCOMPARE(willChange.count(), 0);
+            writeFeed(QStringLiteral("feed.xml"), kNoItems);
+            const bool enabled = host.item(QStringLiteral("importReplaceButton"))->isEnabled();
+            switch (choice) {
+            case Choice::Replace:
+                if (QByteArray(QTest::currentDataTag()).startsWith("Return"))
+                    host.key(Qt::Key_Return);
+                else if (enabled)
+                    host.click(host.item(QStringLiteral("importReplaceButton")));
+                else
+                    host.click(host.item(QStringLiteral("importCancelButton")));
+                break;
+            case Choice::Add:
+                host.click(host.item(QStringLiteral("importAddButton")));
+                break;
+            case Choice::Cancel:
+                host.click(host.item(QStringLiteral("importCancelButton")));
+                break;
+            case Choice::Escape:
+                host.key(Qt::Key_Escape);
+                break;
+            }
+            QTRY_VERIFY(!reviewOf(host)->property("visible").toBool());
+        }
         QTRY_COMPARE(titlesOf(model.posts()), titlesAfter);
         QTest::qWait(50);
-        QCOMPARE(willChange.count(), writes);
+        QCOMPARE(willChange.count(), reported.isEmpty() ? 0 : 1);
+        QCOMPARE(changes.count(), reported.isEmpty() ? 0 : 1);
+        if (!reported.isEmpty())
+            QCOMPARE(changes.first().first().toString(), reported);
+        QVERIFY(!importerOf(host)->reviewing());
     }
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "RSSFeedImport.h"
+#include "records/BlogPost.h"
+
+#include <QList>
+#include <QStringList>
+
+/// What an RSS file read for import holds, to show before it changes anything.
+struct ImportReview
+{
+    static constexpr int kShownTitles = 5;
+
+    int itemCount = 0;
+    QStringList firstTitles; // of the first kShownTitles items, in file order; untitled ones empty
+    int replacedCount = 0; // the posts there are now, which replacing takes away
+    int alreadyThereCount = 0; // items that adding skips: their permalink and title equal a post's
+    int untitledCount = 0; // items whose title is empty or white space
+    int undatedCount = 0; // items without a date that could be read: they are dated at the import
+    bool mayBeCutShort = false; // the file ends before "</rss>"
+    bool atomFeed = false;
+
+    friend bool operator==(const ImportReview &, const ImportReview &) = default;
+};
+
+/// The review of a readable import: `importMoment` is the date the reading gave to items whose
+/// date it could not read; `current` the posts the import would replace or go above.
+[[nodiscard]] ImportReview reviewImport(
+    const RSSFeedImport &read, double importMoment, const QList<BlogPost> &current);
+
+/// The imported posts that adding puts above the current ones: those whose permalink and title
+/// are not both those of a current post, in their order.
+[[nodiscard]] QList<BlogPost> postsToAdd(const QList<BlogPost> &imported, const QList<BlogPost> &current);

@@ -1,0 +1,129 @@
+// What the review of an import finds in a file, read as the import reads it.
+#include "TestEnvironment.h"
+#include "TestPosts.h"
+#include "feed/ImportReview.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr double kImportMoment = 800000000.25;
+
+QByteArray rss(const QByteArray &items)
+{
+    return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>T</title>" + items
+        + "</channel></rss>";
+}
+
+QByteArray item(const QByteArray &title, const QByteArray &link,
+    const QByteArray &pubDate = "Mon, 01 Jan 2024 10:00:00 GMT")
+{
+    QByteArray text = "<item>";
+    if (!title.isNull())
+        text += "<title>" + title + "</title>";
+    text += "<link>" + link + "</link><description>d</description>";
+    if (!pubDate.isNull())
+        text += "<pubDate>" + pubDate + "</pubDate>";
+    return text + "</item>";
+}
+
+BlogPost current(const QString &title, const QString &permalink)
+{
+    BlogPost post = makeTestPost(title);
+    post.permalink = permalink;
+    return post;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ImportReview)
+
+class ImportReviewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findings_data();
+    void findings();
+    void addingSkipsPostsAlreadyThere();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void ImportReviewTest::findings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<ImportReview>("expected");
+    const auto review
+        = [](int items, QStringList titles, int already, int untitled, int undated, bool cut, bool atom) {
+              ImportReview r;
+              r.itemCount = items;
+              r.firstTitles = std::move(titles);
+              r.replacedCount = 2;
+              r.alreadyThereCount = already;
+              r.untitledCount = untitled;
+              r.undatedCount = undated;
+              r.mayBeCutShort = cut;
+              r.atomFeed = atom;
+              return r;
+          };
+
+    QTest::newRow("plain feed") << rss(item("One", "https://a/1") + item("Two", "https://a/2"))
+                                << review(2, { "One", "Two" }, 0, 0, 0, false, false);
+    QTest::newRow("first five titles only") << rss(
+        item("1", "l") + item("2", "l") + item("3", "l") + item("4", "l") + item("5", "l") + item("6", "l"))
+                                            << review(6, { "1", "2", "3", "4", "5" }, 0, 0, 0, false, false);
+    QTest::newRow("cut short") << QByteArray("<rss><channel>" + item("One", "l") + "<item><title>Tw")
+                               << review(1, { "One" }, 0, 0, 0, true, false);
+    QTest::newRow("no items at all") << rss({}) << review(0, {}, 0, 0, 0, false, false);
+    QTest::newRow("untitled items") << rss(item(QByteArray(), "l") + item("  ", "l") + item("Named", "l"))
+                                    << review(3, { "", "", "Named" }, 0, 2, 0, false, false);
+    QTest::newRow("dates not read") << rss(item("A", "l", "yesterday") + item("B", "l", QByteArray())
+        + item("C", "l")) << review(3, { "A", "B", "C" }, 0, 0, 2, false, false);
+    QTest::newRow("atom feed") << QByteArray(
+        "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\">"
+        "<entry><title>E</title></entry></feed>")
+                               << review(0, {}, 0, 0, 0, false, true);
+    // Title and permalink must both be a current post's.
+    QTest::newRow("already there") << rss(item("Kept", "https://k") + item("Kept", "https://other")
+        + item("New", "https://k")) << review(3, { "Kept", "Kept", "New" }, 1, 0, 0, false, false);
+    QTest::newRow("escaped texts compared decoded") << rss(item("Fish &amp; chips", "https://f?a=1&amp;b=2"))
+                                                    << review(1, { "Fish & chips" }, 1, 0, 0, false, false);
+}
+
+void ImportReviewTest::findings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(ImportReview, expected);
+    const QString path = QDir(m_dir.path()).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".xml");
+    writeFile(path, file);
+    const RSSFeedImport read = readRSSFeedFile(path, kImportMoment);
+    QVERIFY(read.outcome.ok());
+    const QList<BlogPost> posts { current("Kept", "https://k"),
+        current("Fish & chips", "https://f?a=1&b=2") };
+    const ImportReview found = reviewImport(read, kImportMoment, posts);
+    QCOMPARE(found.itemCount, expected.itemCount);
+    QCOMPARE(found.firstTitles, expected.firstTitles);
+    QCOMPARE(found.replacedCount, expected.replacedCount);
+    QCOMPARE(found.alreadyThereCount, expected.alreadyThereCount);
+    QCOMPARE(found.untitledCount, expected.untitledCount);
+    QCOMPARE(found.undatedCount, expected.undatedCount);
+    QCOMPARE(found.mayBeCutShort, expected.mayBeCutShort);
+    QCOMPARE(found.atomFeed, expected.atomFeed);
+}
+
+void ImportReviewTest::addingSkipsPostsAlreadyThere()
+{
+    const QList<BlogPost> posts { current("A", "https://a"), current("B", "https://b") };
+    const QList<BlogPost> imported { current("A", "https://a"), current("A", "https://b"),
+        current("C", "https://c"), current("B", "https://b") };
+    QCOMPARE(titlesOf(postsToAdd(imported, posts)), QStringList({ "A", "C" }));
+    QCOMPARE(postsToAdd(imported, posts).first().permalink, QStringLiteral("https://b"));
+    QCOMPARE(postsToAdd(imported, {}).size(), 4);
+}
+
+QTEST_GUILESS_MAIN(ImportReviewTest)
+#include "tst_importreview.moc"
