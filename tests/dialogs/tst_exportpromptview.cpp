@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -302,6 +303,61 @@ private Q_SLOTS:
         QTRY_VERIFY(!host.hosted()->property("visible").toBool());
         QVERIFY(prompt->error().isEmpty());
         QVERIFY(QFileInfo::exists(corrected));
+    }
+
+    void remembersTheLastPathAndTellsWhereItWent()
+    {
+        const QString target = QDir(m_home->path()).filePath(QStringLiteral("site/feed.rss"));
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        {
+            BlogViewModel model;
+            SheetHost host(kPrompt, &model);
+            QVERIFY2(host.isReady(), qPrintable(host.errors()));
+            QSignalSpy exported(promptOf(host), &ExportPrompt::exported);
+            open(host);
+            typePath(host, target);
+            trigger(host, Trigger::ReturnKey);
+            QTRY_VERIFY(!host.hosted()->property("visible").toBool());
+            QCOMPARE(exported.count(), 1);
+            QCOMPARE(exported.first().first().toString(), target);
+
+            // A failed export is not remembered.
+            open(host);
+            QCOMPARE(shownPath(host), target);
+            typePath(host, QDir(m_home->path()).filePath(QStringLiteral("missing/feed.xml")));
+            trigger(host, Trigger::ReturnKey);
+            QTRY_VERIFY(errorLineShown(host));
+            QCOMPARE(exported.count(), 1);
+        }
+        // Across starts too.
+        BlogViewModel model;
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        QCOMPARE(shownPath(host), target);
+    }
+
+    void changingThePathClearsTheError()
+    {
+        BlogViewModel model;
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        typePath(host, QDir(m_home->path()).filePath(QStringLiteral("missing/feed.xml")));
+        trigger(host, Trigger::ReturnKey);
+        QTRY_VERIFY(errorLineShown(host));
+        const QString firstError = promptOf(host)->error();
+        // Exporting again to another failing path shows only the new reason.
+        typePath(host, m_home->desktop());
+        QVERIFY(!errorLineShown(host));
+        trigger(host, Trigger::ReturnKey);
+        QTRY_VERIFY(errorLineShown(host));
+        QVERIFY(promptOf(host)->error() != firstError);
+        QCOMPARE(host.item(QStringLiteral("exportErrorLine"))->property("text").toString(),
+            QStringLiteral("❌ ") + promptOf(host)->error());
+        host.type(QStringLiteral("x"));
+        QVERIFY(!errorLineShown(host));
+        QVERIFY(promptOf(host)->error().isEmpty());
     }
 
     void errorLineReadsInLightAndDarkPalettes_data()
