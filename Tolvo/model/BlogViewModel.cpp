@@ -437,7 +437,9 @@ void BlogViewModel::setPublishSettings(const QString &target, bool autoPublish)
 
 void BlogViewModel::publishFeed()
 {
-    m_publisher.publish(settings(), posts());
+    // A local target is held to what Export allows: never one of Tolvo's own files.
+    m_publisher.publish(
+        settings(), posts(), [this](const QString &path) { return exportTargetAllowed(path); });
 }
 
 QString BlogViewModel::exportRSS(const QUrl &to) const

@@ -59,13 +59,13 @@ bool FeedPublisher::running() const
     return m_pending.has_value() || (m_thread && !m_current->cancelled);
 }
 
-void FeedPublisher::publish(const RSSSettings &settings, const QList<BlogPost> &posts)
+void FeedPublisher::publish(const RSSSettings &settings, const QList<BlogPost> &posts, LocalCheck checkLocal)
 {
     const bool before = running();
     if (m_thread)
-        m_pending = Snapshot { settings, posts };
+        m_pending = Snapshot { settings, posts, std::move(checkLocal) };
     else
-        start({ settings, posts });
+        start({ settings, posts, std::move(checkLocal) });
     updateRunning(before);
 }
 
@@ -77,6 +77,12 @@ void FeedPublisher::start(Snapshot snapshot)
         return;
     }
     const PublishTarget target = parsed.target;
+    if (target.kind == PublishTarget::Kind::Local && snapshot.checkLocal) {
+        if (const Outcome allowed = snapshot.checkLocal(target.path); !allowed.ok()) {
+            report(displayPublishTarget(target), allowed);
+            return;
+        }
+    }
     const SftpSettings sftp { QDir(QDir::homePath()).filePath(QStringLiteral(".ssh")), m_silenceLimit };
     auto run = std::make_shared<Run>();
     m_current = run;

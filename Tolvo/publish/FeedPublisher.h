@@ -12,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,7 +37,10 @@ public:
     /// Cancels a running publish and waits for its thread.
     ~FeedPublisher() override;
 
-    void publish(const RSSSettings &settings, const QList<BlogPost> &posts);
+    /// Checks a local target before it is written, on this object's thread; refusing it fails the publish.
+    using LocalCheck = std::function<Outcome(const QString &path)>;
+
+    void publish(const RSSSettings &settings, const QList<BlogPost> &posts, LocalCheck checkLocal = {});
 
     /// Whether a publish runs or waits to run (and has not been cancelled).
     [[nodiscard]] bool running() const;
@@ -67,6 +71,7 @@ private:
     {
         RSSSettings settings;
         QList<BlogPost> posts;
+        LocalCheck checkLocal;
     };
     struct Run;
 

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void withoutAutoPublishChangesStayLocal();
     void failureWaitsForTheNextChange();
     void settingsSurviveARestart();
+    void ownFilesAreNeverATarget();
 
 private:
     [[nodiscard]] QByteArray exportOf(BlogViewModel &model) const;
@@ -162,6 +163,25 @@ void AutoPublishTest::settingsSurviveARestart()
     BlogViewModel reopened;
     QCOMPARE(reopened.publishTarget(), QStringLiteral("~/site/feed.xml"));
     QVERIFY(reopened.autoPublish());
+}
+
+void AutoPublishTest::ownFilesAreNeverATarget()
+{
+    BlogViewModel model;
+    model.addPost(makeTestPost("Mine"));
+    QVERIFY(model.waitForSaves());
+    const QString postsFile = m_home->documentsFile(BlogViewModel::kPostsFileName);
+    const QByteArray postsBefore = readFile(postsFile);
+    QVERIFY(!postsBefore.isEmpty());
+    QSignalSpy finished(model.publisher(), &FeedPublisher::finished);
+    model.changeSettings(withTarget(model, postsFile, false));
+    QVERIFY(model.waitForSaves());
+    model.publishFeed();
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(model.publisher()->failed());
+    QVERIFY2(model.publisher()->message().contains("Tolvo's own posts.json"),
+        qPrintable(model.publisher()->message()));
+    QCOMPARE(readFile(postsFile), postsBefore);
 }
 
 QTEST_GUILESS_MAIN(AutoPublishTest)
