@@ -99,6 +99,15 @@ void BlogViewModel::updatePost(const BlogPost &post)
     m_undoStack.push(new PostEditCommand(*this, posts().at(row), post, tr("Edit Post")));
 }
 
+bool BlogViewModel::deletePostWithId(const QString &id)
+{
+    const int row = indexOfPost(id);
+    if (row < 0 || readOnly())
+        return false;
+    deletePost({ row });
+    return true;
+}
+
 void BlogViewModel::deletePost(const QList<int> &offsets)
 {
     if (readOnly())

@@ -99,6 +99,9 @@ public:
     /// Removes the posts at these positions (a set: order and repeats do not matter; positions
     /// outside the list are ignored), then saves, even when nothing was removed.
     Q_INVOKABLE void deletePost(const QList<int> &offsets);
+    /// Deletes the first post with this id in the list as it is now, wherever it has moved since a
+    /// card was built for it; does nothing and returns false when there is none.
+    Q_INVOKABLE bool deletePostWithId(const QString &id);
     /// Imported posts take the place of every post.
     void importReplacing(QList<BlogPost> imported);
     /// Imported posts go above the current ones, in their order.

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
 class QQmlEngine;
+
+/// The name of the notification that asks the main window to open the editor; its object is the
+/// BlogPost to edit.
+inline const QString kEditPostNotification = QStringLiteral("editPost");
 
 /// The application's default notification centre: named notifications with an object, posted by one
 /// part of the window and received by another without either knowing the other.

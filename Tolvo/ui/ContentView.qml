@@ -432,7 +432,7 @@ Control {
                     else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && currentItem)
                         PostCardActions.requestEdit(currentItem.post)
                     else if (event.key === Qt.Key_Delete && currentItem)
-                        PostCardActions.deletePost(contentView.viewModel, currentItem.postId)
+                        contentView.viewModel.deletePostWithId(currentItem.postId)
                     else
                         event.accepted = false
                 }

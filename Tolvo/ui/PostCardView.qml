@@ -30,7 +30,7 @@ Control {
             menuLoader.item.editChosen.connect(() => PostCardActions.requestEdit(card.post))
             // After the menu has closed: the deletion destroys this card.
             menuLoader.item.deleteChosen.connect(
-                () => Qt.callLater(PostCardActions.deletePost, card.viewModel, card.postId))
+                () => Qt.callLater(card.viewModel.deletePostWithId, card.postId))
             menuLoader.item.deleteAllowed = Qt.binding(() => !card.viewModel.readOnly)
         }
         menuLoader.item.popup(card, x, y)

@@ -13,10 +13,6 @@
 
 class BlogViewModel;
 
-/// The name of the notification that asks the main window to open the editor; its object is the
-/// BlogPost to edit.
-inline const QString kEditPostNotification = QStringLiteral("editPost");
-
 /// The post editor's working copy and its rules: what Save is allowed to do and what it builds.
 ///
 /// The window owns one. beginNewPost() or beginEditing() seeds it, save() hands the post to the

@@ -6,7 +6,6 @@
 #include "platform/FileLocations.h"
 #include "platform/NotificationCenter.h"
 #include "ui/DateTimeText.h"
-#include "ui/PostCardActions.h"
 #include "ui/PostEditor.h"
 
 #include <QAccessible>
@@ -253,19 +252,17 @@ void TestMainWindow::deletingAGonePostDoesNothing()
     const QList<BlogPost> posts = identicalPosts(3);
     WindowHarness w(posts);
     QVERIFY(w.isReady());
-    PostCardActions actions;
 
     // A card built for a post that has moved finds it where it is now.
     BlogPost added = samplePost(9);
     w.viewModel()->addPost(added);
-    QVERIFY(actions.deletePost(w.viewModel(), posts[2].idText()));
+    QVERIFY(w.viewModel()->deletePostWithId(posts[2].idText()));
     QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { added, posts[0], posts[1] }));
 
     const QByteArray file = w.postsFile();
     QSignalSpy willChange(w.viewModel(), &BlogViewModel::objectWillChange);
-    QVERIFY(!actions.deletePost(w.viewModel(), posts[2].idText()));
-    QVERIFY(!actions.deletePost(w.viewModel(), QStringLiteral("not an id")));
-    QVERIFY(!actions.deletePost(nullptr, posts[0].idText()));
+    QVERIFY(!w.viewModel()->deletePostWithId(posts[2].idText()));
+    QVERIFY(!w.viewModel()->deletePostWithId(QStringLiteral("not an id")));
     QCOMPARE(willChange.count(), 0);
     QCOMPARE(w.postsFile(), file);
 }
