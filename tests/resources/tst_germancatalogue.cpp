@@ -22,7 +22,7 @@ QStringList placeholders(const QString &text)
 
 } // namespace
 
-class TestGermanCatalogue : public QObject
+class GermanCatalogueTest : public QObject
 {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ private:
     QList<CatalogueMessage> m_messages;
 };
 
-void TestGermanCatalogue::initTestCase()
+void GermanCatalogueTest::initTestCase()
 {
     // lupdate merges the sources' texts into a copy: what a developer's run would add or mark.
     QVERIFY(m_work.isValid());
@@ -58,7 +58,7 @@ void TestGermanCatalogue::initTestCase()
         [](const CatalogueMessage &m) { return m.context == u"ContentView" && m.source == u"New Post"; }));
 }
 
-void TestGermanCatalogue::everyTextIsTranslated()
+void GermanCatalogueTest::everyTextIsTranslated()
 {
     QStringList missing;
     for (const CatalogueMessage &message : std::as_const(m_messages)) {
@@ -73,7 +73,7 @@ void TestGermanCatalogue::everyTextIsTranslated()
             + missing.join(QStringLiteral("\n  "))));
 }
 
-void TestGermanCatalogue::translationsKeepTheirPlaceholders()
+void GermanCatalogueTest::translationsKeepTheirPlaceholders()
 {
     for (const CatalogueMessage &message : std::as_const(m_messages)) {
         const bool plural = message.translations.size() > 1;
@@ -92,5 +92,5 @@ void TestGermanCatalogue::translationsKeepTheirPlaceholders()
     }
 }
 
-QTEST_GUILESS_MAIN(TestGermanCatalogue)
+QTEST_GUILESS_MAIN(GermanCatalogueTest)
 #include "tst_germancatalogue.moc"

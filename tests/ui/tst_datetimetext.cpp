@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TestDateTimeText : public QObject
+class DateTimeTextTest : public QObject
 {
     Q_OBJECT
 
@@ -21,12 +21,12 @@ private Q_SLOTS:
     void inputReportsOnlyUserEdits();
 };
 
-void TestDateTimeText::initTestCase()
+void DateTimeTextTest::initTestCase()
 {
     qputenv("TZ", "Europe/Berlin");
 }
 
-void TestDateTimeText::cardDates_data()
+void DateTimeTextTest::cardDates_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected");
@@ -37,7 +37,7 @@ void TestDateTimeText::cardDates_data()
     QTest::newRow("ja_JP") << QStringLiteral("ja_JP") << QStringLiteral("2024年1月15日");
 }
 
-void TestDateTimeText::cardDates()
+void DateTimeTextTest::cardDates()
 {
     QFETCH(QString, locale);
     QFETCH(QString, expected);
@@ -47,14 +47,14 @@ void TestDateTimeText::cardDates()
     QCOMPARE(DateTimeText::formatDate(QDateTime(), QLocale(locale)), QString());
 }
 
-void TestDateTimeText::typedTextReadsBack_data()
+void DateTimeTextTest::typedTextReadsBack_data()
 {
     QTest::addColumn<QString>("locale");
     for (const char *name : { "en_US", "en_GB", "de_DE", "fr_FR", "ja_JP", "C", "ar_EG", "ko_KR" })
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void TestDateTimeText::typedTextReadsBack()
+void DateTimeTextTest::typedTextReadsBack()
 {
     QFETCH(QString, locale);
     const QLocale l(locale);
@@ -69,7 +69,7 @@ void TestDateTimeText::typedTextReadsBack()
         QDateTime(QDate(2030, 2, 3), QTime(8, 59, 42, 318)));
 }
 
-void TestDateTimeText::typedText_data()
+void DateTimeTextTest::typedText_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
@@ -89,7 +89,7 @@ void TestDateTimeText::typedText_data()
     QTest::newRow("empty") << QStringLiteral("en_US") << QString() << QDateTime();
 }
 
-void TestDateTimeText::typedText()
+void DateTimeTextTest::typedText()
 {
     QFETCH(QString, locale);
     QFETCH(QString, text);
@@ -98,7 +98,7 @@ void TestDateTimeText::typedText()
     QCOMPARE(DateTimeText::parseDateTime(text, previous, QLocale(locale)), expected);
 }
 
-void TestDateTimeText::calendarPicksKeepTheRest()
+void DateTimeTextTest::calendarPicksKeepTheRest()
 {
     const QDateTime value(QDate(2024, 3, 30), QTime(21, 45, 12, 5));
     QCOMPARE(DateTimeText::withDay(value, 2024, 4, 2), QDateTime(QDate(2024, 4, 2), QTime(21, 45, 12, 5)));
@@ -107,7 +107,7 @@ void TestDateTimeText::calendarPicksKeepTheRest()
     QCOMPARE(DateTimeText::withTime(value, 24, 0), QDateTime());
 }
 
-void TestDateTimeText::inputReportsOnlyUserEdits()
+void DateTimeTextTest::inputReportsOnlyUserEdits()
 {
     DateTimeInput input;
     input.setLocale(QLocale(QStringLiteral("en_US")));
@@ -134,5 +134,5 @@ void TestDateTimeText::inputReportsOnlyUserEdits()
     QCOMPARE(edits.count(), 4);
 }
 
-QTEST_GUILESS_MAIN(TestDateTimeText)
+QTEST_GUILESS_MAIN(DateTimeTextTest)
 #include "tst_datetimetext.moc"

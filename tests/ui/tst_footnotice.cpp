@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class TestFootNotice : public QObject
+class FootNoticeTest : public QObject
 {
     Q_OBJECT
 
@@ -39,7 +39,7 @@ private:
     std::unique_ptr<BlogViewModel> m_model;
 };
 
-void TestFootNotice::undoUndoesTheChangeItTellsOf()
+void FootNoticeTest::undoUndoesTheChangeItTellsOf()
 {
     FootNotice notice;
     notice.setViewModel(m_model.get());
@@ -56,7 +56,7 @@ void TestFootNotice::undoUndoesTheChangeItTellsOf()
     QVERIFY(m_model->canRedo());
 }
 
-void TestFootNotice::theNextChangeEndsIt_data()
+void FootNoticeTest::theNextChangeEndsIt_data()
 {
     using Change = std::function<void(BlogViewModel &)>;
     QTest::addColumn<Change>("change");
@@ -65,7 +65,7 @@ void TestFootNotice::theNextChangeEndsIt_data()
     QTest::newRow("settings") << Change([](BlogViewModel &m) { m.changeSettings({ "T", "L", "D" }); });
 }
 
-void TestFootNotice::theNextChangeEndsIt()
+void FootNoticeTest::theNextChangeEndsIt()
 {
     QFETCH(std::function<void(BlogViewModel &)>, change);
     FootNotice notice;
@@ -79,7 +79,7 @@ void TestFootNotice::theNextChangeEndsIt()
     QVERIFY(notice.message().startsWith(QStringLiteral("Deleted")));
 }
 
-void TestFootNotice::exportOffersItsFolder()
+void FootNoticeTest::exportOffersItsFolder()
 {
     FootNotice notice;
     notice.setViewModel(m_model.get());
@@ -97,7 +97,7 @@ void TestFootNotice::exportOffersItsFolder()
     QCOMPARE(m_model->posts().size(), 3);
 }
 
-void TestFootNotice::staysAtLeastEightSeconds()
+void FootNoticeTest::staysAtLeastEightSeconds()
 {
     FootNotice notice;
     notice.setViewModel(m_model.get());
@@ -107,5 +107,5 @@ void TestFootNotice::staysAtLeastEightSeconds()
     QTRY_VERIFY_WITH_TIMEOUT(!notice.showing(), FootNotice::kShownMilliseconds + 5000);
 }
 
-QTEST_GUILESS_MAIN(TestFootNotice)
+QTEST_GUILESS_MAIN(FootNoticeTest)
 #include "tst_footnotice.moc"

@@ -41,7 +41,7 @@ QList<QObject *> openPopups(QQuickWindow *window)
 
 } // namespace
 
-class TestGermanWindow : public QObject
+class GermanWindowTest : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ private:
     QSet<QString> m_german;
 };
 
-void TestGermanWindow::initTestCase()
+void GermanWindowTest::initTestCase()
 {
     // As the app does at start, from the desktop's language (German in this test's environment).
     QVERIFY2(QLocale::system().uiLanguages().constFirst().startsWith(u"de"),
@@ -77,7 +77,7 @@ void TestGermanWindow::initTestCase()
     QVERIFY(m_english.contains(QStringLiteral("New Post")));
 }
 
-void TestGermanWindow::screensShowGerman_data()
+void GermanWindowTest::screensShowGerman_data()
 {
     // The view's function that opens a screen.
     QTest::addColumn<QString>("opener");
@@ -88,7 +88,7 @@ void TestGermanWindow::screensShowGerman_data()
     QTest::newRow("import chooser") << QStringLiteral("openImportChooser");
 }
 
-void TestGermanWindow::screensShowGerman()
+void GermanWindowTest::screensShowGerman()
 {
     QFETCH(QString, opener);
     WindowHarness w({ samplePost(1) });
@@ -126,5 +126,5 @@ void TestGermanWindow::screensShowGerman()
     }
 }
 
-QTEST_MAIN(TestGermanWindow)
+QTEST_MAIN(GermanWindowTest)
 #include "tst_germanwindow.moc"

@@ -61,7 +61,7 @@ QString footText(WindowHarness &w)
 
 } // namespace
 
-class TestListKeys : public QObject
+class ListKeysTest : public QObject
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
     void searchFromTheKeyboard();
 };
 
-void TestListKeys::keysMoveThroughTheList()
+void ListKeysTest::keysMoveThroughTheList()
 {
     WindowHarness w(manyPosts(40));
     QVERIFY(w.isReady());
@@ -103,7 +103,7 @@ void TestListKeys::keysMoveThroughTheList()
     QVERIFY(currentCardInView(list));
 }
 
-void TestListKeys::keysActOnTheFocusedCard()
+void ListKeysTest::keysActOnTheFocusedCard()
 {
     const QList<BlogPost> posts = manyPosts(3);
     WindowHarness w(posts);
@@ -147,7 +147,7 @@ void TestListKeys::keysActOnTheFocusedCard()
     QCOMPARE(w.viewModel()->posts().size(), 2);
 }
 
-void TestListKeys::tabIntoTheListStartsAtWhatIsShown()
+void ListKeysTest::tabIntoTheListStartsAtWhatIsShown()
 {
     WindowHarness w(manyPosts(40));
     QVERIFY(w.isReady());
@@ -165,7 +165,7 @@ void TestListKeys::tabIntoTheListStartsAtWhatIsShown()
     QVERIFY(card->y() < 2000 + list->height());
 }
 
-void TestListKeys::changedPostsAreScrolledIntoView()
+void ListKeysTest::changedPostsAreScrolledIntoView()
 {
     WindowHarness w(manyPosts(40));
     QVERIFY(w.isReady());
@@ -187,7 +187,7 @@ void TestListKeys::changedPostsAreScrolledIntoView()
     QTRY_VERIFY(currentCardInView(list));
 }
 
-void TestListKeys::returnPressesAFocusedButton()
+void ListKeysTest::returnPressesAFocusedButton()
 {
     WindowHarness w;
     QVERIFY(w.isReady());
@@ -197,7 +197,7 @@ void TestListKeys::returnPressesAFocusedButton()
     QVERIFY(!w.editor()->editing());
 }
 
-void TestListKeys::wheelNotchScrollsThreeLines()
+void ListKeysTest::wheelNotchScrollsThreeLines()
 {
     WindowHarness w(manyPosts(40));
     QVERIFY(w.isReady());
@@ -213,7 +213,7 @@ void TestListKeys::wheelNotchScrollsThreeLines()
     QVERIFY2(qAbs(moved - 3 * metrics.height()) < 1.0, qPrintable(QString::number(moved)));
 }
 
-void TestListKeys::searchFromTheKeyboard()
+void ListKeysTest::searchFromTheKeyboard()
 {
     WindowHarness w(manyPosts(5));
     QVERIFY(w.isReady());
@@ -233,5 +233,5 @@ void TestListKeys::searchFromTheKeyboard()
     QTRY_COMPARE(w.cards().size(), 5);
 }
 
-QTEST_MAIN(TestListKeys)
+QTEST_MAIN(ListKeysTest)
 #include "tst_listkeys.moc"

@@ -78,7 +78,7 @@ bool chooseFromMenu(QQuickItem *card, const QString &label)
 
 } // namespace
 
-class TestMainWindow : public QObject
+class MainWindowTest : public QObject
 {
     Q_OBJECT
 
@@ -101,7 +101,7 @@ private Q_SLOTS:
     void hugeDescriptionsShowTheirBeginning();
 };
 
-void TestMainWindow::windowAndHeader()
+void MainWindowTest::windowAndHeader()
 {
     WindowHarness w;
     QVERIFY(w.isReady());
@@ -140,14 +140,14 @@ void TestMainWindow::windowAndHeader()
     QVERIFY(labelTexts(w.window()->contentItem()).contains(QStringLiteral("Tolvo")));
 }
 
-void TestMainWindow::emptyStateAndList_data()
+void MainWindowTest::emptyStateAndList_data()
 {
     QTest::addColumn<int>("posts");
     QTest::newRow("no posts") << 0;
     QTest::newRow("three posts") << 3;
 }
 
-void TestMainWindow::emptyStateAndList()
+void MainWindowTest::emptyStateAndList()
 {
     QFETCH(int, posts);
     QList<BlogPost> list;
@@ -178,7 +178,7 @@ void TestMainWindow::emptyStateAndList()
     QTRY_COMPARE(w.cards().size(), 0);
 }
 
-void TestMainWindow::cardsShowTheirPosts()
+void MainWindowTest::cardsShowTheirPosts()
 {
     BlogPost long_ = samplePost(1);
     long_.description = QStringLiteral("A line\n").repeated(30) + QStringLiteral("the end");
@@ -206,7 +206,7 @@ void TestMainWindow::cardsShowTheirPosts()
     QVERIFY(cards[0]->height() > cards[1]->height() + 25 * 10);
 }
 
-void TestMainWindow::editPostFromTheMenu()
+void MainWindowTest::editPostFromTheMenu()
 {
     const QList<BlogPost> posts = { samplePost(1), samplePost(2) };
     WindowHarness w(posts);
@@ -222,7 +222,7 @@ void TestMainWindow::editPostFromTheMenu()
     QCOMPARE(w.viewModel()->posts(), posts);
 }
 
-void TestMainWindow::deleteByIdentity_data()
+void MainWindowTest::deleteByIdentity_data()
 {
     QTest::addColumn<int>("row");
     QTest::newRow("first") << 0;
@@ -230,7 +230,7 @@ void TestMainWindow::deleteByIdentity_data()
     QTest::newRow("last") << 2;
 }
 
-void TestMainWindow::deleteByIdentity()
+void MainWindowTest::deleteByIdentity()
 {
     QFETCH(int, row);
     const QList<BlogPost> posts = identicalPosts(3);
@@ -247,7 +247,7 @@ void TestMainWindow::deleteByIdentity()
     QTRY_COMPARE(w.cards().size(), 2);
 }
 
-void TestMainWindow::deletingAGonePostDoesNothing()
+void MainWindowTest::deletingAGonePostDoesNothing()
 {
     const QList<BlogPost> posts = identicalPosts(3);
     WindowHarness w(posts);
@@ -267,7 +267,7 @@ void TestMainWindow::deletingAGonePostDoesNothing()
     QCOMPARE(w.postsFile(), file);
 }
 
-void TestMainWindow::keyboardReachesTheMenu()
+void MainWindowTest::keyboardReachesTheMenu()
 {
     const QList<BlogPost> posts = identicalPosts(3);
     WindowHarness w(posts);
@@ -291,7 +291,7 @@ void TestMainWindow::keyboardReachesTheMenu()
     QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { posts[0], posts[2] }));
 }
 
-void TestMainWindow::listChangesAnimate()
+void MainWindowTest::listChangesAnimate()
 {
     WindowHarness w;
     QVERIFY(w.isReady());
@@ -323,7 +323,7 @@ void TestMainWindow::listChangesAnimate()
     QTRY_COMPARE(card->y(), firstY + card->height() + 12);
 }
 
-void TestMainWindow::textReadsInThePalette()
+void MainWindowTest::textReadsInThePalette()
 {
     WindowHarness w({ samplePost(1) });
     QVERIFY(w.isReady());
@@ -366,7 +366,7 @@ void TestMainWindow::textReadsInThePalette()
     QCOMPARE(texts, 4); // title, description, date, permalink
 }
 
-void TestMainWindow::storageProblemsAreShown()
+void MainWindowTest::storageProblemsAreShown()
 {
     auto home = std::make_unique<TemporaryHome>();
     // An undecodable file is set aside at start; one that cannot be read blocks every save of it.
@@ -419,7 +419,7 @@ void TestMainWindow::storageProblemsAreShown()
     QVERIFY(!setAside->isVisible());
 }
 
-void TestMainWindow::publishFromTheHeader()
+void MainWindowTest::publishFromTheHeader()
 {
     WindowHarness w({ samplePost(1), samplePost(2) });
     QVERIFY(w.isReady());
@@ -445,7 +445,7 @@ void TestMainWindow::publishFromTheHeader()
     QCOMPARE(readFile(target), renderRSSFeed(w.viewModel()->settings(), w.viewModel()->posts()));
 }
 
-void TestMainWindow::cancelPublishingFromTheHeader()
+void MainWindowTest::cancelPublishingFromTheHeader()
 {
     // A server that takes the connection and never says a word.
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -485,7 +485,7 @@ void TestMainWindow::cancelPublishingFromTheHeader()
     ::close(listener);
 }
 
-void TestMainWindow::manyPostsBuildOnlyVisibleCards()
+void MainWindowTest::manyPostsBuildOnlyVisibleCards()
 {
     QList<BlogPost> posts;
     for (int i = 0; i < 10000; ++i)
@@ -503,7 +503,7 @@ void TestMainWindow::manyPostsBuildOnlyVisibleCards()
     QVERIFY(w.cards().size() < 40);
 }
 
-void TestMainWindow::hugeDescriptionsShowTheirBeginning()
+void MainWindowTest::hugeDescriptionsShowTheirBeginning()
 {
     // Laid out whole, descriptions of this size held the first frame back for seconds.
     QList<BlogPost> posts;
@@ -533,5 +533,5 @@ void TestMainWindow::hugeDescriptionsShowTheirBeginning()
     }
 }
 
-QTEST_MAIN(TestMainWindow)
+QTEST_MAIN(MainWindowTest)
 #include "tst_mainwindow.moc"

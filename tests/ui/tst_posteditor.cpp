@@ -29,7 +29,7 @@ BlogPost storedPost(const QString &content)
 
 } // namespace
 
-class TestPostEditor : public QObject
+class PostEditorTest : public QObject
 {
     Q_OBJECT
 
@@ -48,7 +48,7 @@ private Q_SLOTS:
     void changesAreToldFromTheSeed();
 };
 
-void TestPostEditor::canSaveFollowsTheTitleAlone_data()
+void PostEditorTest::canSaveFollowsTheTitleAlone_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("content");
@@ -60,7 +60,7 @@ void TestPostEditor::canSaveFollowsTheTitleAlone_data()
     QTest::newRow("no title, empty content") << QString() << QString() << false;
 }
 
-void TestPostEditor::canSaveFollowsTheTitleAlone()
+void PostEditorTest::canSaveFollowsTheTitleAlone()
 {
     QFETCH(QString, title);
     QFETCH(QString, content);
@@ -75,7 +75,7 @@ void TestPostEditor::canSaveFollowsTheTitleAlone()
     QCOMPARE(titleChanges.count(), title == u"Stored" ? 0 : 1);
 }
 
-void TestPostEditor::newPostsGetAFreshIdAndASpace()
+void PostEditorTest::newPostsGetAFreshIdAndASpace()
 {
     PostEditor editor;
     editor.beginEditing(storedPost(QStringLiteral("old")));
@@ -98,7 +98,7 @@ void TestPostEditor::newPostsGetAFreshIdAndASpace()
     QCOMPARE(first.title, QStringLiteral("New"));
 }
 
-void TestPostEditor::editsKeepIdContentAndExactDate_data()
+void PostEditorTest::editsKeepIdContentAndExactDate_data()
 {
     QTest::addColumn<QString>("content");
     QTest::addColumn<bool>("changeDate");
@@ -107,7 +107,7 @@ void TestPostEditor::editsKeepIdContentAndExactDate_data()
     QTest::newRow("empty content carried") << QString() << false;
 }
 
-void TestPostEditor::editsKeepIdContentAndExactDate()
+void PostEditorTest::editsKeepIdContentAndExactDate()
 {
     QFETCH(QString, content);
     QFETCH(bool, changeDate);
@@ -138,7 +138,7 @@ void TestPostEditor::editsKeepIdContentAndExactDate()
     QCOMPARE(editor.buildPost().date, ReferenceDate::fromDateTime(later));
 }
 
-void TestPostEditor::saveCallsExactlyOneOperation_data()
+void PostEditorTest::saveCallsExactlyOneOperation_data()
 {
     QTest::addColumn<bool>("editing");
     QTest::addColumn<QString>("title");
@@ -148,7 +148,7 @@ void TestPostEditor::saveCallsExactlyOneOperation_data()
     QTest::newRow("edit, no title") << true << QString();
 }
 
-void TestPostEditor::saveCallsExactlyOneOperation()
+void PostEditorTest::saveCallsExactlyOneOperation()
 {
     QFETCH(bool, editing);
     QFETCH(QString, title);
@@ -176,7 +176,7 @@ void TestPostEditor::saveCallsExactlyOneOperation()
         QCOMPARE(model.posts().constFirst().title, title);
 }
 
-void TestPostEditor::onlyPostsStartAnEdit_data()
+void PostEditorTest::onlyPostsStartAnEdit_data()
 {
     QTest::addColumn<QVariant>("object");
     QTest::addColumn<bool>("accepted");
@@ -187,7 +187,7 @@ void TestPostEditor::onlyPostsStartAnEdit_data()
         << QVariant(QVariantMap { { QStringLiteral("title"), QStringLiteral("Stored") } }) << false;
 }
 
-void TestPostEditor::onlyPostsStartAnEdit()
+void PostEditorTest::onlyPostsStartAnEdit()
 {
     QFETCH(QVariant, object);
     QFETCH(bool, accepted);
@@ -206,7 +206,7 @@ void TestPostEditor::onlyPostsStartAnEdit()
     QCOMPARE(editor.editing(), accepted);
 }
 
-void TestPostEditor::clearLeavesEditMode()
+void PostEditorTest::clearLeavesEditMode()
 {
     PostEditor editor;
     editor.beginEditing(storedPost(QStringLiteral("body")));
@@ -219,7 +219,7 @@ void TestPostEditor::clearLeavesEditMode()
     QCOMPARE(editor.content(), QStringLiteral(" "));
 }
 
-void TestPostEditor::changesAreToldFromTheSeed_data()
+void PostEditorTest::changesAreToldFromTheSeed_data()
 {
     using Edit = std::function<void(PostEditor &)>;
     QTest::addColumn<bool>("newPost");
@@ -246,7 +246,7 @@ void TestPostEditor::changesAreToldFromTheSeed_data()
     }
 }
 
-void TestPostEditor::changesAreToldFromTheSeed()
+void PostEditorTest::changesAreToldFromTheSeed()
 {
     QFETCH(bool, newPost);
     QFETCH(std::function<void(PostEditor &)>, edit);
@@ -269,5 +269,5 @@ void TestPostEditor::changesAreToldFromTheSeed()
     QVERIFY(!editor.hasChanges());
 }
 
-QTEST_GUILESS_MAIN(TestPostEditor)
+QTEST_GUILESS_MAIN(PostEditorTest)
 #include "tst_posteditor.moc"

@@ -118,7 +118,7 @@ void replaceText(QQuickWindow *window, const QString &text)
 
 } // namespace
 
-class TestPostEditorView : public QObject
+class PostEditorViewTest : public QObject
 {
     Q_OBJECT
 
@@ -141,7 +141,7 @@ private Q_SLOTS:
     void sheetSizeIgnoresTheWindow();
 };
 
-void TestPostEditorView::ctrlNOpensANewPost_data()
+void PostEditorViewTest::ctrlNOpensANewPost_data()
 {
     QTest::addColumn<QString>("before");
     QTest::newRow("fresh window") << QString();
@@ -150,7 +150,7 @@ void TestPostEditorView::ctrlNOpensANewPost_data()
     QTest::newRow("after an edit saved") << QStringLiteral("save");
 }
 
-void TestPostEditorView::ctrlNOpensANewPost()
+void PostEditorViewTest::ctrlNOpensANewPost()
 {
     QFETCH(QString, before);
     WindowHarness w({ samplePost(1) });
@@ -181,7 +181,7 @@ void TestPostEditorView::ctrlNOpensANewPost()
     QVERIFY(w.editor()->dateSeconds() <= ReferenceDate::now());
 }
 
-void TestPostEditorView::editPostOpensThePost()
+void PostEditorViewTest::editPostOpensThePost()
 {
     const QList<BlogPost> posts = { samplePost(1), samplePost(2) };
     WindowHarness w(posts);
@@ -199,7 +199,7 @@ void TestPostEditorView::editPostOpensThePost()
     QCOMPARE(w.editor()->content(), posts[1].content);
 }
 
-void TestPostEditorView::editPostIgnoresWhatIsNotAPost_data()
+void PostEditorViewTest::editPostIgnoresWhatIsNotAPost_data()
 {
     QTest::addColumn<QVariant>("object");
     QTest::newRow("no object") << QVariant();
@@ -208,7 +208,7 @@ void TestPostEditorView::editPostIgnoresWhatIsNotAPost_data()
     QTest::newRow("a list of posts") << QVariant::fromValue(QList<BlogPost> { samplePost(1) });
 }
 
-void TestPostEditorView::editPostIgnoresWhatIsNotAPost()
+void PostEditorViewTest::editPostIgnoresWhatIsNotAPost()
 {
     QFETCH(QVariant, object);
     WindowHarness w({ samplePost(1) });
@@ -227,7 +227,7 @@ void TestPostEditorView::editPostIgnoresWhatIsNotAPost()
     QVERIFY(!w.editorVisible());
 }
 
-void TestPostEditorView::saveEnablement_data()
+void PostEditorViewTest::saveEnablement_data()
 {
     QTest::addColumn<int>("opening");
     QTest::addColumn<QString>("storedContent");
@@ -246,7 +246,7 @@ void TestPostEditorView::saveEnablement_data()
     QTest::newRow("empty content, title cleared") << edit << QString() << QString() << false;
 }
 
-void TestPostEditorView::saveEnablement()
+void PostEditorViewTest::saveEnablement()
 {
     QFETCH(int, opening);
     QFETCH(QString, storedContent);
@@ -276,7 +276,7 @@ void TestPostEditorView::saveEnablement()
         QCOMPARE(w.viewModel()->posts().constFirst().content, storedContent);
 }
 
-void TestPostEditorView::savingANewPost_data()
+void PostEditorViewTest::savingANewPost_data()
 {
     QTest::addColumn<int>("saving");
     QTest::newRow("Save button") << static_cast<int>(Saving::SaveButton);
@@ -285,7 +285,7 @@ void TestPostEditorView::savingANewPost_data()
     QTest::newRow("Ctrl+Return in the description") << static_cast<int>(Saving::CtrlReturnInDescription);
 }
 
-void TestPostEditorView::savingANewPost()
+void PostEditorViewTest::savingANewPost()
 {
     QFETCH(int, saving);
     const BlogPost existing = samplePost(1);
@@ -322,7 +322,7 @@ void TestPostEditorView::savingANewPost()
     QVERIFY(!w.contentView()->property("showingEditor").toBool());
 }
 
-void TestPostEditorView::savingAnEditedPost_data()
+void PostEditorViewTest::savingAnEditedPost_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<int>("saving");
@@ -338,7 +338,7 @@ void TestPostEditorView::savingAnEditedPost_data()
     QTest::newRow("nothing") << QString() << static_cast<int>(Saving::SaveButton);
 }
 
-void TestPostEditorView::savingAnEditedPost()
+void PostEditorViewTest::savingAnEditedPost()
 {
     QFETCH(QString, change);
     QFETCH(int, saving);
@@ -374,7 +374,7 @@ void TestPostEditorView::savingAnEditedPost()
     QCOMPARE(decodePostsFile(w.postsFile()), now);
 }
 
-void TestPostEditorView::cancelChangesNothing_data()
+void PostEditorViewTest::cancelChangesNothing_data()
 {
     QTest::addColumn<int>("opening");
     QTest::addColumn<int>("closing");
@@ -393,7 +393,7 @@ void TestPostEditorView::cancelChangesNothing_data()
     }
 }
 
-void TestPostEditorView::cancelChangesNothing()
+void PostEditorViewTest::cancelChangesNothing()
 {
     QFETCH(int, opening);
     QFETCH(int, closing);
@@ -443,7 +443,7 @@ void TestPostEditorView::cancelChangesNothing()
     QCOMPARE(text(w, "descriptionArea"), posts[0].description);
 }
 
-void TestPostEditorView::keyboardOrderAndFocus()
+void PostEditorViewTest::keyboardOrderAndFocus()
 {
     WindowHarness w;
     QVERIFY(w.isReady());
@@ -472,7 +472,7 @@ void TestPostEditorView::keyboardOrderAndFocus()
     QVERIFY(!w.contentView()->property("showingExportPrompt").toBool());
 }
 
-void TestPostEditorView::sheetSizeIgnoresTheWindow_data()
+void PostEditorViewTest::sheetSizeIgnoresTheWindow_data()
 {
     // The window cannot be made smaller than its minimum size, which the sheet fits into.
     QTest::addColumn<QSize>("requested");
@@ -481,7 +481,7 @@ void TestPostEditorView::sheetSizeIgnoresTheWindow_data()
     QTest::newRow("large") << QSize(1600, 1200);
 }
 
-void TestPostEditorView::sheetSizeIgnoresTheWindow()
+void PostEditorViewTest::sheetSizeIgnoresTheWindow()
 {
     QFETCH(QSize, requested);
     WindowHarness w;
@@ -497,5 +497,5 @@ void TestPostEditorView::sheetSizeIgnoresTheWindow()
     QVERIFY(QRectF(QPointF(), w.window()->size()).contains(onScreen));
 }
 
-QTEST_MAIN(TestPostEditorView)
+QTEST_MAIN(PostEditorViewTest)
 #include "tst_posteditorview.moc"
