@@ -148,7 +148,7 @@ Dialog {
                 radius: 8
                 color: "transparent"
                 border.width: 1
-                border.color: descriptionArea.activeFocus ? descriptionArea.palette.highlight : "#8e8e93"
+                border.color: descriptionArea.activeFocus ? descriptionArea.palette.highlight : descriptionArea.palette.mid
                 antialiasing: true
             }
         }

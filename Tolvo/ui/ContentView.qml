@@ -214,7 +214,7 @@ Control {
             leftPadding: contentView.defaultPadding
             rightPadding: contentView.defaultPadding
             background: Rectangle {
-                color: Qt.rgba(0.85, 0.2, 0.15, 0.22)
+                color: StatusColors.errorFill(contentView.palette.window)
             }
             Accessible.role: Accessible.AlertMessage
             Accessible.name: loadErrorText.text
@@ -247,7 +247,7 @@ Control {
             leftPadding: contentView.defaultPadding
             rightPadding: contentView.defaultPadding
             background: Rectangle {
-                color: Qt.rgba(0.9, 0.7, 0.1, 0.22)
+                color: StatusColors.warningFill(contentView.palette.window)
             }
             Accessible.role: Accessible.AlertMessage
             Accessible.name: noticeText.text
@@ -278,7 +278,7 @@ Control {
             leftPadding: contentView.defaultPadding
             rightPadding: contentView.defaultPadding
             background: Rectangle {
-                color: Qt.rgba(0.85, 0.2, 0.15, 0.22)
+                color: StatusColors.errorFill(contentView.palette.window)
             }
             Accessible.role: Accessible.AlertMessage
             Accessible.name: storageErrorText.text
@@ -305,7 +305,7 @@ Control {
             leftPadding: contentView.defaultPadding
             rightPadding: contentView.defaultPadding
             background: Rectangle {
-                color: Qt.rgba(0.9, 0.7, 0.1, 0.22)
+                color: StatusColors.warningFill(contentView.palette.window)
             }
             Accessible.role: Accessible.AlertMessage
             Accessible.name: setAsideText.text

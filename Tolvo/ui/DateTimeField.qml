@@ -40,7 +40,7 @@ RowLayout {
         text: input.text
         placeholderText: input.format
         selectByMouse: true
-        color: input.acceptsText(text) ? textField.palette.text : "#d0302f"
+        color: input.acceptsText(text) ? textField.palette.text : StatusColors.error(textField.palette.base)
         Accessible.name: field.accessibleName
         Accessible.description: qsTr("Type as %1").arg(input.format)
         ToolTip.text: qsTr("Type as %1").arg(input.format)

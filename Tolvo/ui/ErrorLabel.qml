@@ -2,10 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Tolvo
 
-// Text that reports a failure: red, dark enough to read on a light window and light enough on a
-// dark one.
+// Text that reports a failure, in the error colour that reads on the window's palette.
 Label {
-    readonly property color errorColor: palette.window.hslLightness > 0.5 ? "#c0392b" : "#ff8080"
+    readonly property color errorColor: StatusColors.error(palette.window)
 
     color: errorColor
     wrapMode: Text.Wrap

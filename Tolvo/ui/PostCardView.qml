@@ -110,7 +110,7 @@ Control {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignRight
                     font.pointSize: Qt.application.font.pointSize * 0.85
-                    color: card.palette.link
+                    color: StatusColors.link(card.palette.link, card.palette.window)
                     visible: text.length > 0
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -359,7 +359,9 @@ void MainWindowTest::textReadsInThePalette()
             continue;
         ++texts;
         const QColor text = item->property("color").value<QColor>();
-        QVERIFY2(contrast(text, panel) >= 3.0,
+        // The permalink is in the link status colour, which reads as body text does.
+        const bool link = item->property("text").toString().startsWith(QStringLiteral("https://"));
+        QVERIFY2(contrast(text, panel) >= (link ? 4.5 : 3.0),
             qPrintable(QStringLiteral("%1 in %2 on %3")
                            .arg(item->property("text").toString(), text.name(), panel.name())));
     }
