@@ -25,6 +25,49 @@ QString cancelledReason()
     return QCoreApplication::translate("SftpUpload", "Cancelled");
 }
 
+QString silenceReason(std::chrono::milliseconds limit)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    return QCoreApplication::translate("SftpUpload", "The server did not answer for %1 seconds").arg(seconds);
+}
+
+/// Runs libssh's steps on a session that does not block: a step that answers `again` is called again
+/// until it is done, the publish is cancelled or the server has been silent for the limit. Then
+/// stopped() tells why it was given up.
+class Steps
+{
+public:
+    Steps(const std::atomic<bool> &cancelled, std::chrono::milliseconds limit)
+        : m_cancelled(cancelled)
+        , m_limit(limit)
+    { }
+
+    template <typename Call> int run(Call call, int again)
+    {
+        const Clock::time_point deadline = Clock::now() + m_limit;
+        int rc = again;
+        while ((rc = call()) == again) {
+            if (m_cancelled.load()) {
+                m_stopped = Outcome::failure(cancelledReason());
+                break;
+            }
+            if (Clock::now() > deadline) {
+                m_stopped = Outcome::failure(silenceReason(m_limit));
+                break;
+            }
+            QThread::msleep(1);
+        }
+        return rc;
+    }
+
+    [[nodiscard]] const Outcome &stopped() const { return m_stopped; }
+
+private:
+    const std::atomic<bool> &m_cancelled;
+    std::chrono::milliseconds m_limit;
+    Outcome m_stopped;
+};
+
 // Packet types and flags of SFTP version 3, the version OpenSSH's server speaks.
 enum : std::uint8_t {
     FxpInit = 1,
@@ -317,12 +360,8 @@ private:
         if (!m_ignoreCancel && m_cancelled.load())
             return Outcome::failure(cancelledReason());
         m_lost = true; // until this wait is over
-        if (Clock::now() - silentSince > m_silenceLimit) {
-            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_silenceLimit).count();
-            return Outcome::failure(
-                QCoreApplication::translate("SftpUpload", "The server did not answer for %1 seconds")
-                    .arg(seconds));
-        }
+        if (Clock::now() - silentSince > m_silenceLimit)
+            return Outcome::failure(silenceReason(m_silenceLimit));
         const int available = ssh_channel_poll_timeout(m_channel, int(kPollStep.count()), 0);
         if (available == SSH_ERROR)
             return Outcome::failure(sessionError(m_session));
@@ -407,8 +446,8 @@ Outcome checkHostKey(ssh_session session, const PublishTarget &target, const Sft
     return Outcome::failure(sessionError(session));
 }
 
-Outcome loginWithPassword(
-    ssh_session session, int methods, const PublishTarget &target, const SftpQuestions &questions)
+Outcome loginWithPassword(ssh_session session, int methods, const PublishTarget &target,
+    const SftpQuestions &questions, Steps &steps)
 {
     std::optional<QString> typed
         = questions.password ? questions.password(target.user, target.host) : std::nullopt;
@@ -418,18 +457,22 @@ Outcome loginWithPassword(
     typed->fill(u'\0');
     int rc = SSH_AUTH_DENIED;
     if (methods & SSH_AUTH_METHOD_PASSWORD) {
-        rc = ssh_userauth_password(session, nullptr, password.constData());
+        rc = steps.run(
+            [&] { return ssh_userauth_password(session, nullptr, password.constData()); }, SSH_AUTH_AGAIN);
     } else {
         // Servers that hand passwords to PAM ask for them as keyboard-interactive prompts.
-        rc = ssh_userauth_kbdint(session, nullptr, nullptr);
-        while (rc == SSH_AUTH_INFO) {
+        const auto next = [&] { return ssh_userauth_kbdint(session, nullptr, nullptr); };
+        rc = steps.run(next, SSH_AUTH_AGAIN);
+        while (rc == SSH_AUTH_INFO && steps.stopped().ok()) {
             const int prompts = ssh_userauth_kbdint_getnprompts(session);
             for (int i = 0; i < prompts; ++i)
                 ssh_userauth_kbdint_setanswer(session, unsigned(i), password.constData());
-            rc = ssh_userauth_kbdint(session, nullptr, nullptr);
+            rc = steps.run(next, SSH_AUTH_AGAIN);
         }
     }
     password.fill('\0');
+    if (!steps.stopped().ok())
+        return steps.stopped();
     if (rc == SSH_AUTH_SUCCESS)
         return Outcome::success();
     return Outcome::failure(
@@ -438,9 +481,11 @@ Outcome loginWithPassword(
 }
 
 Outcome login(ssh_session session, const PublishTarget &target, const SftpSettings &settings,
-    const SftpQuestions &questions)
+    const SftpQuestions &questions, Steps &steps)
 {
-    int rc = ssh_userauth_none(session, nullptr);
+    int rc = steps.run([&] { return ssh_userauth_none(session, nullptr); }, SSH_AUTH_AGAIN);
+    if (!steps.stopped().ok())
+        return steps.stopped();
     if (rc == SSH_AUTH_SUCCESS)
         return Outcome::success();
     if (rc == SSH_AUTH_ERROR)
@@ -449,7 +494,9 @@ Outcome login(ssh_session session, const PublishTarget &target, const SftpSettin
 
     if (methods & SSH_AUTH_METHOD_PUBLICKEY) {
         if (!qEnvironmentVariableIsEmpty("SSH_AUTH_SOCK")) {
-            rc = ssh_userauth_agent(session, nullptr);
+            rc = steps.run([&] { return ssh_userauth_agent(session, nullptr); }, SSH_AUTH_AGAIN);
+            if (!steps.stopped().ok())
+                return steps.stopped();
             if (rc == SSH_AUTH_SUCCESS)
                 return Outcome::success();
         }
@@ -464,7 +511,10 @@ Outcome login(ssh_session session, const PublishTarget &target, const SftpSettin
                 != SSH_OK)
                 continue;
             const Key key(rawKey);
-            rc = ssh_userauth_publickey(session, nullptr, key.get());
+            rc = steps.run(
+                [&] { return ssh_userauth_publickey(session, nullptr, key.get()); }, SSH_AUTH_AGAIN);
+            if (!steps.stopped().ok())
+                return steps.stopped();
             if (rc == SSH_AUTH_SUCCESS)
                 return Outcome::success();
             if (rc == SSH_AUTH_ERROR)
@@ -472,14 +522,13 @@ Outcome login(ssh_session session, const PublishTarget &target, const SftpSettin
         }
     }
     if (methods & (SSH_AUTH_METHOD_PASSWORD | SSH_AUTH_METHOD_INTERACTIVE))
-        return loginWithPassword(session, methods, target, questions);
+        return loginWithPassword(session, methods, target, questions, steps);
     return Outcome::failure(
         QCoreApplication::translate("SftpUpload", "The server refused the login of %1: %2")
             .arg(target.user, sessionError(session)));
 }
 
-Outcome connect(ssh_session session, const PublishTarget &target, const SftpSettings &settings,
-    const std::atomic<bool> &cancelled)
+Outcome connect(ssh_session session, const PublishTarget &target, const SftpSettings &settings, Steps &steps)
 {
     const QByteArray host = target.host.toUtf8();
     const QByteArray user = target.user.toUtf8();
@@ -504,24 +553,13 @@ Outcome connect(ssh_session session, const PublishTarget &target, const SftpSett
         || ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &no) != SSH_OK
         || ssh_options_set(session, SSH_OPTIONS_NODELAY, &yes) != SSH_OK)
         return Outcome::failure(sessionError(session));
-    // Without blocking, so that a host that never answers can still be cancelled at once.
-    ssh_set_blocking(session, 0);
-    const Clock::time_point deadline = Clock::now() + settings.silenceLimit;
-    int rc = SSH_AGAIN;
-    while ((rc = ssh_connect(session)) == SSH_AGAIN) {
-        if (cancelled.load())
-            return Outcome::failure(cancelledReason());
-        if (Clock::now() > deadline)
-            break;
-        QThread::msleep(1);
-    }
-    ssh_set_blocking(session, 1);
+    const int rc = steps.run([&] { return ssh_connect(session); }, SSH_AGAIN);
+    if (steps.stopped().error == cancelledReason())
+        return steps.stopped();
     if (rc != SSH_OK)
         return Outcome::failure(
             QCoreApplication::translate("SftpUpload", "Cannot connect to %1: %2")
-                .arg(target.host,
-                    rc == SSH_AGAIN ? QCoreApplication::translate("SftpUpload", "no answer")
-                                    : sessionError(session)));
+                .arg(target.host, rc == SSH_AGAIN ? steps.stopped().error : sessionError(session)));
     return Outcome::success();
 }
 
@@ -678,7 +716,11 @@ Outcome uploadOverSftp(const PublishTarget &target, std::span<const QByteArray> 
     const Session session(ssh_new());
     if (!session)
         return Outcome::failure(QCoreApplication::translate("SftpUpload", "Cannot start an SSH session"));
-    if (Outcome connected = connect(session.get(), target, settings, cancelled); !connected.ok())
+    // Until the SFTP channel is open the session does not block, so that a server that stops
+    // answering, or never starts, can still be cancelled at once.
+    ssh_set_blocking(session.get(), 0);
+    Steps steps(cancelled, settings.silenceLimit);
+    if (Outcome connected = connect(session.get(), target, settings, steps); !connected.ok())
         return connected;
     if (cancelled.load())
         return Outcome::failure(cancelledReason());
@@ -686,16 +728,23 @@ Outcome uploadOverSftp(const PublishTarget &target, std::span<const QByteArray> 
         return trusted;
     if (cancelled.load())
         return Outcome::failure(cancelledReason());
-    if (Outcome loggedIn = login(session.get(), target, settings, questions); !loggedIn.ok())
+    if (Outcome loggedIn = login(session.get(), target, settings, questions, steps); !loggedIn.ok())
         return loggedIn;
     if (cancelled.load())
         return Outcome::failure(cancelledReason());
 
     const Channel channel(ssh_channel_new(session.get()));
-    if (!channel || ssh_channel_open_session(channel.get()) != SSH_OK
-        || ssh_channel_request_subsystem(channel.get(), "sftp") != SSH_OK)
+    const bool opened = channel
+        && steps.run([&] { return ssh_channel_open_session(channel.get()); }, SSH_AGAIN) == SSH_OK
+        && steps.run([&] { return ssh_channel_request_subsystem(channel.get(), "sftp"); }, SSH_AGAIN)
+            == SSH_OK;
+    if (!steps.stopped().ok())
+        return steps.stopped();
+    if (!opened)
         return Outcome::failure(QCoreApplication::translate("SftpUpload", "The server offers no SFTP: %1")
                                     .arg(sessionError(session.get())));
+    // From here on the SFTP requests have deadlines of their own.
+    ssh_set_blocking(session.get(), 1);
     SftpChannel sftp(session.get(), channel.get(), settings.silenceLimit, cancelled);
     if (Outcome started = sftp.start(); !started.ok())
         return started;

@@ -711,10 +711,6 @@
         <source>The server offers no SFTP: %1</source>
         <translation>Der Server bietet kein SFTP an: %1</translation>
     </message>
-    <message>
-        <source>no answer</source>
-        <translation>keine Antwort</translation>
-    </message>
 </context>
 <context>
     <name>StoredDocument</name>
