@@ -1,6 +1,7 @@
 #include "BaselineRatios.h"
 #include "SampleBlog.h"
 
+#include "feed/FeedCheck.h"
 #include "feed/RSSFeedImport.h"
 #include "feed/RSSFeedWriter.h"
 #include "model/BlogViewModel.h"
@@ -122,8 +123,22 @@ void BM_ImportParse(benchmark::State &state)
     state.counters["heap_per_file_byte"] = double(after - before) / double(home.feed().size());
 }
 
+// The whole blog checked, as the export prompt and the cards' marks do after a change.
+void BM_CheckFeed(benchmark::State &state)
+{
+    FeedHome home(postCount(state));
+    const RSSSettings channel = home.model().settings();
+    const QList<BlogPost> posts = home.model().posts();
+    const double now = ReferenceDate::now();
+    for (auto _ : state) {
+        const QList<FeedFinding> found = checkFeed(channel, posts, now);
+        benchmark::DoNotOptimize(found.constData());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CheckFeed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateRSSFeed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderRSSFeed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFileWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -3,8 +3,10 @@
 #include "RFC822Date.h"
 #include "XmlText.h"
 #include "platform/SafeFileRead.h"
+#include "platform/UuidText.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QUuid>
 
 #include <simdjson.h>
@@ -26,10 +28,36 @@ std::string_view elementText(std::string_view item, std::string_view open, std::
     return item.substr(start + open.size(), end - start - open.size());
 }
 
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+/// The guid's text: its opening tag may carry attributes.
+std::string_view guidText(std::string_view item)
+{
+    constexpr std::string_view kOpen = "<guid";
+    constexpr std::string_view kClose = "</guid>";
+    for (std::size_t at = item.find(kOpen); at != item.npos; at = item.find(kOpen, at + 1)) {
+        const std::size_t name = at + kOpen.size();
+        if (name == item.size() || (item[name] != '>' && !isXmlSpace(item[name])))
+            continue;
+        const std::size_t tagEnd = item.find('>', name);
+        if (tagEnd == item.npos || item[tagEnd - 1] == '/')
+            return {};
+        const std::size_t end = item.find(kClose, tagEnd + 1);
+        if (end == item.npos)
+            return {};
+        return item.substr(tagEnd + 1, end - tagEnd - 1);
+    }
+    return {};
+}
+
 RSSItemText itemText(std::string_view item)
 {
     return { elementText(item, "<title>", "</title>"), elementText(item, "<link>", "</link>"),
-        elementText(item, "<description>", "</description>"), elementText(item, "<pubDate>", "</pubDate>") };
+        elementText(item, "<description>", "</description>"), elementText(item, "<pubDate>", "</pubDate>"),
+        guidText(item) };
 }
 
 double itemDate(std::string_view pubDate, double importMoment)
@@ -40,10 +68,23 @@ double itemDate(std::string_view pubDate, double importMoment)
     return date.value_or(importMoment);
 }
 
-BlogPost makePost(const RSSItemText &item, double importMoment)
+/// The id a guid gives, when it is a UUID no earlier item took.
+std::optional<QUuid> guidId(std::string_view guid, QSet<QUuid> &taken)
+{
+    if (guid.empty())
+        return std::nullopt;
+    const std::optional<QUuid> id = parseUuidText(QStringView(decodeXmlText(guid)).trimmed());
+    if (!id || id->isNull() || taken.contains(*id))
+        return std::nullopt;
+    taken.insert(*id);
+    return id;
+}
+
+BlogPost makePost(const RSSItemText &item, double importMoment, QSet<QUuid> &taken)
 {
     BlogPost post;
-    post.id = QUuid::createUuid();
+    const std::optional<QUuid> kept = guidId(item.guid, taken);
+    post.id = kept ? *kept : QUuid::createUuid();
     post.title = decodeXmlText(item.title);
     post.description = decodeXmlText(item.description);
     post.content = post.description;
@@ -85,8 +126,9 @@ std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, double im
     forEachItem(document, [&](std::string_view) { ++count; });
     QList<BlogPost> posts;
     posts.reserve(count);
-    forEachItem(
-        document, [&](std::string_view item) { posts.append(makePost(itemText(item), importMoment)); });
+    QSet<QUuid> taken;
+    forEachItem(document,
+        [&](std::string_view item) { posts.append(makePost(itemText(item), importMoment, taken)); });
     return posts;
 }
 

@@ -17,6 +17,7 @@ struct RSSItemText
     std::string_view link;
     std::string_view description;
     std::string_view pubDate;
+    std::string_view guid;
 };
 
 /// Finds the items of an RSS document by plain text matching, not XML parsing:
@@ -26,12 +27,17 @@ struct RSSItemText
 /// - in the text of an item, an element's text runs from the first literal "<tag>" to the first
 ///   "</tag>" after it. Tags are case-sensitive and carry no attributes; a self-closing or missing
 ///   element, or one not closed inside the item, gives empty text.
+/// - the guid alone may carry attributes (as isPermaLink): its text follows the first "<guid>", or
+///   "<guid" and white space up to the next ">" when that is not "/>", up to the first "</guid>".
 /// Takes time linear in the document's size.
 [[nodiscard]] std::vector<RSSItemText> findRSSItems(std::string_view document);
 
-/// One post per item of a document (found as findRSSItems says): a new id, the decoded title and
-/// link, the decoded description as both content and description, and the item's pubDate when it
-/// holds an RFC 822 date, else `importMoment`. Nothing when the document is not valid UTF-8.
+/// One post per item of a document (found as findRSSItems says): the decoded title and link, the
+/// decoded description as both content and description, and the item's pubDate when it holds an
+/// RFC 822 date, else `importMoment`. The id is the item's guid when that is a UUID (any case,
+/// white space around it allowed, not all zeros) that no earlier item of the document took, so a
+/// feed Tolvo wrote gives its posts back with their ids; any other item gets a new id. Nothing
+/// when the document is not valid UTF-8.
 [[nodiscard]] std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, double importMoment);
 
 /// What a document's text says about it beyond its items, for the import's review.

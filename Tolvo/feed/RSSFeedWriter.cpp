@@ -1,6 +1,7 @@
 #include "RSSFeedWriter.h"
 
 #include "RFC822Date.h"
+#include "platform/UuidText.h"
 
 #include <QTimeZone>
 
@@ -11,14 +12,29 @@
 
 namespace {
 
-// The ASCII characters written as they are: not "&", "<" or ">", and not the C0 controls (tab,
-// line feed and carriage return are written too, but rarely enough to take the slower way).
+// The ASCII characters always written as they are: not "&", "<", ">" or '"', and not the C0
+// controls (tab, line feed and carriage return are written too, but rarely enough to take the
+// slower way).
 constexpr std::array<bool, 128> kStandsForItself = [] {
     std::array<bool, 128> plain {};
     for (char16_t c = 0x20; c < 0x80; ++c)
-        plain[c] = c != u'&' && c != u'<' && c != u'>';
+        plain[c] = c != u'&' && c != u'<' && c != u'>' && c != u'"';
     return plain;
 }();
+
+/// How the characters XML gives a meaning are written in one kind of text.
+struct Escapes
+{
+    std::string_view ampersand;
+    std::string_view lessThan;
+    std::string_view quote;
+};
+
+// Element text as it always was; plain text (no markup) as the RSS Best Practices Profile asks,
+// with numeric references every reader decodes alike; attribute values in double quotes.
+constexpr Escapes kElementText { "&amp;", "&lt;", "\"" };
+constexpr Escapes kPlainText { "&#x26;", "&#x3C;", "\"" };
+constexpr Escapes kAttribute { "&amp;", "&lt;", "&quot;" };
 
 char *writeUtf8(char *out, char32_t c)
 {
@@ -54,10 +70,11 @@ public:
         m_size = writeLiteral(room(qsizetype(literal.size())), literal) - m_bytes.data();
     }
 
-    /// The text as UTF-8 with "&", "<" and ">" escaped and what XML cannot hold left out.
-    void appendEscaped(QStringView text)
+    /// The text as UTF-8 with "&", "<", ">" (and in attributes '"') escaped and what XML cannot
+    /// hold left out.
+    void appendEscaped(QStringView text, const Escapes &escapes = kElementText)
     {
-        char *out = room(text.size() * 5); // "&amp;"
+        char *out = room(text.size() * 6); // "&#x26;"
         const char16_t *const units = text.utf16();
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = units[i];
@@ -67,13 +84,16 @@ public:
             }
             switch (c) {
             case u'&':
-                out = writeLiteral(out, "&amp;");
+                out = writeLiteral(out, escapes.ampersand);
                 break;
             case u'<':
-                out = writeLiteral(out, "&lt;");
+                out = writeLiteral(out, escapes.lessThan);
                 break;
             case u'>':
                 out = writeLiteral(out, "&gt;");
+                break;
+            case u'"':
+                out = writeLiteral(out, escapes.quote);
                 break;
             case u'\t':
             case u'\n':
@@ -100,6 +120,8 @@ public:
         m_size = dates.write(room(RFC822DateWriter::kMaxLength), referenceSeconds) - m_bytes.data();
     }
 
+    void appendId(const QUuid &id) { m_size = writeUuidText(room(kUuidTextLength), id) - m_bytes.data(); }
+
     [[nodiscard]] QByteArray take()
     {
         m_bytes.truncate(m_size);
@@ -120,33 +142,53 @@ private:
 
 } // namespace
 
-QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &posts)
+QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &posts, double writtenAt)
 {
+    const bool profile = !channel.feedURL.isEmpty();
+    const Escapes &plainText = profile ? kPlainText : kElementText;
     RFC822DateWriter dates(QTimeZone::systemTimeZone());
     // Mostly ASCII with a few escapes: a quarter more than the texts' length covers accents and
     // entities, so the buffer rarely grows as it is written.
     qsizetype units = 0;
     for (const BlogPost &post : posts)
-        units += post.title.size() + post.permalink.size() + post.description.size() + 128;
-    FeedBytes feed(units + units / 4 + 512);
+        units += post.title.size() + post.permalink.size() + post.description.size() + 192;
+    FeedBytes feed(units + units / 4 + 1024);
 
-    feed.append("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-                "<rss version=\"2.0\">\n"
-                "  <channel>\n"
-                "    <title>");
-    feed.appendEscaped(channel.title);
+    feed.append(profile ? "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                          "<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\">\n"
+                          "  <channel>\n"
+                          "    <title>"
+                        : "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                          "<rss version=\"2.0\">\n"
+                          "  <channel>\n"
+                          "    <title>");
+    feed.appendEscaped(channel.title, plainText);
     feed.append("</title>\n    <link>");
     feed.appendEscaped(channel.link);
     feed.append("</link>\n    <description>");
-    feed.appendEscaped(channel.description);
+    feed.appendEscaped(channel.description, plainText);
     feed.append("</description>\n    ");
+    if (profile) {
+        feed.append("<atom:link href=\"");
+        feed.appendEscaped(channel.feedURL, kAttribute);
+        feed.append("\" rel=\"self\" type=\"application/rss+xml\" />\n    <lastBuildDate>");
+        feed.appendDate(dates, writtenAt);
+        feed.append("</lastBuildDate>\n    ");
+    }
     for (qsizetype i = 0; i < posts.size(); ++i) {
         const BlogPost &post = posts[i];
         feed.append(i == 0 ? "<item>\n  <title>" : "\n<item>\n  <title>");
-        feed.appendEscaped(post.title);
+        feed.appendEscaped(post.title, plainText);
         feed.append("</title>\n  <link>");
         feed.appendEscaped(post.permalink);
-        feed.append("</link>\n  <pubDate>");
+        if (profile) {
+            // The id, so that a post edited later is still the same item to a reader.
+            feed.append("</link>\n  <guid isPermaLink=\"false\">");
+            feed.appendId(post.id);
+            feed.append("</guid>\n  <pubDate>");
+        } else {
+            feed.append("</link>\n  <pubDate>");
+        }
         feed.appendDate(dates, post.date);
         feed.append("</pubDate>\n  <description>");
         feed.appendEscaped(post.description);

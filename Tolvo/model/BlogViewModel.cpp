@@ -245,6 +245,7 @@ void BlogViewModel::replaceSettings(const RSSSettings &settings)
     setBlogLink(settings.link);
     setBlogDescription(settings.description);
     setPublishSettings(settings.publishTarget, settings.autoPublish);
+    setFeedURL(settings.feedURL);
     // After all of them, so the file always holds the new values together.
     saveSettings();
 }
@@ -309,6 +310,7 @@ void BlogViewModel::loadSettings()
     setBlogLink(loaded->link);
     setBlogDescription(loaded->description);
     setPublishSettings(loaded->publishTarget, loaded->autoPublish);
+    setFeedURL(loaded->feedURL);
 }
 
 QString BlogViewModel::loadError() const
@@ -442,6 +444,14 @@ void BlogViewModel::setPublishSettings(const QString &target, bool autoPublish)
     m_publishTarget = target;
     m_autoPublish = autoPublish;
     Q_EMIT publishSettingsChanged();
+}
+
+void BlogViewModel::setFeedURL(const QString &feedURL)
+{
+    if (feedURL == m_feedURL)
+        return;
+    m_feedURL = feedURL;
+    Q_EMIT feedURLChanged();
 }
 
 void BlogViewModel::publishFeed()

@@ -37,6 +37,7 @@ class BlogViewModel : public QObject
     Q_PROPERTY(
         QString blogDescription READ blogDescription WRITE setBlogDescription NOTIFY blogDescriptionChanged)
     Q_PROPERTY(QString publishTarget READ publishTarget NOTIFY publishSettingsChanged)
+    Q_PROPERTY(QString feedURL READ feedURL NOTIFY feedURLChanged)
     Q_PROPERTY(bool autoPublish READ autoPublish NOTIFY publishSettingsChanged)
     Q_PROPERTY(bool canPublish READ canPublish NOTIFY publishSettingsChanged)
     Q_PROPERTY(FeedPublisher *publisher READ publisher CONSTANT)
@@ -78,11 +79,13 @@ public:
     void setBlogDescription(const QString &description);
     [[nodiscard]] RSSSettings settings() const
     {
-        return { m_blogTitle, m_blogLink, m_blogDescription, m_publishTarget, m_autoPublish };
+        return { m_blogTitle, m_blogLink, m_blogDescription, m_publishTarget, m_autoPublish, m_feedURL };
     }
 
     // Publishing: the feed as Export writes it, sent to the target in the settings.
     [[nodiscard]] QString publishTarget() const { return m_publishTarget; }
+    /// The public address the feed is read from; set, the feed follows the Best Practices Profile.
+    [[nodiscard]] QString feedURL() const { return m_feedURL; }
     [[nodiscard]] bool autoPublish() const { return m_autoPublish; }
     [[nodiscard]] bool canPublish() const { return !m_publishTarget.trimmed().isEmpty(); }
     [[nodiscard]] FeedPublisher *publisher() { return &m_publisher; }
@@ -177,6 +180,7 @@ Q_SIGNALS:
     void blogDescriptionChanged();
     void storageErrorChanged();
     void publishSettingsChanged();
+    void feedURLChanged();
     void undoStateChanged();
     /// A deletion or an import was done (not undone or redone), in words for the window's foot.
     void changeReported(const QString &message);
@@ -227,6 +231,7 @@ private:
     void reloadChangedFiles();
     void setNotice(const QString &notice);
     void setPublishSettings(const QString &target, bool autoPublish);
+    void setFeedURL(const QString &feedURL);
 
     PostListModel m_postList;
     PostFilterModel m_visiblePosts { m_postList };
@@ -235,6 +240,7 @@ private:
     QString m_blogDescription;
     QString m_publishTarget;
     bool m_autoPublish = false;
+    QString m_feedURL;
     FeedPublisher m_publisher;
     // After the list it follows, so it goes first.
     DocumentWriter m_writer { m_postList, kPostsFileName, kSettingsFileName };

@@ -157,6 +157,7 @@ QByteArray encodeSettings(const RSSSettings &settings)
     char *out = writer.reserve(96 + JsonWriter::maxStringBytes(settings.title.size())
         + JsonWriter::maxStringBytes(settings.link.size())
         + JsonWriter::maxStringBytes(settings.description.size())
+        + JsonWriter::maxStringBytes(settings.feedURL.size())
         + JsonWriter::maxStringBytes(settings.publishTarget.size()));
     out = JsonWriter::literal(out, R"({"title":)");
     out = JsonWriter::string(out, settings.title);
@@ -164,6 +165,11 @@ QByteArray encodeSettings(const RSSSettings &settings)
     out = JsonWriter::string(out, settings.link);
     out = JsonWriter::literal(out, R"(,"description":)");
     out = JsonWriter::string(out, settings.description);
+    // Left out when not set, so a blog that never sets it keeps the three-member file.
+    if (!settings.feedURL.isEmpty()) {
+        out = JsonWriter::literal(out, R"(,"feedURL":)");
+        out = JsonWriter::string(out, settings.feedURL);
+    }
     // Written only when set, so a file without publishing reads as it did before there was any.
     if (!settings.publishTarget.isEmpty()) {
         out = JsonWriter::literal(out, R"(,"publishTarget":)");
@@ -195,6 +201,8 @@ std::optional<RSSSettings> decodeSettings(const QByteArray &json)
         } else if (member.key == "description") {
             ok = readText(member.value, settings.description);
             seen |= HasSettingsDescription;
+        } else if (member.key == "feedURL") {
+            ok = readText(member.value, settings.feedURL); // may be absent, never another type
         } else if (member.key == "publishTarget") {
             ok = readText(member.value, settings.publishTarget);
         } else if (member.key == "autoPublish") {

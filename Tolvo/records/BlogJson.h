@@ -13,8 +13,9 @@
 ///
 /// Reading is strict (RFC 8259, UTF-8): any member missing, null or of another type, or an id that
 /// is not 8-4-4-4-12 hex text, fails the whole read. Members with other keys are ignored; of a key
-/// given twice, the last counts. The settings' "publishTarget" and "autoPublish" are the exception:
-/// written only when set (not empty, true), and read as empty and false when missing.
+/// given twice, the last counts. The settings' "feedURL", "publishTarget" and "autoPublish" are the
+/// exception: written only when set (not empty, true), in that order after the other three, and
+/// read as empty and false when missing; when present they must be of their type all the same.
 
 /// Fails only for a date that JSON cannot hold (NaN or infinite).
 [[nodiscard]] std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts);

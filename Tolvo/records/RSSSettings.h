@@ -10,6 +10,7 @@ struct RSSSettings
     QString description;
     QString publishTarget; // as typed: a local path or an sftp:// address; empty when none
     bool autoPublish = false; // publish after every saved change
+    QString feedURL; // the public address the feed is read from; empty when not set
 
     friend bool operator==(const RSSSettings &a, const RSSSettings &b);
 };

@@ -103,6 +103,17 @@ Dialog {
             onAccepted: sheet.saveAndClose()
         }
 
+        Item {
+            Layout.preferredWidth: 1
+            visible: titleFindings.visible
+        }
+        FeedFindingLabel {
+            id: titleFindings
+
+            objectName: "titleFindings"
+            text: sheet.editor.titleFindings
+        }
+
         Label {
             Layout.alignment: Qt.AlignRight | Qt.AlignTop
             Layout.topMargin: 6
@@ -153,6 +164,17 @@ Dialog {
             }
         }
 
+        Item {
+            Layout.preferredWidth: 1
+            visible: descriptionFindings.visible
+        }
+        FeedFindingLabel {
+            id: descriptionFindings
+
+            objectName: "descriptionFindings"
+            text: sheet.editor.descriptionFindings
+        }
+
         Label {
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
             text: qsTr("Permalink (https://...)")
@@ -170,6 +192,17 @@ Dialog {
             onAccepted: sheet.saveAndClose()
         }
 
+        Item {
+            Layout.preferredWidth: 1
+            visible: permalinkFindings.visible
+        }
+        FeedFindingLabel {
+            id: permalinkFindings
+
+            objectName: "permalinkFindings"
+            text: sheet.editor.permalinkFindings
+        }
+
         Label {
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
             text: qsTr("Date")
@@ -183,6 +216,17 @@ Dialog {
             accessibleName: qsTr("Date")
             onEdited: (value) => sheet.editor.date = value
             onAccepted: sheet.saveAndClose()
+        }
+
+        Item {
+            Layout.preferredWidth: 1
+            visible: dateFindings.visible
+        }
+        FeedFindingLabel {
+            id: dateFindings
+
+            objectName: "dateFindings"
+            text: sheet.editor.dateFindings
         }
     }
 

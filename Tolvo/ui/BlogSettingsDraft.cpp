@@ -37,6 +37,14 @@ void BlogSettingsDraft::setDescription(const QString &description)
     Q_EMIT descriptionChanged();
 }
 
+void BlogSettingsDraft::setFeedURL(const QString &feedURL)
+{
+    if (m_feedURL == feedURL)
+        return;
+    m_feedURL = feedURL;
+    Q_EMIT feedURLChanged();
+}
+
 void BlogSettingsDraft::setPublishTarget(const QString &target)
 {
     if (m_publishTarget == target)
@@ -68,6 +76,7 @@ void BlogSettingsDraft::present()
     setTitle(m_viewModel->blogTitle());
     setLink(m_viewModel->blogLink());
     setDescription(m_viewModel->blogDescription());
+    setFeedURL(m_viewModel->feedURL());
     setPublishTarget(m_viewModel->publishTarget());
     setAutoPublish(m_viewModel->autoPublish());
     setShowing(true);
@@ -78,9 +87,10 @@ void BlogSettingsDraft::save()
     // Nothing typed is thrown away while it cannot be saved: the sheet stays open.
     if (m_viewModel && m_viewModel->readOnly())
         return;
+    // Trimmed: an address pasted with a space around it is still the same address.
     if (m_viewModel)
-        m_viewModel->changeSettings(
-            { m_title, m_link, m_description, m_publishTarget.trimmed(), m_autoPublish });
+        m_viewModel->changeSettings({ m_title, m_link, m_description, m_publishTarget.trimmed(),
+            m_autoPublish, m_feedURL.trimmed() });
     setShowing(false);
 }
 

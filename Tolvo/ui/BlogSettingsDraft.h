@@ -18,6 +18,7 @@ class BlogSettingsDraft : public QObject
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString link READ link WRITE setLink NOTIFY linkChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
+    Q_PROPERTY(QString feedURL READ feedURL WRITE setFeedURL NOTIFY feedURLChanged)
     Q_PROPERTY(QString publishTarget READ publishTarget WRITE setPublishTarget NOTIFY publishTargetChanged)
     Q_PROPERTY(QString publishTargetError READ publishTargetError NOTIFY publishTargetChanged)
     Q_PROPERTY(bool autoPublish READ autoPublish WRITE setAutoPublish NOTIFY autoPublishChanged)
@@ -36,6 +37,8 @@ public:
     void setLink(const QString &link);
     [[nodiscard]] QString description() const { return m_description; }
     void setDescription(const QString &description);
+    [[nodiscard]] QString feedURL() const { return m_feedURL; }
+    void setFeedURL(const QString &feedURL);
     [[nodiscard]] QString publishTarget() const { return m_publishTarget; }
     void setPublishTarget(const QString &target);
     /// Why the typed target cannot be published to; empty when it can, or when none is typed.
@@ -43,7 +46,8 @@ public:
     [[nodiscard]] bool autoPublish() const { return m_autoPublish; }
     void setAutoPublish(bool autoPublish);
 
-    /// Copies the model's title, link, description and publishing settings, then shows the sheet.
+    /// Copies the model's title, link, description, feed address and publishing settings, then
+    /// shows the sheet.
     Q_INVOKABLE void present();
     /// Hands the model the settings as typed, as one change that saves the settings file once, and
     /// hides the sheet.
@@ -57,6 +61,7 @@ Q_SIGNALS:
     void titleChanged();
     void linkChanged();
     void descriptionChanged();
+    void feedURLChanged();
     void publishTargetChanged();
     void autoPublishChanged();
 
@@ -67,6 +72,7 @@ private:
     QString m_title;
     QString m_link;
     QString m_description;
+    QString m_feedURL;
     QString m_publishTarget;
     bool m_autoPublish = false;
     bool m_showing = false;

@@ -17,7 +17,7 @@ Dialog {
     title: qsTr("RSS Feed Settings")
     header: null
     width: 500
-    // Grows with the publishing fields, and with a target's error when one shows.
+    // Grows with the feed address and publishing fields, and with a target's error when one shows.
     height: Math.max(300, implicitHeight)
     anchors.centerIn: Overlay.overlay
     modal: true
@@ -30,6 +30,7 @@ Dialog {
     onAboutToShow: {
         linkField.cursorPosition = 0
         descriptionField.cursorPosition = 0
+        feedURLField.cursorPosition = 0
         publishTargetField.cursorPosition = 0
     }
 
@@ -102,6 +103,22 @@ Dialog {
                     text: settingsDraft.description
                     onTextEdited: settingsDraft.description = text
                     Accessible.name: qsTr("Blog Description")
+                }
+
+                Label {
+                    Layout.alignment: Qt.AlignRight
+                    text: qsTr("Feed Address")
+                }
+                TextField {
+                    id: feedURLField
+                    objectName: "settingsFeedURLField"
+                    Layout.fillWidth: true
+                    selectByMouse: true
+                    inputMethodHints: Qt.ImhUrlCharactersOnly
+                    placeholderText: qsTr("https://example.com/feed.xml")
+                    text: settingsDraft.feedURL
+                    onTextEdited: settingsDraft.feedURL = text
+                    Accessible.name: qsTr("Feed Address")
                 }
 
                 Label {

@@ -80,6 +80,12 @@ Control {
         onEditRequested: contentView.showingEditor = true
     }
 
+    PostFindings {
+        id: postFindings
+
+        viewModel: contentView.viewModel
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -404,6 +410,7 @@ Control {
                     x: contentView.defaultPadding
                     width: ListView.view.width - 2 * contentView.defaultPadding
                     viewModel: contentView.viewModel
+                    problem: postFindings.revision, postFindings.problemFor(postId)
                     showsFocus: ListView.isCurrentItem && ListView.view.activeFocus
                 }
 

@@ -1,9 +1,12 @@
 #include "ExportPrompt.h"
 
+#include "feed/FeedCheck.h"
 #include "model/BlogViewModel.h"
 #include "platform/FileLocations.h"
+#include "platform/ReferenceDate.h"
 
 #include <QSettings>
+#include <QHash>
 
 QUrl fileUrlFromTypedPath(const QString &path)
 {
@@ -39,6 +42,7 @@ void ExportPrompt::present()
     setPath(last.isEmpty() ? FileLocations::defaultExportPath() : last);
     // A failure shown for an earlier path would mislead next to the new one.
     setError({});
+    checkFeedOnce();
     setShowing(true);
 }
 
@@ -59,6 +63,32 @@ void ExportPrompt::exportFeed()
         setShowing(false);
         Q_EMIT exported(target.toLocalFile());
     }
+}
+
+void ExportPrompt::checkFeedOnce()
+{
+    m_findings.clear();
+    if (m_viewModel) {
+        const QList<BlogPost> &posts = m_viewModel->posts();
+        QHash<QUuid, QString> titles;
+        for (const BlogPost &post : posts)
+            titles.insert(post.id, post.title);
+        for (const FeedFinding &finding : checkFeed(m_viewModel->settings(), posts, ReferenceDate::now())) {
+            QString text;
+            if (finding.post.isNull()) {
+                text = tr("Feed settings: %1").arg(finding.message);
+            } else {
+                const QString title = titles.value(finding.post).simplified();
+                text = title.isEmpty() ? tr("Untitled post: %1").arg(finding.message)
+                                       : tr("“%1”: %2").arg(title, finding.message);
+            }
+            m_findings.append(QVariantMap {
+                { QStringLiteral("problem"), finding.severity == FeedFinding::Severity::Problem },
+                { QStringLiteral("text"), text },
+            });
+        }
+    }
+    Q_EMIT findingsChanged();
 }
 
 void ExportPrompt::cancel()

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -23,6 +24,9 @@ class ExportPrompt : public QObject
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
     Q_PROPERTY(QString absolutePath READ absolutePath NOTIFY pathChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    /// What the feed check found when the prompt was shown, problems first: each an object with
+    /// `problem` (else it is advice) and `text`, which names the post by its title.
+    Q_PROPERTY(QVariantList findings READ findings NOTIFY findingsChanged)
 
 public:
     /// Writes the feed to a file URL; returns the reason when it could not, else an empty text.
@@ -46,9 +50,11 @@ public:
     [[nodiscard]] QString absolutePath() const;
     /// Why the last export failed; empty when it did not, after a new opening or a changed path.
     [[nodiscard]] QString error() const { return m_error; }
+    [[nodiscard]] QVariantList findings() const { return m_findings; }
 
-    /// Offers the last path exported to, or FileLocations::defaultExportPath() before the first export,
-    /// replacing whatever was typed, and shows the prompt.
+    /// Offers the last path exported to, or FileLocations::defaultExportPath() before the first
+    /// export, replacing whatever was typed, checks the feed and shows the prompt. Exporting stays
+    /// possible whatever the check found.
     Q_INVOKABLE void present();
     /// Exports once to the typed path. On success the prompt closes, the error is cleared, the
     /// path is remembered and exported() tells where the file went; on failure the prompt stays
@@ -64,14 +70,17 @@ Q_SIGNALS:
     void errorChanged();
     /// The feed was written to this full path.
     void exported(const QString &path);
+    void findingsChanged();
 
 private:
     void setShowing(bool showing);
     void setError(const QString &error);
+    void checkFeedOnce();
 
     QPointer<BlogViewModel> m_viewModel;
     Exporter m_exporter;
     bool m_showing = false;
     QString m_path;
     QString m_error;
+    QVariantList m_findings;
 };

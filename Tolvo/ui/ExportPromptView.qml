@@ -76,6 +76,40 @@ Dialog {
             Accessible.name: text
         }
 
+        // What the feed check found, problems first; exporting is still allowed.
+        ListView {
+            id: findingsList
+
+            objectName: "exportFindingsList"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            // A few lines show at once; a longer list scrolls.
+            Layout.preferredHeight: Math.min(contentHeight, 180)
+            visible: count > 0
+            clip: true
+            spacing: 6
+            model: exportPrompt.findings
+            boundsBehavior: Flickable.StopAtBounds
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("Feed check")
+            ScrollBar.vertical: ScrollBar {
+                policy: findingsList.contentHeight > findingsList.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
+
+            delegate: Label {
+                required property var modelData
+
+                width: ListView.view.width - 12
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                color: modelData.problem ? StatusColors.warning(promptView.palette.window) : palette.windowText
+                text: (modelData.problem ? qsTr("⚠ %1") : qsTr("ℹ %1")).arg(modelData.text)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: (modelData.problem ? qsTr("Problem: %1") : qsTr("Advice: %1")).arg(modelData.text)
+            }
+        }
+
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
 

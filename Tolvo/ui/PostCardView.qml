@@ -15,6 +15,8 @@ Control {
     required property string permalink
     required property date date
     required property blogPost post
+    // The feed check's problems with this post, one a line; empty when it has none.
+    property string problem: ""
     // Set while the card is the list's keyboard focus.
     property bool showsFocus: false
 
@@ -63,15 +65,45 @@ Control {
             width: panel.width - 2 * card.padding
             spacing: 6
 
-            Text {
+            Item {
                 width: parent.width
-                text: card.title
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.bold: true
-                font.pointSize: Qt.application.font.pointSize * 1.35
-                color: card.palette.windowText
-                Accessible.ignored: true
+                height: titleText.height
+
+                Text {
+                    id: titleText
+
+                    width: parent.width - (warningMark.visible ? warningMark.width + 8 : 0)
+                    text: card.title
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.bold: true
+                    font.pointSize: Qt.application.font.pointSize * 1.35
+                    color: card.palette.windowText
+                    Accessible.ignored: true
+                }
+
+                // Shown when the feed check found a problem with the post; it says which.
+                Text {
+                    id: warningMark
+
+                    objectName: "feedWarningMark"
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    visible: card.problem.length > 0
+                    text: "⚠"
+                    font.pointSize: Qt.application.font.pointSize * 1.35
+                    color: StatusColors.warning(card.palette.window)
+                    Accessible.role: Accessible.Indicator
+                    Accessible.name: qsTr("Feed problem")
+                    Accessible.description: card.problem
+                    ToolTip.text: card.problem
+                    ToolTip.visible: markHover.hovered
+                    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+
+                    HoverHandler {
+                        id: markHover
+                    }
+                }
             }
 
             Text {

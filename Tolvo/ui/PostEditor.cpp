@@ -19,6 +19,24 @@ PostEditor::PostEditor(QObject *parent)
             if (name == kEditPostNotification && beginEditing(object))
                 Q_EMIT editRequested();
         });
+    for (const auto changed : { &PostEditor::titleChanged, &PostEditor::descriptionChanged,
+             &PostEditor::permalinkChanged, &PostEditor::dateChanged })
+        connect(this, changed, this, &PostEditor::checkFeedFindings);
+}
+
+void PostEditor::checkFeedFindings()
+{
+    QHash<FeedFinding::Field, QString> findings;
+    for (const FeedFinding &finding : checkPost(buildPost(), m_otherPermalinks, ReferenceDate::now())) {
+        QString &lines = findings[finding.field];
+        if (!lines.isEmpty())
+            lines += u'\n';
+        lines += finding.message;
+    }
+    if (findings == m_findings)
+        return;
+    m_findings = std::move(findings);
+    Q_EMIT findingsChanged();
 }
 
 void PostEditor::setViewModel(BlogViewModel *viewModel)
@@ -151,6 +169,14 @@ void PostEditor::updateHasChanges()
 void PostEditor::seed(std::optional<BlogPost> editingPost, const QString &title, const QString &content,
     const QString &description, const QString &permalink, double dateSeconds)
 {
+    // The rest of the blog is looked at once here, not as the post is typed.
+    m_otherPermalinks.clear();
+    if (m_viewModel) {
+        for (const BlogPost &post : m_viewModel->posts()) {
+            if (!editingPost || post.id != editingPost->id)
+                m_otherPermalinks.insert(post.permalink);
+        }
+    }
     const bool modeChanges = editingPost.has_value() != m_editingPost.has_value() || editingPost.has_value();
     m_editingPost = std::move(editingPost);
     m_seeded.title = title;
@@ -171,4 +197,5 @@ void PostEditor::seed(std::optional<BlogPost> editingPost, const QString &title,
         Q_EMIT dateChanged();
     }
     updateHasChanges();
+    checkFeedFindings();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "feed/FeedCheck.h"
 #include "records/BlogPost.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -32,6 +35,12 @@ class PostEditor : public QObject
     Q_PROPERTY(QString content READ content NOTIFY contentChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged)
+    /// What the feed check finds in the working copy, by the field it concerns, one sentence a
+    /// line; empty when nothing. Checked again as each field changes, this post only.
+    Q_PROPERTY(QString titleFindings READ titleFindings NOTIFY findingsChanged)
+    Q_PROPERTY(QString descriptionFindings READ descriptionFindings NOTIFY findingsChanged)
+    Q_PROPERTY(QString permalinkFindings READ permalinkFindings NOTIFY findingsChanged)
+    Q_PROPERTY(QString dateFindings READ dateFindings NOTIFY findingsChanged)
 
 public:
     /// What a new post carries as its content, which nothing shows or edits.
@@ -66,6 +75,17 @@ public:
     /// without saving would lose something.
     [[nodiscard]] bool hasChanges() const;
 
+    [[nodiscard]] QString titleFindings() const { return m_findings.value(FeedFinding::Field::Title); }
+    [[nodiscard]] QString descriptionFindings() const
+    {
+        return m_findings.value(FeedFinding::Field::Description);
+    }
+    [[nodiscard]] QString permalinkFindings() const
+    {
+        return m_findings.value(FeedFinding::Field::Permalink);
+    }
+    [[nodiscard]] QString dateFindings() const { return m_findings.value(FeedFinding::Field::Date); }
+
     /// Empties the working copy for a new post dated now.
     Q_INVOKABLE void beginNewPost();
     /// Seeds the working copy from a BlogPost; anything else is ignored and returns false.
@@ -88,11 +108,13 @@ Q_SIGNALS:
     void dateChanged();
     void contentChanged();
     void hasChangesChanged();
+    void findingsChanged();
     /// An editPost notification carried a post and the working copy now holds it.
     void editRequested();
 
 private:
     void updateHasChanges();
+    void checkFeedFindings();
     void seed(std::optional<BlogPost> editingPost, const QString &title, const QString &content,
         const QString &description, const QString &permalink, double dateSeconds);
 
@@ -105,4 +127,6 @@ private:
     double m_dateSeconds = 0; // seconds since 2001-01-01T00:00:00Z, as stored
     BlogPost m_seeded; // the fields as seeded, to tell whether anything changed since
     bool m_hasChanges = false;
+    QSet<QString> m_otherPermalinks; // of the blog's other posts, taken when the copy is seeded
+    QHash<FeedFinding::Field, QString> m_findings;
 };

@@ -94,6 +94,14 @@
         <source>Publish after every change</source>
         <translation>Nach jeder Änderung veröffentlichen</translation>
     </message>
+    <message>
+        <source>Feed Address</source>
+        <translation>Feed-Adresse</translation>
+    </message>
+    <message>
+        <source>https://example.com/feed.xml</source>
+        <translation>https://example.com/feed.xml</translation>
+    </message>
 </context>
 <context>
     <name>BlogViewModel</name>
@@ -302,6 +310,18 @@
         <source>There is no blog to export.</source>
         <translation>Es gibt keinen Blog zum Exportieren.</translation>
     </message>
+    <message>
+        <source>Feed settings: %1</source>
+        <translation>Feed-Einstellungen: %1</translation>
+    </message>
+    <message>
+        <source>Untitled post: %1</source>
+        <translation>Beitrag ohne Titel: %1</translation>
+    </message>
+    <message>
+        <source>“%1”: %2</source>
+        <translation>„%1“: %2</translation>
+    </message>
 </context>
 <context>
     <name>ExportPromptView</name>
@@ -332,6 +352,105 @@
     <message>
         <source>Writes %1</source>
         <translation>Schreibt %1</translation>
+    </message>
+    <message>
+        <source>Feed check</source>
+        <translation>Feed-Prüfung</translation>
+    </message>
+    <message>
+        <source>⚠ %1</source>
+        <translation>⚠ %1</translation>
+    </message>
+    <message>
+        <source>ℹ %1</source>
+        <translation>ℹ %1</translation>
+    </message>
+    <message>
+        <source>Problem: %1</source>
+        <translation>Problem: %1</translation>
+    </message>
+    <message>
+        <source>Advice: %1</source>
+        <translation>Hinweis: %1</translation>
+    </message>
+</context>
+<context>
+    <name>FeedCheck</name>
+    <message>
+        <source>The blog has no title. Give it one in the feed settings.</source>
+        <translation>Das Blog hat keinen Titel. Geben Sie ihm in den Feed-Einstellungen einen.</translation>
+    </message>
+    <message>
+        <source>The blog has no link. Enter the address of its home page in the feed settings.</source>
+        <translation>Das Blog hat keinen Link. Geben Sie in den Feed-Einstellungen die Adresse seiner Startseite ein.</translation>
+    </message>
+    <message>
+        <source>The blog link is not a full web address. Enter one that starts with https://.</source>
+        <translation>Der Blog-Link ist keine vollständige Webadresse. Geben Sie eine ein, die mit https:// beginnt.</translation>
+    </message>
+    <message>
+        <source>The blog has no description. Say in a sentence what it is about in the feed settings.</source>
+        <translation>Das Blog hat keine Beschreibung. Sagen Sie in den Feed-Einstellungen in einem Satz, worum es geht.</translation>
+    </message>
+    <message>
+        <source>No feed address is set, so readers cannot tell where the feed lives and its posts carry no guid. Enter the address the feed is published at in the feed settings.</source>
+        <translation>Es ist keine Feed-Adresse eingestellt: Feedreader erfahren nicht, wo der Feed liegt, und seine Beiträge tragen keine GUID. Geben Sie in den Feed-Einstellungen die Adresse ein, unter der der Feed veröffentlicht wird.</translation>
+    </message>
+    <message>
+        <source>The feed address is not a full web address. Enter the one readers fetch the feed from, starting with https://.</source>
+        <translation>Die Feed-Adresse ist keine vollständige Webadresse. Geben Sie die ein, von der Feedreader den Feed abrufen, beginnend mit https://.</translation>
+    </message>
+    <message>
+        <source>The post has no permalink. Enter the full address where it can be read.</source>
+        <translation>Der Beitrag hat keinen Permalink. Geben Sie die vollständige Adresse ein, unter der er zu lesen ist.</translation>
+    </message>
+    <message>
+        <source>The permalink contains spaces. Remove them or write them as %20.</source>
+        <translation>Der Permalink enthält Leerzeichen. Entfernen Sie sie oder schreiben Sie sie als %20.</translation>
+    </message>
+    <message>
+        <source>The permalink is relative. Enter the full address, starting with https://.</source>
+        <translation>Der Permalink ist relativ. Geben Sie die vollständige Adresse ein, beginnend mit https://.</translation>
+    </message>
+    <message>
+        <source>The permalink is not a web address. Enter one that starts with https://.</source>
+        <translation>Der Permalink ist keine Webadresse. Geben Sie eine ein, die mit https:// beginnt.</translation>
+    </message>
+    <message>
+        <source>The post has neither a title nor a description. Give it at least one of them.</source>
+        <translation>Der Beitrag hat weder Titel noch Beschreibung. Geben Sie ihm mindestens eines davon.</translation>
+    </message>
+    <message>
+        <source>The title contains HTML tags, which readers show as they are. Write it as plain text.</source>
+        <translation>Der Titel enthält HTML-Tags, die Feedreader unverändert anzeigen. Schreiben Sie ihn als reinen Text.</translation>
+    </message>
+    <message>
+        <source>The date lies before 1990, which readers take for a mistake. Check it.</source>
+        <translation>Das Datum liegt vor 1990, was Feedreader für einen Fehler halten. Prüfen Sie es.</translation>
+    </message>
+    <message>
+        <source>The date lies more than a day in the future. Check it.</source>
+        <translation>Das Datum liegt mehr als einen Tag in der Zukunft. Prüfen Sie es.</translation>
+    </message>
+    <message>
+        <source>The description contains a script, which readers remove. Take it out.</source>
+        <translation>Die Beschreibung enthält ein Skript, das Feedreader entfernen. Nehmen Sie es heraus.</translation>
+    </message>
+    <message>
+        <source>The description embeds content (iframe, object or embed), which readers remove. Link to it instead.</source>
+        <translation>Die Beschreibung bettet Inhalte ein (iframe, object oder embed), die Feedreader entfernen. Verlinken Sie sie stattdessen.</translation>
+    </message>
+    <message>
+        <source>The description has event-handler attributes (such as onclick), which readers remove. Take them out.</source>
+        <translation>Die Beschreibung hat Event-Handler-Attribute (etwa onclick), die Feedreader entfernen. Nehmen Sie sie heraus.</translation>
+    </message>
+    <message>
+        <source>The description links to a relative address, which breaks in readers. Use full addresses in its links and images.</source>
+        <translation>Die Beschreibung verweist auf eine relative Adresse, die in Feedreadern nicht funktioniert. Verwenden Sie in Links und Bildern vollständige Adressen.</translation>
+    </message>
+    <message>
+        <source>Another post has the same permalink, so readers may show only one of them. Give each post its own.</source>
+        <translation>Ein anderer Beitrag hat denselben Permalink, daher zeigen Feedreader vielleicht nur einen davon. Geben Sie jedem Beitrag einen eigenen.</translation>
     </message>
 </context>
 <context>
@@ -477,6 +596,13 @@
     <message>
         <source>Delete Post</source>
         <translation>Beitrag löschen</translation>
+    </message>
+</context>
+<context>
+    <name>PostCardView</name>
+    <message>
+        <source>Feed problem</source>
+        <translation>Feed-Problem</translation>
     </message>
 </context>
 <context>

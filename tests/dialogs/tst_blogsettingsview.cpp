@@ -253,14 +253,40 @@ private Q_SLOTS:
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         const QStringList order { QStringLiteral("settingsTitleField"), QStringLiteral("settingsLinkField"),
-            QStringLiteral("settingsDescriptionField"), QStringLiteral("settingsPublishTargetField"),
-            QStringLiteral("settingsAutoPublishBox"), QStringLiteral("settingsCancelButton"),
-            QStringLiteral("settingsSaveButton"), QStringLiteral("settingsTitleField") };
+            QStringLiteral("settingsDescriptionField"), QStringLiteral("settingsFeedURLField"),
+            QStringLiteral("settingsPublishTargetField"), QStringLiteral("settingsAutoPublishBox"),
+            QStringLiteral("settingsCancelButton"), QStringLiteral("settingsSaveButton"),
+            QStringLiteral("settingsTitleField") };
         QVERIFY(host.item(order.first())->hasActiveFocus());
         for (qsizetype i = 1; i < order.size(); ++i) {
             host.key(Qt::Key_Tab);
             QVERIFY2(host.item(order.at(i))->hasActiveFocus(), qPrintable(order.at(i)));
         }
+    }
+
+    // The fourth field: named for assistive technology, with the form of an address as its
+    // placeholder; saved trimmed into the model and the settings file, and shown again as saved.
+    void feedAddressIsEditedAndSaved()
+    {
+        BlogViewModel model;
+        SheetHost host(kSheet, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        QQuickItem *field = host.item("settingsFeedURLField");
+        QCOMPARE(field->property("text").toString(), QString());
+        QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("https://example.com/feed.xml"));
+
+        replaceText(host, "settingsFeedURLField", " https://blog.example/feed.xml ");
+        host.click(host.item("settingsSaveButton"));
+        QTRY_VERIFY(!SheetHost::isOpen(host.hosted()));
+        QCOMPARE(model.feedURL(), QStringLiteral("https://blog.example/feed.xml"));
+        QVERIFY(model.waitForSaves(10000));
+        BlogViewModel reloaded;
+        QCOMPARE(reloaded.feedURL(), QStringLiteral("https://blog.example/feed.xml"));
+
+        open(host);
+        QCOMPARE(host.item("settingsFeedURLField")->property("text").toString(),
+            QStringLiteral("https://blog.example/feed.xml"));
     }
 
     void publishingSettingsAreEditedAndSaved()
@@ -314,6 +340,7 @@ private Q_SLOTS:
             { QStringLiteral("settingsTitleField"), QStringLiteral("Blog Title") },
             { QStringLiteral("settingsLinkField"), QStringLiteral("Blog Link") },
             { QStringLiteral("settingsDescriptionField"), QStringLiteral("Blog Description") },
+            { QStringLiteral("settingsFeedURLField"), QStringLiteral("Feed Address") },
             { QStringLiteral("settingsPublishTargetField"), QStringLiteral("Publish To") },
             { QStringLiteral("settingsAutoPublishBox"), QStringLiteral("Publish after every change") },
             { QStringLiteral("settingsCancelButton"), QStringLiteral("Cancel") },

@@ -1,6 +1,7 @@
 #include "SheetHost.h"
 #include "TestEnvironment.h"
 #include "model/BlogViewModel.h"
+#include "platform/ReferenceDate.h"
 #include "ui/ExportPrompt.h"
 
 #include <QDir>
@@ -190,6 +191,42 @@ private Q_SLOTS:
             QStringLiteral("Writes %1").arg(QDir(m_home->path()).filePath(QStringLiteral("blog/feed.xml"))));
     }
 
+    // The feed check's findings stand above the buttons, problems first, each naming its post by
+    // title; Export still works.
+    void showsTheFeedCheckAboveTheButtons()
+    {
+        BlogViewModel model;
+        model.setPosts({
+            BlogPost { QUuid::createUuid(), QStringLiteral("Sound"), QStringLiteral(" "),
+                ReferenceDate::now() - 60, QStringLiteral("Fine"),
+                QStringLiteral("https://blog.example/sound") },
+            BlogPost { QUuid::createUuid(), QStringLiteral("Relative"), QStringLiteral(" "),
+                ReferenceDate::now() - 60, QStringLiteral("Fine"), QStringLiteral("/relative") },
+        });
+        model.changeSettings(
+            { QStringLiteral("Blog"), QStringLiteral("https://blog.example"), QStringLiteral("About") });
+        SheetHost host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+
+        const QVariantList findings
+            = host.hosted()->property("prompt").value<QObject *>()->property("findings").toList();
+        QCOMPARE(findings.size(), 2);
+        QVERIFY(findings[0].toMap()[QStringLiteral("problem")].toBool());
+        QVERIFY(findings[0].toMap()[QStringLiteral("text")].toString().startsWith(
+            QStringLiteral("“Relative”: ")));
+        QVERIFY(!findings[1].toMap()[QStringLiteral("problem")].toBool());
+        QVERIFY(findings[1].toMap()[QStringLiteral("text")].toString().startsWith(
+            QStringLiteral("Feed settings: ")));
+
+        QQuickItem *list = host.item(QStringLiteral("exportFindingsList"));
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->property("count").toInt(), 2);
+        const QQuickItem *button = host.item(QStringLiteral("exportConfirmButton"));
+        QTRY_VERIFY(button->mapToScene({ 0, 0 }).y() > list->mapToScene({ 0, list->height() }).y());
+        QVERIFY(button->isEnabled());
+    }
+
     void exportCallsTheExportOnceWithTheTypedPath_data()
     {
         QTest::addColumn<QString>("typed"); // null: keep the offered path
@@ -291,8 +328,8 @@ private Q_SLOTS:
         QQuickItem *field = host.item(QStringLiteral("exportPathField"));
         QQuickItem *line = host.item(QStringLiteral("exportErrorLine"));
         QQuickItem *button = host.item(QStringLiteral("exportConfirmButton"));
-        QVERIFY(line->mapToScene({ 0, 0 }).y() > field->mapToScene({ 0, field->height() }).y());
-        QVERIFY(button->mapToScene({ 0, 0 }).y() > line->mapToScene({ 0, line->height() }).y());
+        QTRY_VERIFY(line->mapToScene({ 0, 0 }).y() > field->mapToScene({ 0, field->height() }).y());
+        QTRY_VERIFY(button->mapToScene({ 0, 0 }).y() > line->mapToScene({ 0, line->height() }).y());
         if (!mustNotExist.isEmpty())
             QVERIFY(!QFileInfo::exists(QDir(m_home->path()).filePath(mustNotExist)));
 

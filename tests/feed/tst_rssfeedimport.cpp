@@ -1,6 +1,7 @@
 #include "feed/RSSFeedImport.h"
 #include "feed/XmlText.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -171,6 +172,91 @@ private Q_SLOTS:
         QFETCH(QByteArray, document);
         QFETCH(std::optional<QStringList>, expected);
         QCOMPARE(postsOf(document), expected);
+    }
+
+    void findsGuids_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("plain tag") << QByteArray("<item><guid>abc</guid></item>") << QStringList { "abc" };
+        QTest::newRow("with attributes")
+            << QByteArray("<item><guid isPermaLink=\"false\">A-1</guid></item>") << QStringList { "A-1" };
+        QTest::newRow("attributes over lines")
+            << QByteArray("<item><guid\n  isPermaLink='false'\n>x</guid></item>") << QStringList { "x" };
+        QTest::newRow("raw text kept")
+            << QByteArray("<item><guid> a&amp;b </guid></item>") << QStringList { " a&amp;b " };
+        QTest::newRow("self-closing")
+            << QByteArray("<item><guid isPermaLink=\"true\"/><guid>b</guid></item>") << QStringList { "" };
+        QTest::newRow("names that only start like the tag")
+            << QByteArray("<item><guids>a</guids><guidance x>b</guidance><guid>c</guid></item>")
+            << QStringList { "c" };
+        QTest::newRow("first of two")
+            << QByteArray("<item><guid>a</guid><guid>b</guid></item>") << QStringList { "a" };
+        QTest::newRow("not closed inside its item")
+            << QByteArray("<item><guid>a</item><item><guid>b</guid></item>") << QStringList { "", "b" };
+        QTest::newRow("opening tag never ended")
+            << QByteArray("<item><guid isPermaLink=\"false\"</item>") << QStringList { "" };
+        QTest::newRow("missing") << QByteArray("<item><title>t</title></item>") << QStringList { "" };
+        QTest::newRow("many near-misses")
+            << QByteArray("<item>") + QByteArray("<guidx").repeated(400000) + "</item>" << QStringList { "" };
+    }
+
+    void findsGuids()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QStringList, expected);
+        QStringList guids;
+        for (const RSSItemText &item :
+            findRSSItems(std::string_view(document.constData(), size_t(document.size()))))
+            guids << describe(item.guid);
+        QCOMPARE(guids, expected);
+    }
+
+    // A guid that is a UUID becomes the post's id, once per document; anything else gets a new one.
+    void idsFromGuids_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QStringList>("expected"); // each post's id, or "new"
+
+        const QByteArray a = "6F2C1A3E-0B4D-4C5E-9F70-A1B2C3D4E5F6";
+        const QByteArray b = "00000000-0000-4000-8000-00000000000A";
+        const auto item = [](const QByteArray &guid) {
+            return "<item><guid isPermaLink=\"false\">" + guid + "</guid></item>";
+        };
+        QTest::newRow("as Tolvo writes them") << item(a) + item(b) << QStringList { a, b };
+        QTest::newRow("lower case, white space around")
+            << item(" \n" + a.toLower() + "\t") << QStringList { a };
+        QTest::newRow("written with a reference")
+            << item("6F2C1A3E&#x2D;0B4D-4C5E-9F70-A1B2C3D4E5F6") << QStringList { a };
+        QTest::newRow("repeated: the first keeps it")
+            << item(a) + item(a) + item(b) << QStringList { a, "new", b };
+        QTest::newRow("repeated in another case") << item(a) + item(a.toLower()) << QStringList { a, "new" };
+        QTest::newRow("a permalink") << item("https://blog.example/1") << QStringList { "new" };
+        QTest::newRow("braces") << item("{" + a + "}") << QStringList { "new" };
+        QTest::newRow("no dashes") << item(QByteArray(a).replace("-", "")) << QStringList { "new" };
+        QTest::newRow("all zeros") << item("00000000-0000-0000-0000-000000000000") << QStringList { "new" };
+        QTest::newRow("one digit short") << item(a.chopped(1)) << QStringList { "new" };
+        QTest::newRow("no guid") << QByteArray("<item><title>t</title></item>") << QStringList { "new" };
+    }
+
+    void idsFromGuids()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QStringList, expected);
+        const QList<BlogPost> posts
+            = readRSSPosts(std::string_view(document.constData(), size_t(document.size())), 7.0).value();
+        QCOMPARE(posts.size(), expected.size());
+        QSet<QUuid> ids;
+        for (qsizetype i = 0; i < posts.size(); ++i) {
+            QVERIFY(!posts[i].id.isNull());
+            ids.insert(posts[i].id);
+            if (expected[i] == u"new")
+                QVERIFY(!expected.contains(posts[i].id.toString(QUuid::WithoutBraces).toUpper()));
+            else
+                QCOMPARE(posts[i].id, QUuid::fromString(expected[i]));
+        }
+        QCOMPARE(ids.size(), posts.size());
     }
 
     void decodesElementText_data()

@@ -165,6 +165,58 @@ private Q_SLOTS:
         QCOMPARE(renderRSSFeed(channel, posts), expected);
     }
 
+    // With the feed address set, the document follows the RSS Best Practices Profile; the rest of
+    // its layout is the minimal document's.
+    void bestPracticesProfile()
+    {
+        qputenv("TZ", "Europe/Berlin");
+        RSSSettings channel { QStringLiteral("Tom & Jerry's <Blog>"), QStringLiteral("https://blog.example/?a=1&b=2"),
+            QStringLiteral("Cats & <mice> \"all\" day") };
+        channel.feedURL = QStringLiteral("https://blog.example/feed.xml?x=\"1\"&y=<2>");
+        const QList<BlogPost> posts {
+            { QUuid::fromString(u"6f2c1a3e-0b4d-4c5e-9f70-a1b2c3d4e5f6"), QStringLiteral("1 < 2 && 3 > 2"),
+                QStringLiteral("SECRET CONTENT"), k2024, QStringLiteral("<p>Fish &amp; chips</p>"),
+                QStringLiteral("https://blog.example/?q=<&>") },
+            { QUuid::fromString(u"00000000-0000-4000-8000-00000000000a"), QStringLiteral("Zürich"), QString(),
+                kChristmas2024 + 3600 * 12, QString(), QStringLiteral("https://blog.example/2") },
+        };
+        const double writtenAt = 741528000.5; // 2024-07-01T12:00:00.5Z
+        QCOMPARE(renderRSSFeed(channel, posts, writtenAt),
+            QByteArray(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                "<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\">\n"
+                "  <channel>\n"
+                "    <title>Tom &#x26; Jerry's &#x3C;Blog&gt;</title>\n"
+                "    <link>https://blog.example/?a=1&amp;b=2</link>\n"
+                "    <description>Cats &#x26; &#x3C;mice&gt; \"all\" day</description>\n"
+                "    <atom:link href=\"https://blog.example/feed.xml?x=&quot;1&quot;&amp;y=&lt;2&gt;\" "
+                "rel=\"self\" type=\"application/rss+xml\" />\n"
+                "    <lastBuildDate>Mon, 1 Jul 2024 14:00:00 +0200</lastBuildDate>\n"
+                "    <item>\n"
+                "  <title>1 &#x3C; 2 &#x26;&#x26; 3 &gt; 2</title>\n"
+                "  <link>https://blog.example/?q=&lt;&amp;&gt;</link>\n"
+                "  <guid isPermaLink=\"false\">6F2C1A3E-0B4D-4C5E-9F70-A1B2C3D4E5F6</guid>\n"
+                "  <pubDate>Mon, 1 Jan 2024 01:00:00 +0100</pubDate>\n"
+                "  <description>&lt;p&gt;Fish &amp;amp; chips&lt;/p&gt;</description>\n"
+                "</item>\n"
+                "<item>\n"
+                "  <title>Z\xC3\xBCrich</title>\n"
+                "  <link>https://blog.example/2</link>\n"
+                "  <guid isPermaLink=\"false\">00000000-0000-4000-8000-00000000000A</guid>\n"
+                "  <pubDate>Wed, 25 Dec 2024 13:00:00 +0100</pubDate>\n"
+                "  <description></description>\n"
+                "</item>\n"
+                "  </channel>\n"
+                "</rss>"));
+
+        // The moment of writing is the one given, and nothing else depends on it.
+        const QByteArray later = renderRSSFeed(channel, posts, writtenAt + 86400);
+        QVERIFY(later.contains("<lastBuildDate>Tue, 2 Jul 2024 14:00:00 +0200</lastBuildDate>"));
+        QCOMPARE(later.size(), renderRSSFeed(channel, posts, writtenAt).size());
+        // Without the address, the moment of writing is not written at all.
+        QCOMPARE(renderRSSFeed(kChannel, posts, writtenAt), renderRSSFeed(kChannel, posts, 0));
+    }
+
     void datesInTheSystemTimeZone()
     {
         qputenv("TZ", "Europe/Berlin");

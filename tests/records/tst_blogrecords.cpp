@@ -103,6 +103,7 @@ private Q_SLOTS:
     void settingsRoundTrip();
     void publishSettingsAreWrittenOnlyWhenSet_data();
     void publishSettingsAreWrittenOnlyWhenSet();
+    void feedAddressRoundTrip();
     void rejectsInvalidSettings_data();
     void rejectsInvalidSettings();
 };
@@ -634,6 +635,36 @@ void BlogRecordsTest::publishSettingsAreWrittenOnlyWhenSet()
     QVERIFY(decodeSettings(json).value() == settings);
 }
 
+// The feed address is a fourth member, written only when set: a blog that never sets it keeps
+// the three-member file, and a file without it reads as an empty address.
+void BlogRecordsTest::feedAddressRoundTrip()
+{
+    const QByteArray withAddress = "{\"title\":\"a\",\"link\":\"b\",\"description\":\"c\","
+                                   "\"feedURL\":\"https:\\/\\/example.com\\/feed.xml\"}";
+    RSSSettings settings { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
+    settings.feedURL = QStringLiteral("https://example.com/feed.xml");
+    QCOMPARE(encodeSettings(settings), withAddress);
+    QCOMPARE(decodeSettings(withAddress)->feedURL, settings.feedURL);
+    QVERIFY(decodeSettings(withAddress).value() == settings);
+
+    const QByteArray without = "{\"title\":\"a\",\"link\":\"b\",\"description\":\"c\"}";
+    QCOMPARE(encodeSettings({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }), without);
+    QVERIFY(decodeSettings(without).value().feedURL.isEmpty());
+    QVERIFY(!(decodeSettings(without).value() == settings));
+    // Written first or as an empty string, it reads the same.
+    const auto first = decodeSettings("{\"feedURL\":\"https://example.com/"
+                                      "feed.xml\",\"title\":\"a\",\"link\":\"b\",\"description\":\"c\"}");
+    QVERIFY(first.value() == settings);
+    QCOMPARE(encodeSettings(
+                 decodeSettings("{\"title\":\"a\",\"link\":\"b\",\"description\":\"c\",\"feedURL\":\"\"}")
+                     .value()),
+        without);
+    // Before the publishing members, when they are set too.
+    settings.publishTarget = QStringLiteral("/srv/feed.xml");
+    QCOMPARE(encodeSettings(settings), withAddress.chopped(1) + R"(,"publishTarget":"\/srv\/feed.xml"})");
+    QVERIFY(decodeSettings(encodeSettings(settings)).value() == settings);
+}
+
 void BlogRecordsTest::rejectsInvalidSettings_data()
 {
     QTest::addColumn<QByteArray>("json");
@@ -653,6 +684,12 @@ void BlogRecordsTest::rejectsInvalidSettings_data()
     QTest::newRow("raw tab") << QByteArray("{\"title\":\"a\tb\",\"link\":\"b\",\"description\":\"c\"}");
     QTest::newRow("number target") << valid.chopped(1) + R"(,"publishTarget":7})";
     QTest::newRow("text auto-publish") << valid.chopped(1) + R"(,"autoPublish":"yes"})";
+    QTest::newRow("feed address null")
+        << QByteArray("{\"title\":\"a\",\"link\":\"b\",\"description\":\"c\",\"feedURL\":null}");
+    QTest::newRow("feed address a number")
+        << QByteArray("{\"title\":\"a\",\"link\":\"b\",\"description\":\"c\",\"feedURL\":1}");
+    QTest::newRow("feed address but no title")
+        << QByteArray("{\"link\":\"b\",\"description\":\"c\",\"feedURL\":\"u\"}");
 }
 
 void BlogRecordsTest::rejectsInvalidSettings()

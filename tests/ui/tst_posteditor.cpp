@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ReferenceDate.h"
 #include "ui/PostEditor.h"
+#include "ui/PostFindings.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -46,7 +47,72 @@ private Q_SLOTS:
     void clearLeavesEditMode();
     void changesAreToldFromTheSeed_data();
     void changesAreToldFromTheSeed();
+    void findingsFollowTheTypedPost();
+    void cardsKnowTheirPostsProblems();
 };
+
+// The edited post alone is checked as it is typed, each finding under its own field; the other
+// posts count only for their permalinks.
+void PostEditorTest::findingsFollowTheTypedPost()
+{
+    TemporaryHome home;
+    BlogViewModel model;
+    const BlogPost other { QUuid::createUuid(), QStringLiteral("Other"), QStringLiteral(" "),
+        ReferenceDate::now() - 60, QStringLiteral("d"), QStringLiteral("https://blog.example/other") };
+    const BlogPost edited { QUuid::createUuid(), QStringLiteral("Edited"), QStringLiteral(" "),
+        ReferenceDate::now() - 60, QStringLiteral("d"), QStringLiteral("posts/edited") };
+    model.setPosts({ other, edited });
+    PostEditor editor;
+    editor.setViewModel(&model);
+    QSignalSpy changed(&editor, &PostEditor::findingsChanged);
+
+    editor.beginEditing(edited);
+    QVERIFY(editor.permalinkFindings().contains(QStringLiteral("relative")));
+    QVERIFY(editor.titleFindings().isEmpty());
+    QVERIFY(editor.descriptionFindings().isEmpty());
+    QVERIFY(editor.dateFindings().isEmpty());
+
+    editor.setPermalink(QStringLiteral("https://blog.example/edited"));
+    QVERIFY(editor.permalinkFindings().isEmpty());
+    editor.setPermalink(other.permalink);
+    QVERIFY(editor.permalinkFindings().contains(QStringLiteral("same permalink")));
+    editor.setPermalink(QStringLiteral("https://blog.example/edited"));
+
+    editor.setTitle(QStringLiteral("A <b>bold</b> title"));
+    QVERIFY(editor.titleFindings().contains(QStringLiteral("HTML")));
+    editor.setDescription(QStringLiteral("<script>x()</script>"));
+    QVERIFY(editor.descriptionFindings().contains(QStringLiteral("script")));
+    editor.setDate(QDateTime(QDate(1985, 5, 1), QTime(12, 0), Qt::UTC));
+    QVERIFY(editor.dateFindings().contains(QStringLiteral("1990")));
+    const int before = changed.count();
+    editor.setDescription(QStringLiteral("<script>y()</script>")); // the same findings
+    QCOMPARE(changed.count(), before);
+    // Nothing was saved: the model's posts are as they were.
+    QCOMPARE(model.posts().constLast().permalink, edited.permalink);
+}
+
+// The cards' marks: problems of each post after a change, none for a sound one.
+void PostEditorTest::cardsKnowTheirPostsProblems()
+{
+    TemporaryHome home;
+    BlogViewModel model;
+    BlogPost sound { QUuid::createUuid(), QStringLiteral("Sound"), QStringLiteral(" "),
+        ReferenceDate::now() - 60, QStringLiteral("d"), QStringLiteral("https://blog.example/sound") };
+    BlogPost bad { QUuid::createUuid(), QStringLiteral("Bad"), QStringLiteral(" "), ReferenceDate::now() - 60,
+        QStringLiteral("d"), QStringLiteral("https://blog.example/a b") };
+    model.setPosts({ sound, bad });
+    PostFindings findings;
+    findings.setViewModel(&model);
+    QSignalSpy checked(&findings, &PostFindings::checked);
+    QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 5000);
+    QVERIFY(findings.problemFor(bad.idText()).contains(QStringLiteral("spaces")));
+    QVERIFY(findings.problemFor(sound.idText()).isEmpty());
+
+    bad.permalink = QStringLiteral("https://blog.example/bad");
+    model.updatePost(bad);
+    QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 2, 5000);
+    QVERIFY(findings.problemFor(bad.idText()).isEmpty());
+}
 
 void PostEditorTest::canSaveFollowsTheTitleAlone_data()
 {

@@ -1,0 +1,316 @@
+#include "FeedCheck.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+using Severity = FeedFinding::Severity;
+using Field = FeedFinding::Field;
+
+// Dates readers and the validator take for mistakes: before 1990, or more than a day ahead.
+constexpr double kEarliestPlausibleDate = -347155200.0; // 1990-01-01T00:00:00Z
+constexpr double kAllowedAhead = 86400.0;
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+/// The scheme of a URL ("https", "mailto"), or nothing when it has none: then it is relative.
+QStringView schemeOf(QStringView url)
+{
+    for (qsizetype i = 0; i < url.size(); ++i) {
+        const QChar c = url[i];
+        if (c == u':')
+            return i > 0 && isAsciiLetter(url[0]) ? url.first(i) : QStringView();
+        if (!isAsciiLetter(c) && !c.isDigit() && c != u'+' && c != u'-' && c != u'.')
+            return {};
+    }
+    return {};
+}
+
+bool isWebScheme(QStringView scheme)
+{
+    return scheme.compare(u"http", Qt::CaseInsensitive) == 0
+        || scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+}
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+bool containsSpace(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+/// Whether the text is an absolute http or https URL with a host, without white space.
+bool isFullWebAddress(QStringView url)
+{
+    const QStringView scheme = schemeOf(url);
+    if (!isWebScheme(scheme) || containsSpace(url))
+        return false;
+    const QStringView rest = url.sliced(scheme.size() + 1);
+    return rest.startsWith(u"//") && rest.size() > 2 && rest[2] != u'/' && rest[2] != u'?' && rest[2] != u'#';
+}
+
+/// Whether the text holds an HTML tag (readers show a title's tags as they are): "<" then a
+/// letter, "/" or "!", and a ">" after it. "1 < 2" is no tag.
+bool containsMarkup(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'<'); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(u'<', at + 1)) {
+        const QChar next = text[at + 1];
+        if ((isAsciiLetter(next) || next == u'/' || next == u'!') && text.indexOf(u'>', at + 2) > 0)
+            return true;
+    }
+    return false;
+}
+
+/// What readers drop or break in a description's HTML.
+struct HtmlFaults
+{
+    bool script = false;
+    bool embedded = false; // iframe, object, embed
+    bool eventHandler = false;
+    bool relativeReference = false;
+};
+
+bool isNameCharacter(QChar c)
+{
+    return isAsciiLetter(c) || c.isDigit() || c == u'-' || c == u'_' || c == u':';
+}
+
+/// Reads the tags of the HTML as a reader's sanitiser would look at them: names and attributes,
+/// in any letter case, values quoted or not. Text between tags is skipped.
+HtmlFaults htmlFaults(QStringView html)
+{
+    HtmlFaults faults;
+    const qsizetype size = html.size();
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at)) {
+        qsizetype i = at + 1;
+        const qsizetype nameStart = i;
+        while (i < size && isNameCharacter(html[i]))
+            ++i;
+        const QStringView name = html.sliced(nameStart, i - nameStart);
+        if (name.isEmpty() || !isAsciiLetter(name[0])) {
+            at = at + 1;
+            continue;
+        }
+        if (name.compare(u"script", Qt::CaseInsensitive) == 0)
+            faults.script = true;
+        for (const char16_t *embedding : { u"iframe", u"object", u"embed" }) {
+            if (name.compare(QStringView(embedding), Qt::CaseInsensitive) == 0)
+                faults.embedded = true;
+        }
+        // The attributes, up to the tag's end.
+        while (i < size && html[i] != u'>') {
+            if (!isNameCharacter(html[i])) {
+                ++i;
+                continue;
+            }
+            const qsizetype attributeStart = i;
+            while (i < size && isNameCharacter(html[i]))
+                ++i;
+            const QStringView attribute = html.sliced(attributeStart, i - attributeStart);
+            while (i < size && html[i].isSpace())
+                ++i;
+            QStringView value;
+            if (i < size && html[i] == u'=') {
+                ++i;
+                while (i < size && html[i].isSpace())
+                    ++i;
+                if (i < size && (html[i] == u'"' || html[i] == u'\'')) {
+                    const QChar quote = html[i];
+                    const qsizetype end = html.indexOf(quote, i + 1);
+                    const qsizetype valueEnd = end < 0 ? size : end;
+                    value = html.sliced(i + 1, valueEnd - i - 1);
+                    i = end < 0 ? size : end + 1;
+                } else {
+                    const qsizetype valueStart = i;
+                    while (i < size && !html[i].isSpace() && html[i] != u'>')
+                        ++i;
+                    value = html.sliced(valueStart, i - valueStart);
+                }
+            }
+            if (attribute.size() > 2 && attribute.startsWith(u"on", Qt::CaseInsensitive))
+                faults.eventHandler = true;
+            if ((attribute.compare(u"src", Qt::CaseInsensitive) == 0
+                    || attribute.compare(u"href", Qt::CaseInsensitive) == 0)
+                && schemeOf(value.trimmed()).isEmpty())
+                faults.relativeReference = true;
+        }
+        at = i;
+    }
+    return faults;
+}
+
+class Findings
+{
+public:
+    void add(Severity severity, const QUuid &post, Field field, const QString &message)
+    {
+        m_list.append({ severity, post, field, message });
+    }
+
+    /// Problems first, each kind in the order found.
+    [[nodiscard]] QList<FeedFinding> take()
+    {
+        std::stable_partition(m_list.begin(), m_list.end(),
+            [](const FeedFinding &finding) { return finding.severity == Severity::Problem; });
+        return std::move(m_list);
+    }
+
+private:
+    QList<FeedFinding> m_list;
+};
+
+void checkChannel(const RSSSettings &channel, Findings &found)
+{
+    const QUuid none;
+    if (isBlank(channel.title))
+        found.add(Severity::Problem, none, Field::Title,
+            QCoreApplication::translate(
+                "FeedCheck", "The blog has no title. Give it one in the feed settings."));
+    if (isBlank(channel.link)) {
+        found.add(Severity::Problem, none, Field::Link,
+            QCoreApplication::translate("FeedCheck",
+                "The blog has no link. Enter the address of its home page in the feed settings."));
+    } else if (!isFullWebAddress(channel.link)) {
+        found.add(Severity::Problem, none, Field::Link,
+            QCoreApplication::translate("FeedCheck",
+                "The blog link is not a full web address. Enter one that starts with https://."));
+    }
+    if (isBlank(channel.description)) {
+        found.add(Severity::Problem, none, Field::Description,
+            QCoreApplication::translate("FeedCheck",
+                "The blog has no description. Say in a sentence what it is about in the feed settings."));
+    }
+    if (channel.feedURL.isEmpty()) {
+        found.add(Severity::Advice, none, Field::FeedURL,
+            QCoreApplication::translate("FeedCheck",
+                "No feed address is set, so readers cannot tell where the feed lives and its posts carry no "
+                "guid. Enter the address the feed is published at in the feed settings."));
+    } else if (!isFullWebAddress(channel.feedURL)) {
+        found.add(Severity::Problem, none, Field::FeedURL,
+            QCoreApplication::translate("FeedCheck",
+                "The feed address is not a full web address. Enter the one readers fetch the feed from, "
+                "starting with https://."));
+    }
+}
+
+void checkPostOnItsOwn(const BlogPost &post, double now, Findings &found)
+{
+    const QString &permalink = post.permalink;
+    if (isBlank(permalink)) {
+        found.add(Severity::Problem, post.id, Field::Permalink,
+            QCoreApplication::translate(
+                "FeedCheck", "The post has no permalink. Enter the full address where it can be read."));
+    } else if (containsSpace(permalink)) {
+        found.add(Severity::Problem, post.id, Field::Permalink,
+            QCoreApplication::translate(
+                "FeedCheck", "The permalink contains spaces. Remove them or write them as %20."));
+    } else if (schemeOf(permalink).isEmpty()) {
+        found.add(Severity::Problem, post.id, Field::Permalink,
+            QCoreApplication::translate(
+                "FeedCheck", "The permalink is relative. Enter the full address, starting with https://."));
+    } else if (!isFullWebAddress(permalink)) {
+        found.add(Severity::Problem, post.id, Field::Permalink,
+            QCoreApplication::translate(
+                "FeedCheck", "The permalink is not a web address. Enter one that starts with https://."));
+    }
+
+    if (isBlank(post.title) && isBlank(post.description)) {
+        found.add(Severity::Problem, post.id, Field::Title,
+            QCoreApplication::translate("FeedCheck",
+                "The post has neither a title nor a description. Give it at least one of them."));
+    } else if (containsMarkup(post.title)) {
+        found.add(Severity::Problem, post.id, Field::Title,
+            QCoreApplication::translate("FeedCheck",
+                "The title contains HTML tags, which readers show as they are. Write it as plain text."));
+    }
+
+    if (!(post.date >= kEarliestPlausibleDate)) {
+        found.add(Severity::Problem, post.id, Field::Date,
+            QCoreApplication::translate(
+                "FeedCheck", "The date lies before 1990, which readers take for a mistake. Check it."));
+    } else if (post.date > now + kAllowedAhead) {
+        found.add(Severity::Problem, post.id, Field::Date,
+            QCoreApplication::translate(
+                "FeedCheck", "The date lies more than a day in the future. Check it."));
+    }
+
+    if (!post.description.contains(u'<'))
+        return;
+    const HtmlFaults faults = htmlFaults(post.description);
+    if (faults.script) {
+        found.add(Severity::Problem, post.id, Field::Description,
+            QCoreApplication::translate(
+                "FeedCheck", "The description contains a script, which readers remove. Take it out."));
+    }
+    if (faults.embedded) {
+        found.add(Severity::Problem, post.id, Field::Description,
+            QCoreApplication::translate("FeedCheck",
+                "The description embeds content (iframe, object or embed), which readers remove. Link to it "
+                "instead."));
+    }
+    if (faults.eventHandler) {
+        found.add(Severity::Problem, post.id, Field::Description,
+            QCoreApplication::translate("FeedCheck",
+                "The description has event-handler attributes (such as onclick), which readers remove. Take "
+                "them out."));
+    }
+    if (faults.relativeReference) {
+        found.add(Severity::Problem, post.id, Field::Description,
+            QCoreApplication::translate("FeedCheck",
+                "The description links to a relative address, which breaks in readers. Use full addresses in "
+                "its "
+                "links and images."));
+    }
+}
+
+void addSharedPermalink(const BlogPost &post, Findings &found)
+{
+    found.add(Severity::Problem, post.id, Field::Permalink,
+        QCoreApplication::translate("FeedCheck",
+            "Another post has the same permalink, so readers may show only one of them. Give each post its "
+            "own."));
+}
+
+} // namespace
+
+QList<FeedFinding> checkFeed(const RSSSettings &channel, const QList<BlogPost> &posts, double now)
+{
+    Findings found;
+    checkChannel(channel, found);
+    std::unordered_map<std::u16string_view, int> permalinkUses;
+    permalinkUses.reserve(std::size_t(posts.size()));
+    const auto permalink = [](const BlogPost &post) {
+        return std::u16string_view(QStringView(post.permalink).utf16(), std::size_t(post.permalink.size()));
+    };
+    for (const BlogPost &post : posts) {
+        if (!post.permalink.isEmpty())
+            ++permalinkUses[permalink(post)];
+    }
+    for (qsizetype i = 0; i < posts.size(); ++i) {
+        checkPostOnItsOwn(posts[i], now, found);
+        if (!posts[i].permalink.isEmpty() && permalinkUses[permalink(posts[i])] > 1)
+            addSharedPermalink(posts[i], found);
+    }
+    return found.take();
+}
+
+QList<FeedFinding> checkPost(const BlogPost &post, const QSet<QString> &otherPermalinks, double now)
+{
+    Findings found;
+    checkPostOnItsOwn(post, now, found);
+    if (!post.permalink.isEmpty() && otherPermalinks.contains(post.permalink))
+        addSharedPermalink(post, found);
+    return found.take();
+}

@@ -1,0 +1,238 @@
+#include "feed/FeedCheck.h"
+
+#include <QTest>
+
+namespace {
+
+using Severity = FeedFinding::Severity;
+using Field = FeedFinding::Field;
+
+constexpr double kNow = 725760000.0; // 2024-01-01T00:00:00Z
+constexpr double kDay = 86400.0;
+
+RSSSettings soundChannel()
+{
+    RSSSettings channel { QStringLiteral("Notes"), QStringLiteral("https://blog.example"),
+        QStringLiteral("Short notes") };
+    channel.feedURL = QStringLiteral("https://blog.example/feed.xml");
+    return channel;
+}
+
+BlogPost soundPost(int n)
+{
+    return BlogPost { QUuid::fromString(
+                          QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'))),
+        QStringLiteral("Post %1").arg(n), QStringLiteral("Content"), kNow - n * kDay,
+        QStringLiteral(
+            "<p>Read <a href=\"https://blog.example/%1\">more</a> <img src='https://cdn.example/a.png'></p>")
+            .arg(n),
+        QStringLiteral("https://blog.example/posts/%1").arg(n) };
+}
+
+/// What a finding says, less its wording: severity, post (its index, -1 for the channel), field.
+struct Expected
+{
+    Severity severity;
+    int post;
+    Field field;
+};
+
+using ExpectedFindings = QList<Expected>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Expected)
+
+class FeedCheckTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findings_data()
+    {
+        QTest::addColumn<RSSSettings>("channel");
+        QTest::addColumn<QList<BlogPost>>("posts");
+        QTest::addColumn<ExpectedFindings>("expected");
+
+        const QList<BlogPost> sound { soundPost(1), soundPost(2) };
+        const auto channelWith = [](auto change) {
+            RSSSettings channel = soundChannel();
+            change(channel);
+            return channel;
+        };
+        const auto postWith = [&](auto change) {
+            QList<BlogPost> posts = sound;
+            change(posts[1]);
+            return posts;
+        };
+        const auto problem = [](int post, Field field) {
+            return Expected { Severity::Problem, post, field };
+        };
+
+        QTest::newRow("a sound blog") << soundChannel() << sound << ExpectedFindings {};
+        QTest::newRow("a sound blog without posts")
+            << soundChannel() << QList<BlogPost> {} << ExpectedFindings {};
+
+        // The channel.
+        QTest::newRow("channel title empty")
+            << channelWith([](RSSSettings &c) { c.title = QStringLiteral("  "); }) << sound
+            << ExpectedFindings { problem(-1, Field::Title) };
+        QTest::newRow("channel link empty") << channelWith([](RSSSettings &c) { c.link.clear(); }) << sound
+                                            << ExpectedFindings { problem(-1, Field::Link) };
+        QTest::newRow("channel description empty")
+            << channelWith([](RSSSettings &c) { c.description.clear(); }) << sound
+            << ExpectedFindings { problem(-1, Field::Description) };
+        QTest::newRow("channel link relative")
+            << channelWith([](RSSSettings &c) { c.link = QStringLiteral("blog.example"); }) << sound
+            << ExpectedFindings { problem(-1, Field::Link) };
+        QTest::newRow("channel link not http")
+            << channelWith([](RSSSettings &c) { c.link = QStringLiteral("ftp://blog.example"); }) << sound
+            << ExpectedFindings { problem(-1, Field::Link) };
+        QTest::newRow("channel link without a host")
+            << channelWith([](RSSSettings &c) { c.link = QStringLiteral("https:///path"); }) << sound
+            << ExpectedFindings { problem(-1, Field::Link) };
+        QTest::newRow("feed address relative")
+            << channelWith([](RSSSettings &c) { c.feedURL = QStringLiteral("/feed.xml"); }) << sound
+            << ExpectedFindings { problem(-1, Field::FeedURL) };
+        QTest::newRow("feed address with a space") << channelWith([](RSSSettings &c) {
+            c.feedURL = QStringLiteral("https://blog.example/my feed.xml");
+        }) << sound << ExpectedFindings { problem(-1, Field::FeedURL) };
+        QTest::newRow("no feed address: advice only")
+            << channelWith([](RSSSettings &c) { c.feedURL.clear(); }) << sound
+            << ExpectedFindings { { Severity::Advice, -1, Field::FeedURL } };
+
+        // The posts' permalinks.
+        QTest::newRow("permalink empty")
+            << soundChannel() << postWith([](BlogPost &p) { p.permalink.clear(); })
+            << ExpectedFindings { problem(1, Field::Permalink) };
+        QTest::newRow("permalink relative")
+            << soundChannel() << postWith([](BlogPost &p) { p.permalink = QStringLiteral("/posts/2"); })
+            << ExpectedFindings { problem(1, Field::Permalink) };
+        QTest::newRow("permalink without scheme") << soundChannel() << postWith([](BlogPost &p) {
+            p.permalink = QStringLiteral("blog.example/posts/2");
+        }) << ExpectedFindings { problem(1, Field::Permalink) };
+        QTest::newRow("permalink not http") << soundChannel() << postWith([](BlogPost &p) {
+            p.permalink = QStringLiteral("mailto:me@blog.example");
+        }) << ExpectedFindings { problem(1, Field::Permalink) };
+        QTest::newRow("permalink with spaces") << soundChannel() << postWith([](BlogPost &p) {
+            p.permalink = QStringLiteral("https://blog.example/a post");
+        }) << ExpectedFindings { problem(1, Field::Permalink) };
+        QTest::newRow("two posts, one permalink")
+            << soundChannel() << postWith([](BlogPost &p) { p.permalink = soundPost(1).permalink; })
+            << ExpectedFindings { problem(0, Field::Permalink), problem(1, Field::Permalink) };
+
+        // Titles and descriptions.
+        QTest::newRow("neither title nor description") << soundChannel() << postWith([](BlogPost &p) {
+            p.title.clear();
+            p.description = QStringLiteral(" ");
+        }) << ExpectedFindings { problem(1, Field::Title) };
+        QTest::newRow("a title alone is enough")
+            << soundChannel() << postWith([](BlogPost &p) { p.description.clear(); }) << ExpectedFindings {};
+        QTest::newRow("a description alone is enough")
+            << soundChannel() << postWith([](BlogPost &p) { p.title.clear(); }) << ExpectedFindings {};
+        QTest::newRow("title with markup")
+            << soundChannel() << postWith([](BlogPost &p) { p.title = QStringLiteral("A <em>big</em> day"); })
+            << ExpectedFindings { problem(1, Field::Title) };
+        QTest::newRow("title with a less-than sign is no markup")
+            << soundChannel() << postWith([](BlogPost &p) { p.title = QStringLiteral("1 < 2 & 3 > 2"); })
+            << ExpectedFindings {};
+
+        // Dates.
+        QTest::newRow("date before 1990")
+            << soundChannel() << postWith([](BlogPost &p) { p.date = -347155201.0; })
+            << ExpectedFindings { problem(1, Field::Date) };
+        QTest::newRow("date at 1990")
+            << soundChannel() << postWith([](BlogPost &p) { p.date = -347155200.0; }) << ExpectedFindings {};
+        QTest::newRow("date more than a day ahead")
+            << soundChannel() << postWith([](BlogPost &p) { p.date = kNow + kDay + 1; })
+            << ExpectedFindings { problem(1, Field::Date) };
+        QTest::newRow("date a day ahead")
+            << soundChannel() << postWith([](BlogPost &p) { p.date = kNow + kDay; }) << ExpectedFindings {};
+        QTest::newRow("date not a number")
+            << soundChannel() << postWith([](BlogPost &p) { p.date = std::nan(""); })
+            << ExpectedFindings { problem(1, Field::Date) };
+
+        // What readers drop or break in descriptions.
+        const auto described = [&](const char *html) {
+            return postWith([html](BlogPost &p) { p.description = QString::fromUtf8(html); });
+        };
+        QTest::newRow("script") << soundChannel() << described("<p>Hi</p><SCRIPT>alert(1)</SCRIPT>")
+                                << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("iframe") << soundChannel()
+                                << described("<iframe src=\"https://video.example/1\"></iframe>")
+                                << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("object") << soundChannel()
+                                << described("<object data=\"https://x.example/a.swf\"></object>")
+                                << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("embed") << soundChannel() << described("<embed src=\"https://x.example/a.swf\">")
+                               << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("event handler")
+            << soundChannel() << described("<img src=\"https://x.example/a.png\" onError=\"x()\">")
+            << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("relative href") << soundChannel() << described("<a href=\"/about\">about</a>")
+                                       << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("relative src, unquoted") << soundChannel() << described("<img src=images/a.png>")
+                                                << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("protocol-relative src")
+            << soundChannel() << described("<img src='//cdn.example/a.png'>")
+            << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("full and mail links are fine")
+            << soundChannel()
+            << described("<a href=\"mailto:me@blog.example\">me</a> <A HREF=HTTPS://x.example/>x</A>")
+            << ExpectedFindings {};
+        QTest::newRow("tag names in text are no tags")
+            << soundChannel()
+            << described("Use &lt;script&gt; with care; onclick=\"x\" and src=/a outside tags")
+            << ExpectedFindings {};
+        QTest::newRow("every fault at once: one finding each")
+            << soundChannel() << described("<script></script><embed><b onclick=x>b</b><a href=x>a</a>")
+            << ExpectedFindings { problem(1, Field::Description), problem(1, Field::Description),
+                   problem(1, Field::Description), problem(1, Field::Description) };
+
+        QTest::newRow("problems first, then advice")
+            << channelWith([](RSSSettings &c) { c.feedURL.clear(); })
+            << postWith([](BlogPost &p) { p.permalink = QStringLiteral("posts/2"); })
+            << ExpectedFindings { problem(1, Field::Permalink), { Severity::Advice, -1, Field::FeedURL } };
+    }
+
+    void findings()
+    {
+        QFETCH(RSSSettings, channel);
+        QFETCH(QList<BlogPost>, posts);
+        QFETCH(ExpectedFindings, expected);
+
+        const QList<FeedFinding> found = checkFeed(channel, posts, kNow);
+        QStringList described;
+        for (const FeedFinding &finding : found) {
+            const qsizetype post = std::find_if(posts.cbegin(), posts.cend(), [&](const BlogPost &p) {
+                return p.id == finding.post;
+            }) - posts.cbegin();
+            described << QStringLiteral("%1 %2 %3")
+                             .arg(int(finding.severity))
+                             .arg(finding.post.isNull() ? -1 : int(post))
+                             .arg(int(finding.field));
+            QVERIFY2(finding.message.endsWith(u'.'), qPrintable(finding.message));
+            QVERIFY(finding.post.isNull() || post < posts.size());
+        }
+        QStringList wanted;
+        for (const Expected &e : expected)
+            wanted << QStringLiteral("%1 %2 %3").arg(int(e.severity)).arg(e.post).arg(int(e.field));
+        QCOMPARE(described, wanted);
+
+        // The editor's check of one post finds for it what the whole check does.
+        for (qsizetype i = 0; i < posts.size(); ++i) {
+            QSet<QString> others;
+            for (qsizetype j = 0; j < posts.size(); ++j) {
+                if (j != i)
+                    others.insert(posts[j].permalink);
+            }
+            QList<FeedFinding> own;
+            std::copy_if(found.cbegin(), found.cend(), std::back_inserter(own),
+                [&](const FeedFinding &f) { return f.post == posts[i].id; });
+            QCOMPARE(checkPost(posts[i], others, kNow), own);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(FeedCheckTest)
+#include "tst_feedcheck.moc"
