@@ -410,7 +410,7 @@ Control {
                     x: contentView.defaultPadding
                     width: ListView.view.width - 2 * contentView.defaultPadding
                     viewModel: contentView.viewModel
-                    problem: postFindings.revision, postFindings.problemFor(postId)
+                    problem: postFindings.problems[postId] ?? ""
                     showsFocus: ListView.isCurrentItem && ListView.view.activeFocus
                 }
 

@@ -34,25 +34,22 @@ void PostFindings::setViewModel(BlogViewModel *viewModel)
     Q_EMIT viewModelChanged();
 }
 
-QString PostFindings::problemFor(const QString &postId) const
-{
-    return m_problems.value(QUuid::fromString(postId));
-}
-
 void PostFindings::check()
 {
-    m_problems.clear();
+    QHash<QUuid, QString> problems;
     if (m_viewModel) {
         for (const FeedFinding &finding :
             checkFeed(m_viewModel->settings(), m_viewModel->posts(), ReferenceDate::now())) {
             if (finding.post.isNull() || finding.severity != FeedFinding::Severity::Problem)
                 continue;
-            QString &lines = m_problems[finding.post];
+            QString &lines = problems[finding.post];
             if (!lines.isEmpty())
                 lines += u'\n';
             lines += finding.message;
         }
     }
-    ++m_revision;
+    m_problems.clear();
+    for (auto it = problems.cbegin(); it != problems.cend(); ++it)
+        m_problems.insert(it.key().toString(QUuid::WithoutBraces).toUpper(), it.value());
     Q_EMIT checked();
 }

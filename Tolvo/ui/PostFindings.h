@@ -2,11 +2,11 @@
 
 #include "feed/FeedCheck.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class BlogViewModel;
@@ -19,18 +19,15 @@ class PostFindings : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(BlogViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
-    /// Grows with every new check, so that bindings on problemFor() are evaluated again.
-    Q_PROPERTY(int revision READ revision NOTIFY checked)
+    /// The problems of each post that has any, by its id text: one sentence a line.
+    Q_PROPERTY(QVariantMap problems READ problems NOTIFY checked)
 
 public:
     explicit PostFindings(QObject *parent = nullptr);
 
     [[nodiscard]] BlogViewModel *viewModel() const { return m_viewModel; }
     void setViewModel(BlogViewModel *viewModel);
-    [[nodiscard]] int revision() const { return m_revision; }
-
-    /// The post's problems, one sentence a line; empty when it has none.
-    Q_INVOKABLE QString problemFor(const QString &postId) const;
+    [[nodiscard]] QVariantMap problems() const { return m_problems; }
 
 Q_SIGNALS:
     void viewModelChanged();
@@ -41,6 +38,5 @@ private:
 
     QPointer<BlogViewModel> m_viewModel;
     QTimer m_pending;
-    QHash<QUuid, QString> m_problems;
-    int m_revision = 0;
+    QVariantMap m_problems;
 };

@@ -105,13 +105,13 @@ void PostEditorTest::cardsKnowTheirPostsProblems()
     findings.setViewModel(&model);
     QSignalSpy checked(&findings, &PostFindings::checked);
     QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 5000);
-    QVERIFY(findings.problemFor(bad.idText()).contains(QStringLiteral("spaces")));
-    QVERIFY(findings.problemFor(sound.idText()).isEmpty());
+    QVERIFY(findings.problems().value(bad.idText()).toString().contains(QStringLiteral("spaces")));
+    QVERIFY(findings.problems().value(sound.idText()).toString().isEmpty());
 
     bad.permalink = QStringLiteral("https://blog.example/bad");
     model.updatePost(bad);
     QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 2, 5000);
-    QVERIFY(findings.problemFor(bad.idText()).isEmpty());
+    QVERIFY(findings.problems().value(bad.idText()).toString().isEmpty());
 }
 
 void PostEditorTest::canSaveFollowsTheTitleAlone_data()
