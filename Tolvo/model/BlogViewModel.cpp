@@ -35,6 +35,7 @@ BlogViewModel::BlogViewModel(QObject *parent)
         connect(&m_undoStack, changed, this, &BlogViewModel::undoStateChanged);
     for (const auto changed : { &QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged })
         connect(&m_undoStack, changed, this, &BlogViewModel::undoStateChanged);
+    connect(this, &BlogViewModel::loadErrorChanged, this, &BlogViewModel::undoStateChanged);
     connect(&m_writer, &DocumentWriter::saved, this,
         [this](DocumentWriter::File file, const StoredDocument::WriteReport &report) {
             recordSave(m_writer.document(file), report);
@@ -192,6 +193,18 @@ void BlogViewModel::importAdding(QList<BlogPost> imported)
     m_undoStack.push(new PostRowsCommand(
         *this, PostRowsCommand::Change::Insert, std::move(rows), std::move(imported), tr("Import")));
     Q_EMIT changeReported(importedMessage(count));
+}
+
+void BlogViewModel::undo()
+{
+    if (!readOnly())
+        m_undoStack.undo();
+}
+
+void BlogViewModel::redo()
+{
+    if (!readOnly())
+        m_undoStack.redo();
 }
 
 void BlogViewModel::changeSettings(const RSSSettings &settings)

@@ -113,10 +113,11 @@ public:
     /// saved again without becoming a step of the history.
     void changeSettings(const RSSSettings &settings);
 
-    Q_INVOKABLE void undo() { m_undoStack.undo(); }
-    Q_INVOKABLE void redo() { m_undoStack.redo(); }
-    [[nodiscard]] bool canUndo() const { return m_undoStack.canUndo(); }
-    [[nodiscard]] bool canRedo() const { return m_undoStack.canRedo(); }
+    // A read-only blog keeps its history for when it can be saved again.
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+    [[nodiscard]] bool canUndo() const { return m_undoStack.canUndo() && !readOnly(); }
+    [[nodiscard]] bool canRedo() const { return m_undoStack.canRedo() && !readOnly(); }
     /// What Undo would undo ("Delete Post"), for the menu; empty when nothing.
     [[nodiscard]] QString undoText() const { return m_undoStack.undoText(); }
     [[nodiscard]] QString redoText() const { return m_undoStack.redoText(); }
