@@ -40,6 +40,23 @@ Dialog {
 
     onOpened: titleField.forceActiveFocus()
 
+    // The style's title bar, left out of the accessible tree: the sheet itself is named by its title.
+    header: Label {
+        text: sheet.title
+        elide: Label.ElideRight
+        font.bold: true
+        padding: 6
+        Accessible.ignored: true
+        background: Rectangle {
+            x: 1
+            y: 1
+            width: parent.width - 2
+            height: parent.height - 1
+            color: sheet.palette.window
+            radius: 2
+        }
+    }
+
     Shortcut {
         id: saveShortcut
 
@@ -90,6 +107,8 @@ Dialog {
         Label {
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
             text: qsTr("Title")
+            // The field beside it is named the same; read once, there.
+            Accessible.ignored: true
         }
         TextField {
             id: titleField
@@ -125,7 +144,19 @@ Dialog {
             Layout.minimumHeight: 100
 
             ScrollView {
+                id: descriptionScroll
+
                 anchors.fill: parent
+                // The text wraps: it never needs the horizontal bar. The vertical one is the
+                // style's own, given a name.
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                ScrollBar.vertical: ScrollBar {
+                    parent: descriptionScroll
+                    x: descriptionScroll.mirrored ? 0 : descriptionScroll.width - width
+                    y: descriptionScroll.topPadding
+                    height: descriptionScroll.availableHeight
+                    Accessible.name: qsTr("Scroll Description")
+                }
                 // Wrapped text is as wide as the view; its own width would feed back into the wrapping.
                 contentWidth: availableWidth
 
@@ -178,6 +209,7 @@ Dialog {
         Label {
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
             text: qsTr("Permalink (https://...)")
+            Accessible.ignored: true
         }
         TextField {
             id: permalinkField
@@ -206,6 +238,7 @@ Dialog {
         Label {
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
             text: qsTr("Date")
+            Accessible.ignored: true
         }
         DateTimeField {
             id: dateField
@@ -245,6 +278,7 @@ Dialog {
             Button {
                 objectName: "cancelButton"
                 text: qsTr("Cancel")
+                Accessible.onPressAction: clicked()
                 onClicked: sheet.requestClose()
             }
             Button {
@@ -252,6 +286,7 @@ Dialog {
                 text: qsTr("Save")
                 highlighted: true
                 enabled: sheet.editor.canSave
+                Accessible.onPressAction: if (enabled) clicked()
                 ToolTip.text: qsTr("Save (%1)").arg(saveShortcut.nativeText)
                 ToolTip.visible: hovered
                 ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval

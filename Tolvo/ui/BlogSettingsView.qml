@@ -64,6 +64,8 @@ Dialog {
                 Label {
                     Layout.alignment: Qt.AlignRight
                     text: qsTr("Blog Title")
+                    // The field beside it is named the same; read once, there.
+                    Accessible.ignored: true
                 }
                 TextField {
                     id: titleField
@@ -79,6 +81,7 @@ Dialog {
                 Label {
                     Layout.alignment: Qt.AlignRight
                     text: qsTr("Blog Link")
+                    Accessible.ignored: true
                 }
                 TextField {
                     id: linkField
@@ -94,6 +97,7 @@ Dialog {
                 Label {
                     Layout.alignment: Qt.AlignRight
                     text: qsTr("Blog Description")
+                    Accessible.ignored: true
                 }
                 TextField {
                     id: descriptionField
@@ -124,6 +128,7 @@ Dialog {
                 Label {
                     Layout.alignment: Qt.AlignRight
                     text: qsTr("Publish To")
+                    Accessible.ignored: true
                 }
                 TextField {
                     id: publishTargetField
@@ -165,6 +170,7 @@ Dialog {
                     objectName: "settingsCancelButton"
                     text: qsTr("Cancel")
                     Accessible.name: text
+                    Accessible.onPressAction: clicked()
                     onClicked: settingsDraft.cancel()
                     // A focused Cancel answers Return itself instead of saving.
                     Keys.onReturnPressed: settingsDraft.cancel()

@@ -121,7 +121,15 @@ Control {
                     text: qsTr("Tolvo")
                     font.bold: true
                     font.pointSize: Qt.application.font.pointSize * 2
-                    Accessible.role: Accessible.Heading
+                    Accessible.ignored: true
+
+                    // Qt 6.4's labels report themselves as text whatever Accessible.role says; a
+                    // plain item keeps the role it is given.
+                    Item {
+                        anchors.fill: parent
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: parent.text
+                    }
                 }
 
                 Item {
@@ -286,8 +294,7 @@ Control {
             background: Rectangle {
                 color: StatusColors.errorFill(contentView.palette.window)
             }
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: storageErrorText.text
+            Accessible.ignored: true
 
             Label {
                 id: storageErrorText
@@ -296,6 +303,15 @@ Control {
                 wrapMode: Text.Wrap
                 text: qsTr("Could not save %1: %2").arg(contentView.viewModel.storageErrorFile)
                                                     .arg(contentView.viewModel.storageError)
+                Accessible.ignored: true
+
+                // Announced as an alert. Qt 6.4's panes and labels report their own type's role
+                // whatever Accessible.role says; a plain item keeps the one it is given.
+                Item {
+                    anchors.fill: parent
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: parent.text
+                }
             }
         }
 
@@ -313,8 +329,7 @@ Control {
             background: Rectangle {
                 color: StatusColors.warningFill(contentView.palette.window)
             }
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: setAsideText.text
+            Accessible.ignored: true
 
             RowLayout {
                 width: parent.width
@@ -325,12 +340,20 @@ Control {
 
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
+                    Accessible.ignored: true
                     text: qsTr("A file that could not be read was kept aside as %1.", "",
                                contentView.viewModel.setAsideFiles.length)
                               .arg(contentView.viewModel.setAsideFiles.join(", "))
+
+                    Item {
+                        anchors.fill: parent
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: parent.text
+                    }
                 }
                 Button {
                     text: qsTr("Dismiss")
+                    Accessible.onPressAction: clicked()
                     onClicked: setAsideBanner.dismissed = true
                 }
             }
@@ -404,14 +427,31 @@ Control {
                 ScrollBar.vertical: ScrollBar {
                     objectName: "postScrollBar"
                     policy: postListView.contentHeight > postListView.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    Accessible.name: qsTr("Scroll Posts")
                 }
 
                 delegate: PostCardView {
+                    id: cardDelegate
+
+                    required property int index
+
+                    // Read by a screen reader in the order shown, not the order the cards were made in.
+                    function keepReadingOrder() {
+                        // A card removed meanwhile has left its list.
+                        const list = cardDelegate.ListView.view
+                        if (list)
+                            ReadingOrder.place(cardDelegate, list.itemAtIndex(index - 1), list.itemAtIndex(index + 1))
+                    }
+
                     x: contentView.defaultPadding
                     width: ListView.view.width - 2 * contentView.defaultPadding
                     viewModel: contentView.viewModel
                     problem: postFindings.problems[postId] ?? ""
                     showsFocus: ListView.isCurrentItem && ListView.view.activeFocus
+                    // Once the list has settled: a new card gets its parent after it is made, and the
+                    // list knows the cards' new places only after their indexes change.
+                    onParentChanged: Qt.callLater(keepReadingOrder)
+                    onIndexChanged: Qt.callLater(keepReadingOrder)
                 }
 
                 // Coming in by Tab starts at what the user sees, not at the top of the list.

@@ -11,7 +11,7 @@ RowLayout {
     property string accessibleName
     readonly property alias textField: textField
     // Built on first use: most editing never opens the calendar.
-    property Popup calendar: null
+    property Dialog calendar: null
 
     signal edited(date value)
     // Return or Enter in the text.
@@ -42,8 +42,8 @@ RowLayout {
         selectByMouse: true
         color: input.acceptsText(text) ? textField.palette.text : StatusColors.error(textField.palette.base)
         Accessible.name: field.accessibleName
-        Accessible.description: qsTr("Type as %1").arg(input.format)
-        ToolTip.text: qsTr("Type as %1").arg(input.format)
+        Accessible.description: qsTr("Type a date and time such as %1").arg(input.example)
+        ToolTip.text: Accessible.description
         ToolTip.visible: hovered
         ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
 
@@ -61,6 +61,7 @@ RowLayout {
         display: AbstractButton.IconOnly
         Layout.preferredWidth: implicitHeight + 8
         Accessible.name: qsTr("Choose Date")
+        Accessible.onPressAction: clicked()
         ToolTip.text: Accessible.name
         ToolTip.visible: hovered
         ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
@@ -74,7 +75,8 @@ RowLayout {
     Component {
         id: calendarComponent
 
-        Popup {
+        // A dialog, so that a screen reader announces it by its title.
+        Dialog {
             id: calendar
 
             property int shownYear
@@ -85,6 +87,8 @@ RowLayout {
             y: -height - 4
             padding: 10
             focus: true
+            title: qsTr("Choose Date")
+            header: null
 
             onAboutToShow: {
                 shownYear = input.year
@@ -106,6 +110,7 @@ RowLayout {
                     ToolButton {
                         text: "‹"
                         Accessible.name: qsTr("Previous Month")
+                        Accessible.onPressAction: clicked()
                         onClicked: calendar.shownMonth === 0 ? calendar.showMonthOf(calendar.shownYear - 1, 12)
                                                              : calendar.showMonthOf(calendar.shownYear, calendar.shownMonth)
                     }
@@ -114,10 +119,13 @@ RowLayout {
                         horizontalAlignment: Text.AlignHCenter
                         font.bold: true
                         text: grid.title
+                        // The month's grid is named by it.
+                        Accessible.ignored: true
                     }
                     ToolButton {
                         text: "›"
                         Accessible.name: qsTr("Next Month")
+                        Accessible.onPressAction: clicked()
                         onClicked: calendar.shownMonth === 11 ? calendar.showMonthOf(calendar.shownYear + 1, 1)
                                                               : calendar.showMonthOf(calendar.shownYear, calendar.shownMonth + 2)
                     }
@@ -158,7 +166,12 @@ RowLayout {
                         font.bold: today
                         opacity: month === grid.month ? 1 : 0.45
                         color: chosen ? dayCell.palette.highlightedText : dayCell.palette.text
-                        Accessible.name: text
+                        Accessible.ignored: true
+
+                        function pick() {
+                            input.pickDay(year, month + 1, day)
+                            calendar.close()
+                        }
 
                         background: Rectangle {
                             radius: 4
@@ -167,10 +180,18 @@ RowLayout {
                             border.color: dayCell.palette.highlight
                         }
 
-                        TapHandler {
-                            onTapped: {
-                                input.pickDay(year, month + 1, day)
-                                calendar.close()
+                        // The day as a button named by its whole date, pressed as it is tapped. Qt 6.4's
+                        // labels report themselves as text whatever Accessible.role says; a plain item
+                        // keeps the role it is given.
+                        Item {
+                            anchors.fill: parent
+                            Accessible.role: Accessible.Button
+                            Accessible.name: new Date(dayCell.year, dayCell.month, dayCell.day)
+                                                 .toLocaleDateString(grid.locale, Locale.LongFormat)
+                            Accessible.onPressAction: dayCell.pick()
+
+                            TapHandler {
+                                onTapped: dayCell.pick()
                             }
                         }
                     }
@@ -204,6 +225,8 @@ RowLayout {
 
                     Label {
                         text: qsTr("Time")
+                        // The spin boxes are named Hour and Minute.
+                        Accessible.ignored: true
                     }
                     Item {
                         Layout.fillWidth: true
@@ -221,6 +244,7 @@ RowLayout {
                     }
                     Label {
                         text: ":"
+                        Accessible.ignored: true
                     }
                     SpinBox {
                         id: minuteBox

@@ -28,6 +28,12 @@ QString DateTimeInput::format() const
         .replace(QStringLiteral("ap"), m_locale.amText().toLower() + u'/' + m_locale.pmText().toLower());
 }
 
+QString DateTimeInput::example() const
+{
+    const QDate lastDay(QDate::currentDate().year(), 12, 31);
+    return DateTimeText::formatDateTime(QDateTime(lastDay, QTime(23, 59)), m_locale);
+}
+
 bool DateTimeInput::acceptsText(const QString &text) const
 {
     return DateTimeText::parseDateTime(text, m_value, m_locale).isValid();

@@ -16,6 +16,7 @@ class DateTimeInput : public QObject
     Q_PROPERTY(QDateTime value READ value WRITE setValue NOTIFY valueChanged)
     Q_PROPERTY(QString text READ text NOTIFY valueChanged)
     Q_PROPERTY(QString format READ format CONSTANT)
+    Q_PROPERTY(QString example READ example CONSTANT)
     Q_PROPERTY(int year READ year NOTIFY valueChanged)
     Q_PROPERTY(int month READ month NOTIFY valueChanged) // 1 to 12
     Q_PROPERTY(int day READ day NOTIFY valueChanged)
@@ -30,6 +31,8 @@ public:
     [[nodiscard]] QString text() const;
     /// The pattern typed text must follow, as a hint for people: "M/d/yyyy h:mm AM/PM".
     [[nodiscard]] QString format() const;
+    /// The same, shown by example: this year's last minute, "31 Dec 2026 23:59".
+    [[nodiscard]] QString example() const;
 
     [[nodiscard]] int year() const { return local().date().year(); }
     [[nodiscard]] int month() const { return local().date().month(); }

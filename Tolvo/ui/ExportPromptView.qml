@@ -72,8 +72,15 @@ Dialog {
             Layout.rightMargin: 16
             visible: exportPrompt.error.length > 0
             text: qsTr("❌ %1").arg(exportPrompt.error)
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
+            Accessible.ignored: true
+
+            // Announced as an alert. Qt 6.4's labels report themselves as text whatever
+            // Accessible.role says; a plain item keeps the role it is given.
+            Item {
+                anchors.fill: parent
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: parent.text
+            }
         }
 
         // What the feed check found, problems first; exporting is still allowed.
@@ -116,6 +123,7 @@ Dialog {
             Button {
                 objectName: "exportCancelButton"
                 text: qsTr("Cancel")
+                Accessible.onPressAction: clicked()
                 onClicked: exportPrompt.cancel()
                 // A focused Cancel answers Return itself instead of exporting.
                 Keys.onReturnPressed: exportPrompt.cancel()

@@ -11,11 +11,14 @@ Menu {
 
     MenuItem {
         text: qsTr("Edit Post")
+        // Qt 6.4's menu items ignore a screen reader's press; do what a click does.
+        Accessible.onPressAction: clicked()
         onTriggered: editChosen()
     }
     MenuItem {
         text: qsTr("Delete Post")
         enabled: deleteAllowed
+        Accessible.onPressAction: if (enabled) clicked()
         onTriggered: deleteChosen()
     }
 }

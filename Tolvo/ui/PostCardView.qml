@@ -40,9 +40,8 @@ Control {
             menuLoader.item.currentIndex = 0
     }
 
-    Accessible.role: Accessible.ListItem
-    Accessible.name: title
-    Accessible.description: excerpt
+    // Read through the item below, which keeps the role it is given.
+    Accessible.ignored: true
 
     Rectangle {
         id: panel
@@ -127,8 +126,7 @@ Control {
                     anchors.verticalCenter: parent.verticalCenter
                     text: DateTimeText.formatDate(card.date)
                     color: card.palette.placeholderText
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
+                    Accessible.ignored: true
                 }
 
                 Text {
@@ -144,21 +142,32 @@ Control {
                     font.pointSize: Qt.application.font.pointSize * 0.85
                     color: StatusColors.link(card.palette.link, card.palette.window)
                     visible: text.length > 0
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
+                    Accessible.ignored: true
                 }
             }
         }
     }
 
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: (eventPoint) => card.openContextMenu(eventPoint.position.x, eventPoint.position.y)
-    }
+    // The card as a list item, for screen readers and pointers. Qt 6.4's controls report their own
+    // type's role whatever Accessible.role says; a plain item keeps the one it is given.
+    Item {
+        anchors.fill: parent
+        Accessible.role: Accessible.ListItem
+        Accessible.name: card.title
+        Accessible.description: [card.excerpt, dateLabel.text, card.permalink].filter(text => text.length > 0)
+                                                                                    .join("\n")
+        // A press opens the menu a right click opens.
+        Accessible.onPressAction: card.openContextMenu(card.padding, card.padding)
 
-    TapHandler {
-        acceptedDevices: PointerDevice.TouchScreen
-        onLongPressed: card.openContextMenu(point.position.x, point.position.y)
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: (eventPoint) => card.openContextMenu(eventPoint.position.x, eventPoint.position.y)
+        }
+
+        TapHandler {
+            acceptedDevices: PointerDevice.TouchScreen
+            onLongPressed: card.openContextMenu(point.position.x, point.position.y)
+        }
     }
 
     Loader {

@@ -55,6 +55,10 @@
         <source>Keep Editing</source>
         <translation>Weiter bearbeiten</translation>
     </message>
+    <message>
+        <source>Scroll Description</source>
+        <translation>Beschreibung rollen</translation>
+    </message>
 </context>
 <context>
     <name>BlogSettingsView</name>
@@ -265,13 +269,13 @@
         <source>Try Again</source>
         <translation>Erneut versuchen</translation>
     </message>
+    <message>
+        <source>Scroll Posts</source>
+        <translation>Beiträge rollen</translation>
+    </message>
 </context>
 <context>
     <name>DateTimeField</name>
-    <message>
-        <source>Type as %1</source>
-        <translation>Einzugeben wie %1</translation>
-    </message>
     <message>
         <source>Choose Date</source>
         <translation>Datum wählen</translation>
@@ -295,6 +299,10 @@
     <message>
         <source>Minute</source>
         <translation>Minute</translation>
+    </message>
+    <message>
+        <source>Type a date and time such as %1</source>
+        <translation>Datum und Uhrzeit eingeben, etwa %1</translation>
     </message>
 </context>
 <context>

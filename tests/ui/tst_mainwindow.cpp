@@ -197,10 +197,16 @@ void MainWindowTest::cardsShowTheirPosts()
         QVERIFY(texts.contains(DateTimeText::formatDate(post.dateTime(), QLocale())));
         QCOMPARE(texts.contains(QStringLiteral("https://")), !post.permalink.isEmpty());
         QVERIFY(!texts.contains(post.content));
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(cards[i]);
+        // Read as a list item named by its title, with the rest of what it shows as its description.
+        QAccessibleInterface *accessible = nullptr;
+        for (QQuickItem *item : descendants(cards[i])) {
+            QAccessibleInterface *candidate = QAccessible::queryAccessibleInterface(item);
+            if (candidate && candidate->role() == QAccessible::ListItem)
+                accessible = candidate;
+        }
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), post.title);
-        QCOMPARE(accessible->text(QAccessible::Description), post.description);
+        QVERIFY(accessible->text(QAccessible::Description).startsWith(post.description));
     }
     // Nothing is cut off: the long description makes its card tall enough for all 31 lines.
     QVERIFY(cards[0]->height() > cards[1]->height() + 25 * 10);

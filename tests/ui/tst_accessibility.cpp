@@ -1,0 +1,360 @@
+// The window as a screen reader meets it: every control it can press does what a click does, and
+// each thing it reads has the role and name that say what it is.
+#include "AccessibleTree.h"
+#include "WindowHarness.h"
+
+#include "model/BlogViewModel.h"
+#include "records/BlogJson.h"
+#include "ui/DateTimeText.h"
+
+#include <QAccessibleActionInterface>
+#include <QDir>
+#include <QInputDevice>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int kSettle = 450; // longer than any opening or closing transition
+
+// One post, and a settings file that cannot be read, so the set-aside banner shows as well.
+std::unique_ptr<WindowHarness> openWindow()
+{
+    auto home = std::make_unique<TemporaryHome>();
+    writeFile(home->documentsFile(BlogViewModel::kPostsFileName), encodePosts({ samplePost(1) }).value());
+    writeFile(home->documentsFile(BlogViewModel::kSettingsFileName), QByteArrayLiteral("{not json"));
+    return std::make_unique<WindowHarness>(std::move(home));
+}
+
+// The items of the open popups (sheets, menus, the calendar) in the window's overlay, bottom to top.
+QList<QQuickItem *> openPopups(QQuickWindow *window)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *layer : window->contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *item : layer->childItems()) {
+            if (item->inherits("QQuickPopupItem") && item->isVisible() && item->opacity() > 0)
+                found.append(item);
+        }
+    }
+    return found;
+}
+
+bool clickItem(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
+{
+    if (!item || !item->isVisible())
+        return false;
+    QTest::mouseClick(item->window(), button, {},
+        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    return true;
+}
+
+// What a person sees: the texts shown, and which popups are open.
+QStringList windowState(const WindowHarness &w)
+{
+    QStringList state;
+    for (QQuickItem *item : descendants(w.window()->contentItem())) {
+        qreal opacity = 1;
+        for (QQuickItem *up = item; up; up = up->parentItem())
+            opacity *= up->opacity();
+        if (!item->isVisible() || opacity == 0)
+            continue;
+        const QVariant text = item->property("text");
+        if (text.metaType().id() == QMetaType::QString && !text.toString().isEmpty())
+            state.append(text.toString());
+    }
+    state.append(QStringLiteral("%1 popups").arg(openPopups(w.window()).size()));
+    // Each window has a home of its own, made at its own second: the file chooser lists its folder
+    // and times, and a set-aside file's name holds the second it was set aside.
+    state.replaceInStrings(w.home().path(), QStringLiteral("~"));
+    state.replaceInStrings(QDir(w.home().path()).dirName(), QStringLiteral("~"));
+    static const QRegularExpression seconds(QStringLiteral("\\d{8}-\\d{6}|\\d\\d:\\d\\d:\\d\\d"));
+    state.replaceInStrings(seconds, QStringLiteral("<time>"));
+    return state;
+}
+
+using Opener = std::function<bool(WindowHarness &)>;
+
+bool invoke(WindowHarness &w, const char *function)
+{
+    return QMetaObject::invokeMethod(w.contentView(), function);
+}
+
+bool openEditor(WindowHarness &w)
+{
+    return invoke(w, "openNewPostEditor") && w.waitForEditor(true);
+}
+
+bool openCalendar(WindowHarness &w)
+{
+    if (!openEditor(w) || !clickItem(w.item(QStringLiteral("calendarButton"))))
+        return false;
+    return QTest::qWaitFor([&] { return openPopups(w.window()).size() == 2; });
+}
+
+bool openCardMenu(WindowHarness &w)
+{
+    const QList<QQuickItem *> cards = w.cards();
+    return !cards.isEmpty()
+        && QMetaObject::invokeMethod(
+            cards.constFirst(), "openContextMenu", Q_ARG(QVariant, 10), Q_ARG(QVariant, 10));
+}
+
+// The screens a person can reach, each from a freshly opened window.
+const QList<std::pair<const char *, Opener>> &screens()
+{
+    static const QList<std::pair<const char *, Opener>> all = {
+        { "main window", [](WindowHarness &) { return true; } },
+        { "editor", openEditor },
+        { "settings", [](WindowHarness &w) { return invoke(w, "openSettings"); } },
+        { "export prompt", [](WindowHarness &w) { return invoke(w, "openExportPrompt"); } },
+        { "calendar", openCalendar },
+        { "card menu", openCardMenu },
+    };
+    return all;
+}
+
+// A control a person can click: a button or menu item, or an item that takes taps itself (a card,
+// a calendar's day). The button that does it: a card answers the right one.
+struct Clickable
+{
+    QQuickItem *item;
+    Qt::MouseButton button;
+};
+
+// What can be clicked on the screen, in the popup on top when one is open, in the order of the
+// item tree. Of a month's days, three stand for all.
+QList<Clickable> clickables(QQuickWindow *window)
+{
+    if (!qEnvironmentVariableIsSet("NO_ATTACH"))
+        attachAccessibility(window);
+    const QList<QQuickItem *> popups = openPopups(window);
+    QQuickItem *top = popups.isEmpty() ? window->contentItem() : popups.constLast();
+    QList<Clickable> found;
+    QList<Clickable> days;
+    for (QQuickItem *item : descendants(top)) {
+        if (!item->isVisible() || item->width() <= 0)
+            continue;
+        Qt::MouseButton button = Qt::NoButton;
+        if (item->inherits("QQuickAbstractButton"))
+            button = Qt::LeftButton;
+        for (QObject *child : item->children()) {
+            // A mouse's taps; a touch screen's long press stands in for the same right click.
+            const bool mouse
+                = child->property("acceptedDevices").toInt() & int(QInputDevice::DeviceType::Mouse);
+            if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool() && mouse)
+                button = (child->property("acceptedButtons").toInt() & Qt::LeftButton) ? Qt::LeftButton
+                                                                                       : Qt::RightButton;
+        }
+        if (button == Qt::NoButton)
+            continue;
+        bool day = false;
+        for (QQuickItem *up = item->parentItem(); up && !day; up = up->parentItem())
+            day = up->inherits("QQuickMonthGrid");
+        (day ? days : found).append({ item, button });
+    }
+    if (!days.isEmpty())
+        found << days.constFirst() << days.at(days.size() / 2) << days.constLast();
+    return found;
+}
+
+QString describe(const Clickable &control)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control.item);
+    return accessible ? describe(accessible) : QString::fromLatin1(control.item->metaObject()->className());
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pressActsAsAClick_data();
+    void pressActsAsAClick();
+    void everythingIsNamed_data();
+    void everythingIsNamed();
+    void cardsAreListItemsInTheirOrder();
+    void headingAndAlerts();
+};
+
+void TestAccessibility::pressActsAsAClick_data()
+{
+    QTest::addColumn<int>("screen");
+    for (int i = 0; i < screens().size(); ++i)
+        QTest::newRow(screens()[i].first) << i;
+}
+
+void TestAccessibility::pressActsAsAClick()
+{
+    QFETCH(int, screen);
+    const Opener &open = screens()[screen].second;
+    const auto openScreen = [&] {
+        auto w = openWindow();
+        if (!w->isReady() || !open(*w))
+            return std::unique_ptr<WindowHarness>();
+        QTest::qWait(kSettle);
+        return w;
+    };
+
+    auto first = openScreen();
+    QVERIFY(first);
+    QStringList controls;
+    for (const Clickable &control : clickables(first->window())) {
+        // Reachable: a screen reader finds it and is offered the press action.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control.item);
+        QVERIFY2(accessible && hasPressAction(accessible), qPrintable(describe(control)));
+        controls.append(describe(control));
+    }
+    first.reset();
+    QVERIFY(controls.size() >= 2);
+
+    for (int i = 0; i < controls.size(); ++i) {
+        // A new post's date is the current minute: both windows must open in the same one.
+        QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().second() < 50, 15000);
+        // Each control in a window of its own: what it does may close or change the screen.
+        auto pressed = openScreen();
+        QVERIFY(pressed);
+        QList<Clickable> found = clickables(pressed->window());
+        QCOMPARE(found.size(), controls.size());
+        QCOMPARE(describe(found[i]), controls[i]);
+        QAccessible::queryAccessibleInterface(found[i].item)
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(kSettle);
+        const QStringList afterPress = windowState(*pressed);
+        pressed.reset();
+
+        auto clicked = openScreen();
+        QVERIFY(clicked);
+        found = clickables(clicked->window());
+        QCOMPARE(describe(found[i]), controls[i]);
+        const QStringList before = windowState(*clicked);
+        QVERIFY(clickItem(found[i].item, found[i].button));
+        QTest::qWait(kSettle);
+        const QStringList afterClick = windowState(*clicked);
+
+        QStringList onlyPressed = afterPress;
+        QStringList onlyClicked = afterClick;
+        for (const QString &text : afterClick)
+            onlyPressed.removeOne(text);
+        for (const QString &text : afterPress)
+            onlyClicked.removeOne(text);
+        QVERIFY2(afterPress == afterClick,
+            qPrintable(
+                QStringLiteral("%1: a press shows %2, a click %3, in %4")
+                    .arg(controls[i], onlyPressed.join(u'|'), onlyClicked.join(u'|'), before.join(u'|'))));
+    }
+}
+
+void TestAccessibility::everythingIsNamed_data()
+{
+    pressActsAsAClick_data();
+}
+
+void TestAccessibility::everythingIsNamed()
+{
+    QFETCH(int, screen);
+    auto w = openWindow();
+    QVERIFY(w->isReady());
+    QVERIFY(screens()[screen].second(*w));
+    QTest::qWait(kSettle);
+    attachAccessibility(w->window());
+
+    // What a screen reader announces by name.
+    const QList<QAccessible::Role> named
+        = { QAccessible::Button, QAccessible::MenuItem, QAccessible::ListItem, QAccessible::ScrollBar,
+              QAccessible::Dialog, QAccessible::EditableText, QAccessible::SpinBox, QAccessible::CheckBox,
+              QAccessible::ComboBox, QAccessible::Heading, QAccessible::AlertMessage };
+    QStringList unnamed;
+    QStringList focusableLabels;
+    for (QAccessibleInterface *accessible : accessibleTree(w->window())) {
+        QQuickItem *item = accessibleItem(accessible);
+        const QString name = spokenName(accessible);
+        // A spin box's text is read as the spin box.
+        const bool inSpinBox = item && item->parentItem() && item->parentItem()->inherits("QQuickSpinBox");
+        if (named.contains(accessible->role()) && name.trimmed().isEmpty() && !inSpinBox)
+            unnamed.append(QString::fromLatin1(accessible->object()->metaObject()->className()));
+        if (accessible->role() == QAccessible::StaticText && accessible->state().focusable)
+            focusableLabels.append(name);
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
+    QVERIFY2(focusableLabels.isEmpty(), qPrintable(focusableLabels.join(u'|')));
+}
+
+void TestAccessibility::cardsAreListItemsInTheirOrder()
+{
+    WindowHarness w({ samplePost(1), samplePost(2) });
+    QVERIFY(w.isReady());
+    BlogPost added = samplePost(3);
+    added.permalink.clear();
+    w.viewModel()->addPost(added);
+    QTRY_COMPARE(w.cards().size(), 3);
+    QTest::qWait(kSettle);
+    attachAccessibility(w.window());
+
+    QStringList shown;
+    for (QQuickItem *card : w.cards())
+        shown.append(card->property("title").toString());
+    QStringList read;
+    for (QAccessibleInterface *accessible : accessibleTree(w.window())) {
+        if (accessible->role() != QAccessible::ListItem)
+            continue;
+        read.append(spokenName(accessible));
+        // The description holds everything else the card shows.
+        const BlogPost post = read.size() == 1 ? added : samplePost(read.size() - 1);
+        const QString description = accessible->text(QAccessible::Description);
+        QVERIFY2(description.contains(post.description), qPrintable(description));
+        QVERIFY2(description.contains(DateTimeText::formatDate(post.dateTime(), QLocale())),
+            qPrintable(description));
+        QCOMPARE(description.contains(QStringLiteral("https://")), !post.permalink.isEmpty());
+        if (!post.permalink.isEmpty())
+            QVERIFY(description.contains(post.permalink));
+    }
+    QCOMPARE(read, shown);
+    QCOMPARE(read.constFirst(), added.title);
+}
+
+void TestAccessibility::headingAndAlerts()
+{
+    auto w = openWindow();
+    QVERIFY(w->isReady());
+    attachAccessibility(w->window());
+    const auto withRole = [&](QAccessible::Role role) {
+        QStringList names;
+        for (QAccessibleInterface *accessible : accessibleTree(w->window())) {
+            if (accessible->role() == role)
+                names.append(spokenName(accessible));
+        }
+        return names;
+    };
+    QVERIFY(withRole(QAccessible::Heading).contains(QStringLiteral("Tolvo")));
+    // The set-aside banner is announced.
+    const QStringList alerts = withRole(QAccessible::AlertMessage);
+    QVERIFY2(alerts.size() == 1 && alerts[0].contains(u"unreadable"), qPrintable(alerts.join(u'|')));
+
+    // So is an export that fails, in its prompt.
+    QVERIFY(invoke(*w, "openExportPrompt"));
+    QTest::qWait(kSettle);
+    auto *path = w->item(QStringLiteral("exportPathField"));
+    QVERIFY(path);
+    path->setProperty("text", QStringLiteral("/nonexistent/folder/feed.xml"));
+    QMetaObject::invokeMethod(path, "textEdited");
+    QAccessible::queryAccessibleInterface(w->item(QStringLiteral("exportConfirmButton")))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!w->contentView()->property("exportError").toString().isEmpty());
+    attachAccessibility(w->window());
+    QTRY_VERIFY2(withRole(QAccessible::AlertMessage).size() == 2,
+        qPrintable(withRole(QAccessible::AlertMessage).join(u'|')));
+    QVERIFY(withRole(QAccessible::AlertMessage)
+                .join(u'|')
+                .contains(w->contentView()->property("exportError").toString()));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
