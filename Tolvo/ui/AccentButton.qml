@@ -20,8 +20,6 @@ Button {
 
     Accessible.name: text
     Accessible.description: toolTipText
-    // Qt 6.4's buttons ignore a screen reader's press; do what a click does.
-    Accessible.onPressAction: if (enabled) action ? action.trigger(control) : clicked()
     ToolTip.text: toolTipText
     ToolTip.visible: hovered && toolTipText.length > 0
     ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval

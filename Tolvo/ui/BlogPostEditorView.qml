@@ -93,6 +93,12 @@ Dialog {
         color: sheet.palette.window
         border.color: sheet.palette.mid
         radius: 2
+    }
+    // Over everything in the sheet, so that it sees a press before the control that takes it.
+    Item {
+        parent: sheet.contentItem.parent
+        anchors.fill: parent
+        z: 1
 
         PointHandler {
             onActiveChanged: if (active) sheet.pressedInside = true
@@ -137,6 +143,7 @@ Dialog {
             Layout.alignment: Qt.AlignRight | Qt.AlignTop
             Layout.topMargin: 6
             text: qsTr("Description")
+            Accessible.ignored: true
         }
         Item {
             Layout.fillWidth: true
@@ -278,7 +285,6 @@ Dialog {
             Button {
                 objectName: "cancelButton"
                 text: qsTr("Cancel")
-                Accessible.onPressAction: clicked()
                 onClicked: sheet.requestClose()
             }
             Button {
@@ -286,7 +292,6 @@ Dialog {
                 text: qsTr("Save")
                 highlighted: true
                 enabled: sheet.editor.canSave
-                Accessible.onPressAction: if (enabled) clicked()
                 ToolTip.text: qsTr("Save (%1)").arg(saveShortcut.nativeText)
                 ToolTip.visible: hovered
                 ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval

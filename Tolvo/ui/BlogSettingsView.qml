@@ -170,7 +170,6 @@ Dialog {
                     objectName: "settingsCancelButton"
                     text: qsTr("Cancel")
                     Accessible.name: text
-                    Accessible.onPressAction: clicked()
                     onClicked: settingsDraft.cancel()
                     // A focused Cancel answers Return itself instead of saving.
                     Keys.onReturnPressed: settingsDraft.cancel()

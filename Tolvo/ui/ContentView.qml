@@ -353,7 +353,6 @@ Control {
                 }
                 Button {
                     text: qsTr("Dismiss")
-                    Accessible.onPressAction: clicked()
                     onClicked: setAsideBanner.dismissed = true
                 }
             }

@@ -61,7 +61,6 @@ RowLayout {
         display: AbstractButton.IconOnly
         Layout.preferredWidth: implicitHeight + 8
         Accessible.name: qsTr("Choose Date")
-        Accessible.onPressAction: clicked()
         ToolTip.text: Accessible.name
         ToolTip.visible: hovered
         ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
@@ -110,7 +109,6 @@ RowLayout {
                     ToolButton {
                         text: "‹"
                         Accessible.name: qsTr("Previous Month")
-                        Accessible.onPressAction: clicked()
                         onClicked: calendar.shownMonth === 0 ? calendar.showMonthOf(calendar.shownYear - 1, 12)
                                                              : calendar.showMonthOf(calendar.shownYear, calendar.shownMonth)
                     }
@@ -125,7 +123,6 @@ RowLayout {
                     ToolButton {
                         text: "›"
                         Accessible.name: qsTr("Next Month")
-                        Accessible.onPressAction: clicked()
                         onClicked: calendar.shownMonth === 11 ? calendar.showMonthOf(calendar.shownYear + 1, 1)
                                                               : calendar.showMonthOf(calendar.shownYear, calendar.shownMonth + 2)
                     }

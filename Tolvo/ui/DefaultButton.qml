@@ -11,8 +11,6 @@ Button {
     palette.button: Qt.darker(applicationPalette.highlight, 1.8)
     palette.buttonText: applicationPalette.highlightedText
     Accessible.name: text
-    // Qt 6.4's buttons ignore a screen reader's press; do what a click does.
-    Accessible.onPressAction: if (enabled) clicked()
 
     SystemPalette {
         id: applicationPalette

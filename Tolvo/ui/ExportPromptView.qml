@@ -123,7 +123,6 @@ Dialog {
             Button {
                 objectName: "exportCancelButton"
                 text: qsTr("Cancel")
-                Accessible.onPressAction: clicked()
                 onClicked: exportPrompt.cancel()
                 // A focused Cancel answers Return itself instead of exporting.
                 Keys.onReturnPressed: exportPrompt.cancel()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tolvo
 
 // A post card's context menu; the card says what its items do.
 Menu {
@@ -11,14 +12,11 @@ Menu {
 
     MenuItem {
         text: qsTr("Edit Post")
-        // Qt 6.4's menu items ignore a screen reader's press; do what a click does.
-        Accessible.onPressAction: clicked()
         onTriggered: editChosen()
     }
     MenuItem {
         text: qsTr("Delete Post")
         enabled: deleteAllowed
-        Accessible.onPressAction: if (enabled) clicked()
         onTriggered: deleteChosen()
     }
 }

@@ -14,8 +14,12 @@ ApplicationWindow {
     title: qsTr("Tolvo")
 
     menuBar: MenuBar {
+        // Tolvo's own items, which a screen reader can press.
+        delegate: MenuBarItem {}
+
         Menu {
             title: qsTr("&Edit")
+            delegate: MenuItem {}
 
             Action {
                 id: undoAction

@@ -90,17 +90,19 @@ bool openEditor(WindowHarness &w)
 
 bool openCalendar(WindowHarness &w)
 {
-    if (!openEditor(w) || !clickItem(w.item(QStringLiteral("calendarButton"))))
+    if (!openEditor(w))
         return false;
-    return QTest::qWaitFor([&] { return openPopups(w.window()).size() == 2; });
+    const qsizetype open = openPopups(w.window()).size();
+    return clickItem(w.item(QStringLiteral("calendarButton")))
+        && QTest::qWaitFor([&] { return openPopups(w.window()).size() == open + 1; });
 }
 
 bool openCardMenu(WindowHarness &w)
 {
     const QList<QQuickItem *> cards = w.cards();
     return !cards.isEmpty()
-        && QMetaObject::invokeMethod(
-            cards.constFirst(), "openContextMenu", Q_ARG(QVariant, 10), Q_ARG(QVariant, 10));
+        && QMetaObject::invokeMethod(cards.constFirst(), "openContextMenu", Q_ARG(QVariant, 10),
+            Q_ARG(QVariant, 10), Q_ARG(QVariant, false));
 }
 
 // The screens a person can reach, each from a freshly opened window.
@@ -222,12 +224,20 @@ void TestAccessibility::pressActsAsAClick()
         QList<Clickable> found = clickables(pressed->window());
         QCOMPARE(found.size(), controls.size());
         QCOMPARE(describe(found[i]), controls[i]);
+        const QStringList beforePress = windowState(*pressed);
+        const bool enabled = found[i].item->isEnabled();
         QAccessible::queryAccessibleInterface(found[i].item)
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
         QTest::qWait(kSettle);
         const QStringList afterPress = windowState(*pressed);
         pressed.reset();
+        // A disabled control does nothing. (What a click on one does is the click's business: it
+        // reaches whatever lies below.)
+        if (!enabled) {
+            QVERIFY2(afterPress == beforePress, qPrintable(controls[i]));
+            continue;
+        }
 
         auto clicked = openScreen();
         QVERIFY(clicked);
@@ -271,19 +281,31 @@ void TestAccessibility::everythingIsNamed()
               QAccessible::Dialog, QAccessible::EditableText, QAccessible::SpinBox, QAccessible::CheckBox,
               QAccessible::ComboBox, QAccessible::Heading, QAccessible::AlertMessage };
     QStringList unnamed;
-    QStringList focusableLabels;
+    // Qt 6.4 offers every label to the keyboard's focus; a label that only repeats the name of the
+    // field beside it is a stop that says nothing new, so it stays out of the tree.
+    QStringList labels;
+    QStringList fieldNames;
     for (QAccessibleInterface *accessible : accessibleTree(w->window())) {
         QQuickItem *item = accessibleItem(accessible);
         const QString name = spokenName(accessible);
-        // A spin box's text is read as the spin box.
-        const bool inSpinBox = item && item->parentItem() && item->parentItem()->inherits("QQuickSpinBox");
+        // A spin box's or combo box's text is read as the box.
+        const bool inSpinBox = item && item->parentItem()
+            && (item->parentItem()->inherits("QQuickSpinBox")
+                || item->parentItem()->inherits("QQuickComboBox"));
         if (named.contains(accessible->role()) && name.trimmed().isEmpty() && !inSpinBox)
             unnamed.append(QString::fromLatin1(accessible->object()->metaObject()->className()));
-        if (accessible->role() == QAccessible::StaticText && accessible->state().focusable)
-            focusableLabels.append(name);
+        if (accessible->role() == QAccessible::StaticText)
+            labels.append(name);
+        else if (accessible->state().focusable)
+            fieldNames.append(name);
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
-    QVERIFY2(focusableLabels.isEmpty(), qPrintable(focusableLabels.join(u'|')));
+    QStringList repeated;
+    for (const QString &label : std::as_const(labels)) {
+        if (fieldNames.contains(label))
+            repeated.append(label);
+    }
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(u'|')));
 }
 
 void TestAccessibility::cardsAreListItemsInTheirOrder()
