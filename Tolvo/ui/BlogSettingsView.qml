@@ -112,6 +112,7 @@ Dialog {
                 Label {
                     Layout.alignment: Qt.AlignRight
                     text: qsTr("Feed Address")
+                    Accessible.ignored: true
                 }
                 TextField {
                     id: feedURLField

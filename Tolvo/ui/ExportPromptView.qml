@@ -101,6 +101,7 @@ Dialog {
             Accessible.role: Accessible.List
             Accessible.name: qsTr("Feed check")
             ScrollBar.vertical: ScrollBar {
+                Accessible.name: qsTr("Scroll Findings")
                 policy: findingsList.contentHeight > findingsList.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
             }
 

@@ -381,6 +381,10 @@
         <source>Advice: %1</source>
         <translation>Hinweis: %1</translation>
     </message>
+    <message>
+        <source>Scroll Findings</source>
+        <translation>Befunde rollen</translation>
+    </message>
 </context>
 <context>
     <name>FeedCheck</name>
