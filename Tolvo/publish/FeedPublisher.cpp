@@ -20,10 +20,14 @@ struct FeedPublisher::Run
     std::optional<bool> trusted;
     std::optional<std::optional<QString>> password;
 
-    /// Waits for `answer` to be given, or for the run to be cancelled (then nothing).
-    template <typename T> std::optional<T> await(std::optional<T> &answer)
+    /// Forgets any earlier answer, asks, then waits for `answer` to be given, or for the run to be
+    /// cancelled (then nothing). An answer given before the question, to a dialog of an earlier
+    /// run, never counts.
+    template <typename T, typename Ask> std::optional<T> await(std::optional<T> &answer, Ask ask)
     {
         std::unique_lock lock(mutex);
+        answer.reset();
+        ask();
         answered.wait(lock, [&] { return answer.has_value() || cancelled.load(); });
         std::optional<T> given = std::move(answer);
         answer.reset();
@@ -90,16 +94,25 @@ void FeedPublisher::start(Snapshot snapshot)
     // The questions are asked on this object's thread and answered from it; the worker waits.
     SftpQuestions questions;
     QPointer<FeedPublisher> self(this);
-    questions.trustHost = [self, run](
-                              const QString &host, const QString &keyType, const QString &fingerprint) {
-        QMetaObject::invokeMethod(
-            self, [=] { Q_EMIT self->hostKeyQuestion(host, keyType, fingerprint); }, Qt::QueuedConnection);
-        return run->await(run->trusted).value_or(false);
-    };
+    questions.trustHost
+        = [self, run](const QString &host, const QString &keyType, const QString &fingerprint) {
+              return run
+                  ->await(run->trusted,
+                      [&] {
+                          QMetaObject::invokeMethod(
+                              self, [=] { Q_EMIT self->hostKeyQuestion(host, keyType, fingerprint); },
+                              Qt::QueuedConnection);
+                      })
+                  .value_or(false);
+          };
     questions.password = [self, run](const QString &user, const QString &host) -> std::optional<QString> {
-        QMetaObject::invokeMethod(
-            self, [=] { Q_EMIT self->passwordQuestion(user, host); }, Qt::QueuedConnection);
-        return run->await(run->password).value_or(std::nullopt);
+        return run
+            ->await(run->password,
+                [&] {
+                    QMetaObject::invokeMethod(
+                        self, [=] { Q_EMIT self->passwordQuestion(user, host); }, Qt::QueuedConnection);
+                })
+            .value_or(std::nullopt);
     };
 
     m_thread = QThread::create([self, run, target, sftp, questions, snapshot = std::move(snapshot)] {
@@ -117,14 +130,14 @@ void FeedPublisher::start(Snapshot snapshot)
             [self, run, shown = displayPublishTarget(target), outcome] {
                 if (!run->cancelled)
                     self->report(shown, outcome);
-                self->runEnded(outcome);
+                self->runEnded();
             },
             Qt::QueuedConnection);
     });
     m_thread->start();
 }
 
-void FeedPublisher::runEnded(const Outcome &)
+void FeedPublisher::runEnded()
 {
     const bool before = running();
     // The thread has handed over its outcome and is ending.

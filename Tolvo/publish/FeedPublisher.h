@@ -76,7 +76,7 @@ private:
     struct Run;
 
     void start(Snapshot snapshot);
-    void runEnded(const Outcome &outcome);
+    void runEnded();
     void report(const QString &target, const Outcome &outcome);
     void updateRunning(bool before);
 

@@ -34,6 +34,20 @@ Item {
         passwordDialog.open()
     }
 
+    // A question left open when its publish ended, or was cancelled, has nobody to answer any more.
+    Connections {
+        target: status.publisher
+
+        function onRunningChanged() {
+            if (status.publisher.running)
+                return
+            hostKeyDialog.answered = true
+            hostKeyDialog.close()
+            passwordDialog.answered = true
+            passwordDialog.close()
+        }
+    }
+
     Popup {
         id: outcome
         objectName: "publishOutcome"

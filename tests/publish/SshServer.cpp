@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMultiHash>
 #include <QThread>
 
 #include <optional>
@@ -185,20 +186,18 @@ QList<qint64> SshServer::processes() const
 {
     if (!m_sshd || m_sshd->state() != QProcess::Running)
         return {};
-    // The server and every process below it: sessions run in sessions of their own.
-    QList<qint64> found { m_sshd->processId() };
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool isPid = false;
-            const qint64 pid = entry.toLongLong(&isPid);
-            if (isPid && !found.contains(pid) && found.contains(parentOf(pid))) {
-                found.append(pid);
-                grew = true;
-            }
-        }
+    // The server and every process below it (sessions run in sessions of their own), from one
+    // reading of /proc: quick enough to stop a transfer that is under way.
+    QMultiHash<qint64, qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (isPid)
+            children.insert(parentOf(pid), pid);
     }
+    QList<qint64> found { m_sshd->processId() };
+    for (qsizetype i = 0; i < found.size(); ++i)
+        found += children.values(found[i]);
     return found;
 }
 

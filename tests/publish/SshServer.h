@@ -19,6 +19,7 @@ public:
 
     /// Empty when the server runs; else why it does not.
     [[nodiscard]] QString failure() const { return m_failure; }
+    [[nodiscard]] bool isRunning() const { return m_sshd != nullptr; }
     [[nodiscard]] int port() const { return m_port; }
     [[nodiscard]] QString user() const { return m_user; }
     /// A folder the server's user can write to, for published files.

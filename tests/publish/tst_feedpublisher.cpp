@@ -92,6 +92,9 @@ void FeedPublisherTest::initTestCase()
 
 void FeedPublisherTest::init()
 {
+    // A case that killed the server leaves the next one a new server.
+    if (!m_server->isRunning())
+        m_server = std::make_unique<SshServer>();
     QVERIFY2(m_server->failure().isEmpty(), qPrintable(m_server->failure()));
     m_home = std::make_unique<TemporaryHome>();
     QVERIFY(QDir().mkpath(m_home->path() + "/.ssh"));
@@ -310,10 +313,6 @@ void FeedPublisherTest::interruptedUploadKeepsTheOldFeed()
         // The upload stops and takes its temporary file away; the server is still there to do it.
         QTRY_COMPARE_WITH_TIMEOUT(siteFiles(), QStringList { "feed.xml" }, 10000);
         QCOMPARE(finished.count(), 1);
-    } else {
-        // The next cases need a server again.
-        m_server = std::make_unique<SshServer>();
-        QVERIFY2(m_server->failure().isEmpty(), qPrintable(m_server->failure()));
     }
 }
 

@@ -32,14 +32,16 @@ void PublishWindowTest::initTestCase()
 
 void PublishWindowTest::unknownHostIsAskedAbout_data()
 {
-    QTest::addColumn<bool>("trust");
-    QTest::newRow("trusted") << true;
-    QTest::newRow("refused with Escape") << false;
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("trusted") << "trust";
+    QTest::newRow("refused with Escape") << "escape";
+    QTest::newRow("publish cancelled meanwhile") << "cancel";
 }
 
 void PublishWindowTest::unknownHostIsAskedAbout()
 {
-    QFETCH(bool, trust);
+    QFETCH(QString, answer);
+    const bool trust = answer == "trust";
     QFile::remove(m_server->siteFolder() + "/feed.xml");
     auto home = std::make_unique<TemporaryHome>();
     QVERIFY(QDir().mkpath(home->path() + "/.ssh"));
@@ -61,8 +63,10 @@ void PublishWindowTest::unknownHostIsAskedAbout()
 
     if (trust)
         QMetaObject::invokeMethod(w.find("publishTrustButton"), "clicked");
-    else
+    else if (answer == "escape")
         QTest::keyClick(w.window(), Qt::Key_Escape);
+    else
+        QMetaObject::invokeMethod(w.item("publishCancelButton"), "clicked");
     QTRY_VERIFY(!w.find("publishHostKeyDialog")->property("visible").toBool());
     QTRY_VERIFY_WITH_TIMEOUT(!w.viewModel()->publisher()->running(), 20000);
     QTRY_VERIFY(w.item("publishMessage") && w.item("publishMessage")->isVisible());
@@ -74,8 +78,11 @@ void PublishWindowTest::unknownHostIsAskedAbout()
         QVERIFY(readFile(w.home().path() + "/.ssh/known_hosts").contains("[127.0.0.1]"));
     } else {
         QCOMPARE(message,
-            QStringLiteral("Could not publish: The host 127.0.0.1 is not known and was not trusted"));
+            answer == "cancel"
+                ? QStringLiteral("Could not publish: Cancelled")
+                : QStringLiteral("Could not publish: The host 127.0.0.1 is not known and was not trusted"));
         QVERIFY(!QFile::exists(m_server->siteFolder() + "/feed.xml"));
+        QVERIFY(!QFile::exists(w.home().path() + "/.ssh/known_hosts"));
     }
 }
 
