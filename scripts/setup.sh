@@ -12,9 +12,9 @@ packages=(
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-dialogs qml6-module-qtquick-window qml6-module-qtquick-templates
     qml6-module-qtqml-workerscript qml6-module-qt-labs-folderlistmodel
-    qml6-module-qtcore qml6-module-qttest qml6-module-qt5compat-graphicaleffects
+    qml6-module-qtcore qml6-module-qttest
     qml6-module-qtquick-shapes
-    libsimdjson-dev libbenchmark-dev strace libssh-dev
+    libsimdjson-dev libbenchmark-dev strace libssh-dev clang-format-14
     openssh-server openssh-client
     xvfb xauth fonts-dejavu-core fonts-noto-color-emoji desktop-file-utils
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n appstream

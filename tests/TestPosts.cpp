@@ -2,8 +2,8 @@
 
 BlogPost makeTestPost(const QString &title, double date)
 {
-    return BlogPost {QUuid::createUuid(), title, QStringLiteral(" "), date, title + QStringLiteral(" text"),
-                     QStringLiteral("https://example.com/") + title};
+    return BlogPost { QUuid::createUuid(), title, QStringLiteral(" "), date, title + QStringLiteral(" text"),
+        QStringLiteral("https://example.com/") + title };
 }
 
 QStringList titlesOf(const QList<BlogPost> &posts)

@@ -23,7 +23,7 @@ public:
     /// A failure always carries a reason, so it can never read as a success.
     [[nodiscard]] static Outcome failure(const QString &reason)
     {
-        return {reason.isEmpty() ? QStringLiteral("unknown error") : reason};
+        return { reason.isEmpty() ? QStringLiteral("unknown error") : reason };
     }
 
     friend bool operator==(const Outcome &, const Outcome &) = default;

@@ -13,12 +13,11 @@
 inline std::size_t parallelParts(std::size_t size, std::size_t minPartSize, std::size_t maxParts = 8)
 {
     const auto cores = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
-    return std::max<std::size_t>(1, std::min({maxParts, cores, size / minPartSize}));
+    return std::max<std::size_t>(1, std::min({ maxParts, cores, size / minPartSize }));
 }
 
 /// Runs work(0) … work(count - 1) at once, work(0) on this thread, and returns when all are done.
-template <typename Work>
-void runInParallel(std::size_t count, const Work &work)
+template <typename Work> void runInParallel(std::size_t count, const Work &work)
 {
     std::vector<std::jthread> helpers;
     helpers.reserve(count > 0 ? count - 1 : 0);

@@ -54,13 +54,12 @@ SheetHost::SheetHost(const QByteArray &declaration, BlogViewModel *viewModel, QS
                            "    required property BlogViewModel viewModel\n"
                            "    readonly property QtObject hosted: hosted\n"
                            "    visible: true\n"
-                           + declaration + "\n}\n";
+        + declaration + "\n}\n";
     QQmlComponent component(&m_engine);
     component.setData(qml, QUrl(QStringLiteral("qrc:/tests/SheetHost.qml")));
-    QObject *root = component.createWithInitialProperties(
-        {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)},
-         {QStringLiteral("width"), windowSize.width()},
-         {QStringLiteral("height"), windowSize.height()}});
+    QObject *root = component.createWithInitialProperties({ { QStringLiteral("viewModel"),
+                                                                QVariant::fromValue(viewModel) },
+        { QStringLiteral("width"), windowSize.width() }, { QStringLiteral("height"), windowSize.height() } });
     m_window = qobject_cast<QQuickWindow *>(root);
     if (!m_window) {
         m_errors = component.errorString();
@@ -107,7 +106,8 @@ QString SheetHost::accessibleName(QQuickItem *item)
 double SheetHost::contrast(const QColor &a, const QColor &b)
 {
     const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const auto channel
+            = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
         return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
     };
     const double la = luminance(a);

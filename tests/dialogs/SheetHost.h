@@ -4,8 +4,8 @@
 #include <QColor>
 #include <QPalette>
 #include <QPoint>
-#include <QSize>
 #include <QQmlEngine>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -21,7 +21,7 @@ class SheetHost
 public:
     /// `declaration` is the QML of the hosted object, whose id must be "hosted"; it can name the
     /// window's model as `host.viewModel`.
-    SheetHost(const QByteArray &declaration, BlogViewModel *viewModel, QSize windowSize = {960, 720});
+    SheetHost(const QByteArray &declaration, BlogViewModel *viewModel, QSize windowSize = { 960, 720 });
     ~SheetHost();
     SheetHost(const SheetHost &) = delete;
     SheetHost &operator=(const SheetHost &) = delete;

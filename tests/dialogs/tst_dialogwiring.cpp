@@ -26,7 +26,10 @@ class DialogWiringTest : public QObject
 private:
     std::unique_ptr<TemporaryHome> m_home;
 
-    [[nodiscard]] QString desktopFeed() const { return QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml")); }
+    [[nodiscard]] QString desktopFeed() const
+    {
+        return QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml"));
+    }
 
     static bool shown(const SheetHost &host, const QString &objectName)
     {
@@ -57,10 +60,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button"); // empty: the shortcut
         QTest::addColumn<QString>("shownItem");
 
-        QTest::newRow("Export RSS button") << QStringLiteral("exportButton") << QStringLiteral("exportPathField");
+        QTest::newRow("Export RSS button")
+            << QStringLiteral("exportButton") << QStringLiteral("exportPathField");
         QTest::newRow("Ctrl+E") << QString() << QStringLiteral("exportPathField");
-        QTest::newRow("Blog Settings button") << QStringLiteral("settingsButton") << QStringLiteral("settingsTitleField");
-        QTest::newRow("Import RSS button") << QStringLiteral("importButton") << QStringLiteral("fileDialogListView");
+        QTest::newRow("Blog Settings button")
+            << QStringLiteral("settingsButton") << QStringLiteral("settingsTitleField");
+        QTest::newRow("Import RSS button")
+            << QStringLiteral("importButton") << QStringLiteral("fileDialogListView");
     }
 
     void eachActionOpensItsDialog()

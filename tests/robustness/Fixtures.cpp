@@ -25,6 +25,6 @@ QList<BlogPost> numberedPosts(int n)
 
 RSSSettings numberedSettings(int n)
 {
-    return {QStringLiteral("Blog %1").arg(n), QStringLiteral("https://example.com/%1").arg(n),
-            QString(500 + (n * 53) % 6000, QChar(u'd' + n % 7)) + QStringLiteral(" é ✓ \"x\"")};
+    return { QStringLiteral("Blog %1").arg(n), QStringLiteral("https://example.com/%1").arg(n),
+        QString(500 + (n * 53) % 6000, QChar(u'd' + n % 7)) + QStringLiteral(" é ✓ \"x\"") };
 }

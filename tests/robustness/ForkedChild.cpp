@@ -36,7 +36,7 @@ ForkedChild::~ForkedChild()
 
 void ForkedChild::readAvailable(int timeoutMs)
 {
-    pollfd p {m_fd, POLLIN, 0};
+    pollfd p { m_fd, POLLIN, 0 };
     if (poll(&p, 1, timeoutMs) <= 0)
         return;
     char buffer[4096];
@@ -70,8 +70,7 @@ bool ForkedChild::waitForExit()
     if (m_pid <= 0)
         return false;
     if (!m_reaped) {
-        while (waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) { }
         m_reaped = true;
     }
     return WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
