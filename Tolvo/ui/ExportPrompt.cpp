@@ -5,8 +5,8 @@
 #include "platform/FileLocations.h"
 #include "platform/ReferenceDate.h"
 
-#include <QSettings>
 #include <QHash>
+#include <QSettings>
 
 QUrl fileUrlFromTypedPath(const QString &path)
 {

@@ -274,7 +274,8 @@ private Q_SLOTS:
         open(host);
         QQuickItem *field = host.item("settingsFeedURLField");
         QCOMPARE(field->property("text").toString(), QString());
-        QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("https://example.com/feed.xml"));
+        QCOMPARE(
+            field->property("placeholderText").toString(), QStringLiteral("https://example.com/feed.xml"));
 
         replaceText(host, "settingsFeedURLField", " https://blog.example/feed.xml ");
         host.click(host.item("settingsSaveButton"));

@@ -170,8 +170,8 @@ private Q_SLOTS:
     void bestPracticesProfile()
     {
         qputenv("TZ", "Europe/Berlin");
-        RSSSettings channel { QStringLiteral("Tom & Jerry's <Blog>"), QStringLiteral("https://blog.example/?a=1&b=2"),
-            QStringLiteral("Cats & <mice> \"all\" day") };
+        RSSSettings channel { QStringLiteral("Tom & Jerry's <Blog>"),
+            QStringLiteral("https://blog.example/?a=1&b=2"), QStringLiteral("Cats & <mice> \"all\" day") };
         channel.feedURL = QStringLiteral("https://blog.example/feed.xml?x=\"1\"&y=<2>");
         const QList<BlogPost> posts {
             { QUuid::fromString(u"6f2c1a3e-0b4d-4c5e-9f70-a1b2c3d4e5f6"), QStringLiteral("1 < 2 && 3 > 2"),
