@@ -170,7 +170,8 @@ private Q_SLOTS:
             << soundChannel() << described("<img src=\"https://x.example/a.png\" onError=\"x()\">")
             << ExpectedFindings { problem(1, Field::Description) };
         QTest::newRow("relative href after text")
-            << soundChannel() << described("The first tulips are out. <a href=\"/photos/tulips\">More photos</a>")
+            << soundChannel()
+            << described("The first tulips are out. <a href=\"/photos/tulips\">More photos</a>")
             << ExpectedFindings { problem(1, Field::Description) };
         QTest::newRow("relative href") << soundChannel() << described("<a href=\"/about\">about</a>")
                                        << ExpectedFindings { problem(1, Field::Description) };
