@@ -1,6 +1,6 @@
 // Any posts and settings whatsoever: the feed is well-formed XML, and importing it gives back the
 // same titles, descriptions, permalinks and dates (to the second) in the same order, without the
-// characters XML cannot hold.
+// characters XML cannot hold, and with a feed address set the same ids.
 #include "FuzzCheck.h"
 
 #include "feed/RSSFeedImport.h"
@@ -71,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     channel.title = makeText(input);
     channel.link = makeText(input);
     channel.description = makeText(input);
+    // Set, the feed follows the Best Practices Profile and carries the posts' ids.
+    if (input.ConsumeBool())
+        channel.feedURL = makeText(input);
     QList<BlogPost> posts;
     const int count = input.ConsumeIntegralInRange(0, 8);
     for (int i = 0; i < count; ++i) {
@@ -105,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(after.description == withoutForbidden(before.description));
         FUZZ_CHECK(after.content == after.description);
         FUZZ_CHECK(after.permalink == withoutForbidden(before.permalink));
+        if (!channel.feedURL.isEmpty())
+            FUZZ_CHECK(after.id == before.id);
         if (before.date >= kFirstDate && before.date <= kLastDate)
             FUZZ_CHECK(after.date == std::floor(before.date));
     }
