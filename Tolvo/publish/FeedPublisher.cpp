@@ -55,6 +55,8 @@ FeedPublisher::~FeedPublisher()
         m_current->cancelled = true;
         m_current->answered.notify_all();
         m_thread->wait();
+        // Its outcome, still queued, goes with this object.
+        delete m_thread;
     }
 }
 
