@@ -1,3 +1,5 @@
+#include "model/SingleInstance.h"
+#include "platform/FileLocations.h"
 #include "ui/Translations.h"
 
 #include <QGuiApplication>
@@ -5,6 +7,7 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -41,7 +44,32 @@ int main(int argc, char *argv[])
     installTranslations(QLocale::system(),
         QCoreApplication::applicationDirPath() + QStringLiteral("/" TOLVO_TRANSLATIONS_FROM_BINARY));
 
+    SingleInstance instance(FileLocations::documentsDirectory());
+    switch (instance.claim()) {
+    case SingleInstance::Claim::Activated:
+        std::fputs("Tolvo is already open for this Documents folder; its window was brought to the front.\n",
+            stdout);
+        return 0;
+    case SingleInstance::Claim::Failed:
+        std::fputs("Tolvo could not tell whether it is already open for this Documents folder.\n", stderr);
+        break;
+    case SingleInstance::Claim::Running:
+        break;
+    }
+
     QQmlApplicationEngine engine;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &engine, [&engine] {
+        for (QObject *root : engine.rootObjects()) {
+            if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+                if (window->visibility() == QWindow::Minimized)
+                    window->showNormal();
+                else
+                    window->show();
+                window->raise();
+                window->requestActivate();
+            }
+        }
+    });
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -389,6 +390,31 @@ void BlogViewModel::reloadChangedFiles()
         }
         setNotice(tr("%1 was changed by another program; reloaded").arg(document.fileName()));
     }
+}
+
+bool BlogViewModel::mayClose()
+{
+    if (m_closeAllowed || !m_writer.busy())
+        return true;
+    if (m_waitingToClose)
+        return false;
+    m_waitingToClose = true;
+    const auto allowClose = [this] {
+        if (m_closeAllowed)
+            return;
+        m_closeAllowed = true;
+        Q_EMIT readyToClose();
+    };
+    connect(&m_writer, &DocumentWriter::idle, this, allowClose);
+    QTimer::singleShot(kCloseWaitMs, this, allowClose);
+    // A short save closes the window without a word; a long one is told.
+    QTimer::singleShot(kSayWhySavingMs, this, [this] {
+        if (m_closeAllowed)
+            return;
+        m_savingBeforeClose = true;
+        Q_EMIT savingBeforeCloseChanged();
+    });
+    return false;
 }
 
 bool BlogViewModel::waitForSaves(int timeoutMs)

@@ -52,6 +52,7 @@ class BlogViewModel : public QObject
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
     Q_PROPERTY(QString loadErrorFile READ loadErrorFile NOTIFY loadErrorChanged)
     Q_PROPERTY(bool readOnly READ readOnly NOTIFY loadErrorChanged)
+    Q_PROPERTY(bool savingBeforeClose READ savingBeforeClose NOTIFY savingBeforeCloseChanged)
 
 public:
     static inline const QString kPostsFileName = QStringLiteral("posts.json");
@@ -174,6 +175,14 @@ public:
     /// Reads the files that could not be read again; a file that now reads ends the read-only state.
     Q_INVOKABLE void tryLoadingAgain();
 
+    /// Whether the window may close now: nothing is being saved. Otherwise it stays open until the
+    /// last save is written or kCloseWaitMs passed, then readyToClose() is emitted; a save taking
+    /// longer than a moment turns savingBeforeClose on, for the window to say so.
+    Q_INVOKABLE bool mayClose();
+    [[nodiscard]] bool savingBeforeClose() const { return m_savingBeforeClose; }
+    static constexpr int kCloseWaitMs = 5000;
+    static constexpr int kSayWhySavingMs = 400;
+
 Q_SIGNALS:
     void objectWillChange();
     void blogTitleChanged();
@@ -189,6 +198,9 @@ Q_SIGNALS:
     void postRevealRequested(const QString &postId);
     void noticeChanged();
     void loadErrorChanged();
+    void savingBeforeCloseChanged();
+    /// The save that kept the window open has ended, or taken too long: close now.
+    void readyToClose();
     /// posts.json or rss_settings.json (the file name given) now holds what the window shows.
     void saved(const QString &fileName);
 
@@ -249,6 +261,9 @@ private:
     QUndoStack m_undoStack;
     QString m_notice;
     QList<StorageFailure> m_loadFailures; // files there but unreadable, in the order found
+    bool m_waitingToClose = false;
+    bool m_closeAllowed = false;
+    bool m_savingBeforeClose = false;
     OutsideChanges m_outsideChanges { FileLocations::documentsDirectory(),
         { kPostsFileName, kSettingsFileName } };
 };

@@ -254,6 +254,25 @@ Control {
         }
 
         Pane {
+            objectName: "savingBeforeCloseBanner"
+            Layout.fillWidth: true
+            visible: contentView.viewModel.savingBeforeClose
+            padding: 8
+            leftPadding: contentView.defaultPadding
+            rightPadding: contentView.defaultPadding
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: savingText.text
+
+            Label {
+                id: savingText
+
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTr("Saving your changes before closing…")
+            }
+        }
+
+        Pane {
             objectName: "noticeBanner"
             Layout.fillWidth: true
             visible: contentView.viewModel.notice.length > 0

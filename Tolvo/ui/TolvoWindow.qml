@@ -13,6 +13,16 @@ ApplicationWindow {
     visible: true
     title: qsTr("Tolvo")
 
+    onClosing: (close) => { close.accepted = content.viewModel.mayClose() }
+
+    Connections {
+        target: content.viewModel
+
+        function onReadyToClose() {
+            window.close()
+        }
+    }
+
     menuBar: MenuBar {
         // Tolvo's own items, which a screen reader can press.
         delegate: MenuBarItem {}

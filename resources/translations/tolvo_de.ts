@@ -273,6 +273,10 @@
         <source>Scroll Posts</source>
         <translation>Beiträge rollen</translation>
     </message>
+    <message>
+        <source>Saving your changes before closing…</source>
+        <translation>Ihre Änderungen werden vor dem Schließen gespeichert …</translation>
+    </message>
 </context>
 <context>
     <name>DateTimeField</name>

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void unreadableFileMakesTheBlogReadOnly();
     void exportRefusesWhatIsNoFeedFile_data();
     void exportRefusesWhatIsNoFeedFile();
+    void closingWaitsForTheLastSave();
 
 private:
     [[nodiscard]] QString postsPath() const { return m_home->documentsFile(BlogViewModel::kPostsFileName); }
@@ -262,6 +263,26 @@ void StorageSafetyTest::exportRefusesWhatIsNoFeedFile()
     QCOMPARE(identifyFile(target), before);
     QCOMPARE(readFile(postsPath()), posts);
     QCOMPARE(readFile(m_home->documentsFile(BlogViewModel::kSettingsFileName)), settings);
+}
+
+void StorageSafetyTest::closingWaitsForTheLastSave()
+{
+    BlogViewModel model;
+    QVERIFY(model.mayClose());
+    QList<BlogPost> many;
+    for (int i = 0; i < 100000; ++i)
+        many.append(makeTestPost(QString::number(i)));
+    model.setPosts(many);
+    model.savePosts();
+    QSignalSpy ready(&model, &BlogViewModel::readyToClose);
+    // Asked for, not yet written: the window stays open until it is.
+    QVERIFY(!model.mayClose());
+    QVERIFY(!model.mayClose());
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, BlogViewModel::kCloseWaitMs + 5000);
+    QVERIFY(model.mayClose());
+    QCOMPARE(decodePosts(readFile(postsPath())).value_or(QList<BlogPost> {}).size(), 100000);
+    QTest::qWait(BlogViewModel::kSayWhySavingMs + 100);
+    QCOMPARE(ready.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(StorageSafetyTest)

@@ -213,7 +213,8 @@ QByteArray feedWithRepeatedGuids()
 /// Appends to the file from a thread of the parent, as a program still writing it would.
 std::function<void()> keepGrowing(const QString &path, const QByteArray &head)
 {
-    writeFile(path, head + QByteArray(8 << 20, ' '));
+    // Large enough that each read lasts long enough for appends to land in it, even on a busy machine.
+    writeFile(path, head + QByteArray(64 << 20, ' '));
     auto stop = std::make_shared<std::atomic_bool>(false);
     auto grower = std::make_shared<std::thread>([path, stop] {
         QFile file(path);
@@ -223,7 +224,7 @@ std::function<void()> keepGrowing(const QString &path, const QByteArray &head)
         for (int i = 0; i < 25000 && !stop->load(); ++i) {
             file.write(chunk);
             file.flush();
-            QThread::usleep(500);
+            QThread::usleep(200);
         }
     });
     return [stop, grower] {
@@ -519,7 +520,7 @@ void HostileFilesTest::specialFilesAreRefusedInTime()
     const QString expected = QStringLiteral("OPENED readable=%1 posts=%2 unique=%2 reason=%3")
                                  .arg(int(readable))
                                  .arg(posts)
-                                 .arg(reason.arg(QFileInfo(path).fileName()));
+                                 .arg(reason.isEmpty() ? QString() : reason.arg(QFileInfo(path).fileName()));
     QCOMPARE(outcome, expected);
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+/// One Tolvo per Documents folder: two would each save their own list over the other's.
+///
+/// The first start listens on a local socket named after the user and the folder; a later start
+/// finds it, asks it to bring its window to the front and ends. A socket left by a Tolvo that
+/// crashed answers no one, and is taken over.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SingleInstance(const QString &documentsFolder, QObject *parent = nullptr);
+
+    /// The socket's name for this user and folder (its canonical path when it exists).
+    [[nodiscard]] const QString &serverName() const { return m_name; }
+
+    enum class Claim {
+        Running, // this process is the one for the folder
+        Activated, // another one is, and brought its window to the front
+        Failed, // neither could be settled: this process runs, unguarded
+    };
+    /// Settles which process runs; call once, before loading the window.
+    [[nodiscard]] Claim claim();
+
+Q_SIGNALS:
+    /// A later start asked for the window; the reply is sent once the handlers have run.
+    void activationRequested();
+
+private:
+    void answer();
+
+    QString m_name;
+    QLocalServer m_server;
+};
