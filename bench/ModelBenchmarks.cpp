@@ -200,6 +200,24 @@ void BM_AddPost(benchmark::State &state)
         state.SkipWithError("save failed");
 }
 
+// What the window's thread spends on an addition: the list change, the undo step and handing the
+// change to the writer. The writer encodes and writes on its own thread meanwhile; the CPU time
+// reported is this thread's alone, so it holds on one core too.
+void BM_AddPostUiThread(benchmark::State &state)
+{
+    BenchmarkHome home(static_cast<int>(state.range(0)));
+    BlogViewModel model;
+    // The writer's own copy of the loaded list is made before the timing starts.
+    if (!model.waitForSaves(600000))
+        state.SkipWithError("the writer did not settle");
+    const BlogPost post = newPost();
+    for (auto _ : state)
+        model.addPost(post);
+    // After the loop, outside the timing.
+    if (!model.waitForSaves(600000) || !model.storageError().isEmpty())
+        state.SkipWithError("save failed");
+}
+
 void BM_UpdatePost(benchmark::State &state)
 {
     BenchmarkHome home(static_cast<int>(state.range(0)));
@@ -230,6 +248,7 @@ BENCHMARK(BM_SaveFileWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_AddPostWithoutWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddPost)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdatePost)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddPostUiThread)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -239,6 +258,8 @@ int main(int argc, char **argv)
     return runWithBaselineRatios(argc, argv,
         {
             { "BM_AddPost/10000", "BM_SaveFileWrite/10000", 1.4 },
+            // The part of an addition left on the window's thread.
+            { "BM_AddPostUiThread/10000", "BM_AddPost/10000" },
             { "BM_LoadPosts/10000", "BM_SimdjsonParse/10000", 4.0 },
             { "BM_LoadPosts/100000", "BM_SimdjsonParse/100000" },
             { "BM_EncodePosts/100000", "BM_EncodePosts/10000", 11.0 },
