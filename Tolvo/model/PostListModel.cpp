@@ -1,5 +1,8 @@
 #include "PostListModel.h"
 
+#include "feed/FeedCheck.h"
+#include "platform/ReferenceDate.h"
+
 #include <algorithm>
 
 QString descriptionExcerpt(const QString &description)
@@ -44,6 +47,8 @@ QVariant PostListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(post);
     case ExcerptRole:
         return descriptionExcerpt(post.description);
+    case ProblemRole:
+        return problemsOf(post);
     default:
         return {};
     }
@@ -59,22 +64,80 @@ QHash<int, QByteArray> PostListModel::roleNames() const
         { DateRole, "date" },
         { PostRole, "post" },
         { ExcerptRole, "excerpt" },
+        { ProblemRole, "problem" },
     };
     return names;
 }
 
+QString PostListModel::problemsOf(const BlogPost &post) const
+{
+    if (!m_permalinksCounted) {
+        m_permalinkUses.reserve(m_posts.size());
+        for (const BlogPost &each : m_posts) {
+            if (!each.permalink.isEmpty())
+                ++m_permalinkUses[each.permalink];
+        }
+        m_permalinksCounted = true;
+    }
+    // Only whether another post shares this permalink matters to the check.
+    QSet<QString> otherPermalinks;
+    if (m_permalinkUses.value(post.permalink) > 1)
+        otherPermalinks.insert(post.permalink);
+    QString lines;
+    for (const FeedFinding &finding : checkPost(post, otherPermalinks, ReferenceDate::now())) {
+        if (finding.severity != FeedFinding::Severity::Problem)
+            continue;
+        if (!lines.isEmpty())
+            lines += u'\n';
+        lines += finding.message;
+    }
+    return lines;
+}
+
+void PostListModel::countPermalink(const QString &permalink, int by, QSet<QString> &shareChanged)
+{
+    if (!m_permalinksCounted || permalink.isEmpty())
+        return;
+    int &uses = m_permalinkUses[permalink];
+    const bool shared = uses > 1;
+    uses += by;
+    if ((uses > 1) != shared)
+        shareChanged.insert(permalink);
+    if (uses <= 0)
+        m_permalinkUses.remove(permalink);
+}
+
+void PostListModel::announceSharing(const QSet<QString> &permalinks, const QList<int> &changedRows)
+{
+    if (permalinks.isEmpty())
+        return;
+    for (int row = 0; row < count(); ++row) {
+        if (permalinks.contains(m_posts.at(row).permalink)
+            && !std::binary_search(changedRows.cbegin(), changedRows.cend(), row)) {
+            const QModelIndex changed = index(row);
+            Q_EMIT dataChanged(changed, changed, { ProblemRole });
+        }
+    }
+}
+
 void PostListModel::insertAtFront(const BlogPost &post)
 {
+    QSet<QString> shareChanged;
+    countPermalink(post.permalink, 1, shareChanged);
     beginInsertRows({}, 0, 0);
     m_posts.prepend(post);
     endInsertRows();
     Q_EMIT countChanged();
+    announceSharing(shareChanged, { 0 });
 }
 
 void PostListModel::insert(const QList<int> &rows, const QList<BlogPost> &posts)
 {
     if (rows.isEmpty())
         return;
+    QSet<QString> shareChanged;
+    for (const BlogPost &post : posts)
+        countPermalink(post.permalink, 1, shareChanged);
     // One insertion per run of neighbouring rows, from the front: every earlier row is then
     // already where it ends up, so each run's first row is its place in the list as it stands.
     qsizetype runStart = 0;
@@ -91,19 +154,30 @@ void PostListModel::insert(const QList<int> &rows, const QList<BlogPost> &posts)
         runStart = runEnd + 1;
     }
     Q_EMIT countChanged();
+    // The new rows' problems are read fresh; only older posts sharing a permalink change.
+    announceSharing(shareChanged, rows);
 }
 
 void PostListModel::replace(int row, const BlogPost &post)
 {
+    QSet<QString> shareChanged;
+    if (post.permalink != m_posts.at(row).permalink) {
+        countPermalink(m_posts.at(row).permalink, -1, shareChanged);
+        countPermalink(post.permalink, 1, shareChanged);
+    }
     m_posts[row] = post;
     const QModelIndex changed = index(row);
     Q_EMIT dataChanged(changed, changed);
+    announceSharing(shareChanged, { row });
 }
 
 void PostListModel::remove(const QList<int> &rows)
 {
     if (rows.isEmpty())
         return;
+    QSet<QString> shareChanged;
+    for (const int row : rows)
+        countPermalink(m_posts.at(row).permalink, -1, shareChanged);
     // One removal per run of neighbouring rows, from the back so earlier rows keep their places.
     qsizetype runEnd = rows.size() - 1;
     while (runEnd >= 0) {
@@ -118,6 +192,7 @@ void PostListModel::remove(const QList<int> &rows)
         runEnd = runStart - 1;
     }
     Q_EMIT countChanged();
+    announceSharing(shareChanged);
 }
 
 void PostListModel::reset(QList<BlogPost> posts)
@@ -125,6 +200,8 @@ void PostListModel::reset(QList<BlogPost> posts)
     const bool countChanges = posts.size() != m_posts.size();
     beginResetModel();
     m_posts = std::move(posts);
+    m_permalinkUses.clear();
+    m_permalinksCounted = false;
     endResetModel();
     if (countChanges)
         Q_EMIT countChanged();

@@ -3,7 +3,9 @@
 #include "records/BlogPost.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 /// How many characters of a description a card shows.
@@ -34,6 +36,7 @@ public:
         DateRole, // QDateTime
         PostRole, // the whole BlogPost value
         ExcerptRole, // the description as a card shows it: see descriptionExcerpt()
+        ProblemRole, // the feed check's problems with the post, one a line; empty when none
     };
     Q_ENUM(Role)
 
@@ -59,5 +62,15 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    [[nodiscard]] QString problemsOf(const BlogPost &post) const;
+    void countPermalink(const QString &permalink, int by, QSet<QString> &shareChanged);
+    /// Announces a problem change to the rows whose permalink is in `permalinks`, but for
+    /// `changedRows` (ascending), which are announced already.
+    void announceSharing(const QSet<QString> &permalinks, const QList<int> &changedRows = {});
+
     QList<BlogPost> m_posts;
+    // How many posts use each permalink, for the shared-permalink problem. Counted the first time a
+    // card asks for its problems, so a start with many posts does not wait for a whole-blog check.
+    mutable QHash<QString, int> m_permalinkUses;
+    mutable bool m_permalinksCounted = false;
 };

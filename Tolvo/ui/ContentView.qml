@@ -80,12 +80,6 @@ Control {
         onEditRequested: contentView.showingEditor = true
     }
 
-    PostFindings {
-        id: postFindings
-
-        viewModel: contentView.viewModel
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -464,7 +458,6 @@ Control {
                     x: contentView.defaultPadding
                     width: ListView.view.width - 2 * contentView.defaultPadding
                     viewModel: contentView.viewModel
-                    problem: postFindings.problems[postId] ?? ""
                     showsFocus: ListView.isCurrentItem && ListView.view.activeFocus
                     // Once the list has settled: a new card gets its parent after it is made, and the
                     // list knows the cards' new places only after their indexes change.

@@ -16,7 +16,7 @@ Control {
     required property date date
     required property blogPost post
     // The feed check's problems with this post, one a line; empty when it has none.
-    property string problem: ""
+    required property string problem
     // Set while the card is the list's keyboard focus.
     property bool showsFocus: false
 

@@ -1,8 +1,51 @@
-// What a card is given of a description: the first 600 characters, the whole text kept for the editor.
+// What a card is given of a post: the first 600 characters of its description (the whole text kept
+// for the editor), and the feed check's problems with it, kept current as the list changes.
 #include "TestPosts.h"
+#include "feed/FeedCheck.h"
 #include "model/PostListModel.h"
+#include "platform/ReferenceDate.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+QString problemOf(const PostListModel &list, int row)
+{
+    return list.data(list.index(row), PostListModel::ProblemRole).toString();
+}
+
+/// Every row's problems are the whole-blog check's for its post.
+void verifyAgreesWithTheWholeBlogCheck(const PostListModel &list)
+{
+    QHash<QUuid, QStringList> expected;
+    for (const FeedFinding &finding : checkFeed({}, list.posts(), ReferenceDate::now())) {
+        if (!finding.post.isNull() && finding.severity == FeedFinding::Severity::Problem)
+            expected[finding.post] << finding.message;
+    }
+    for (int row = 0; row < list.count(); ++row)
+        QCOMPARE(problemOf(list, row), expected.value(list.posts().at(row).id).join(u'\n'));
+}
+
+/// The rows a spy of dataChanged saw announced with the problem role among their roles.
+QList<int> rowsWithNewProblems(const QSignalSpy &changes)
+{
+    QList<int> rows;
+    for (const QList<QVariant> &change : changes) {
+        const auto roles = change.at(2).value<QList<int>>();
+        if (!roles.isEmpty() && !roles.contains(PostListModel::ProblemRole))
+            continue;
+        for (int row = change.at(0).toModelIndex().row(); row <= change.at(1).toModelIndex().row(); ++row)
+            rows << row;
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+}
 
 class PostListModelTest : public QObject
 {
@@ -11,6 +54,8 @@ class PostListModelTest : public QObject
 private Q_SLOTS:
     void excerptOfADescription_data();
     void excerptOfADescription();
+    void problemOfOnePost();
+    void sharedPermalinksFollowTheList();
 };
 
 void PostListModelTest::excerptOfADescription_data()
@@ -48,6 +93,86 @@ void PostListModelTest::excerptOfADescription()
     // The editor starts from the whole post.
     QCOMPARE(list.data(row, PostListModel::DescriptionRole).toString(), description);
     QCOMPARE(list.data(row, PostListModel::PostRole).value<BlogPost>().description, description);
+}
+
+// A relative permalink is a problem of its card; fixing it clears the mark with the row's one change.
+void PostListModelTest::problemOfOnePost()
+{
+    BlogPost relative = makeTestPost(QStringLiteral("Relative"));
+    relative.permalink = QStringLiteral("/posts/relative");
+    PostListModel list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.reset({ makeTestPost(QStringLiteral("Sound")), relative });
+    QCOMPARE(list.roleNames().value(PostListModel::ProblemRole), QByteArray("problem"));
+    QCOMPARE(problemOf(list, 0), QString());
+    QVERIFY2(problemOf(list, 1).contains(QStringLiteral("relative")), qPrintable(problemOf(list, 1)));
+
+    QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
+    relative.permalink = QStringLiteral("https://blog.example/relative");
+    list.replace(1, relative);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(rowsWithNewProblems(changes), QList<int> { 1 });
+    QCOMPARE(problemOf(list, 1), QString());
+}
+
+// Two posts with one permalink are both marked, and both cleared when either changes; only the
+// rows whose problems change are announced, and then only for their problems.
+void PostListModelTest::sharedPermalinksFollowTheList()
+{
+    BlogPost first = makeTestPost(QStringLiteral("First"));
+    BlogPost second = makeTestPost(QStringLiteral("Second"));
+    const BlogPost third = makeTestPost(QStringLiteral("Third"));
+    second.permalink = first.permalink;
+    PostListModel list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.reset({ first, second, third });
+    QVERIFY(problemOf(list, 0).contains(QStringLiteral("same permalink")));
+    QVERIFY(problemOf(list, 1).contains(QStringLiteral("same permalink")));
+    QCOMPARE(problemOf(list, 2), QString());
+    verifyAgreesWithTheWholeBlogCheck(list);
+
+    // One of the two moves away: the other's mark goes too.
+    QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
+    second.permalink = QStringLiteral("https://blog.example/second-moved");
+    list.replace(1, second);
+    QCOMPARE(rowsWithNewProblems(changes), (QList<int> { 0, 1 }));
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(problemOf(list, 0), QString());
+    QCOMPARE(problemOf(list, 1), QString());
+
+    // A new post taking the third's permalink marks the third; the new row is read fresh.
+    changes.clear();
+    BlogPost copy = makeTestPost(QStringLiteral("Copy"));
+    copy.permalink = third.permalink;
+    list.insertAtFront(copy);
+    QCOMPARE(rowsWithNewProblems(changes), QList<int> { 3 });
+    verifyAgreesWithTheWholeBlogCheck(list);
+    QVERIFY(problemOf(list, 3).contains(QStringLiteral("same permalink")));
+
+    // A third user of the permalink changes nobody else's problems.
+    changes.clear();
+    BlogPost another = makeTestPost(QStringLiteral("Another"));
+    another.permalink = third.permalink;
+    list.insert({ 1 }, { another });
+    QCOMPARE(changes.count(), 0);
+    verifyAgreesWithTheWholeBlogCheck(list);
+
+    // Removing two of the three leaves the last unmarked.
+    changes.clear();
+    list.remove({ 0, 1 });
+    QCOMPARE(rowsWithNewProblems(changes), QList<int> { 2 });
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(problemOf(list, 2), QString());
+    verifyAgreesWithTheWholeBlogCheck(list);
+
+    // Taking a used permalink by an edit marks both, announced once each.
+    changes.clear();
+    first = list.posts().at(0);
+    first.permalink = list.posts().at(2).permalink;
+    list.replace(0, first);
+    QCOMPARE(rowsWithNewProblems(changes), (QList<int> { 0, 2 }));
+    QCOMPARE(changes.count(), 2);
+    verifyAgreesWithTheWholeBlogCheck(list);
 }
 
 QTEST_GUILESS_MAIN(PostListModelTest)

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void cancelPublishingFromTheHeader();
     void manyPostsBuildOnlyVisibleCards();
     void hugeDescriptionsShowTheirBeginning();
+    void cardsMarkFeedProblems();
 };
 
 void MainWindowTest::windowAndHeader()
@@ -539,6 +540,41 @@ void MainWindowTest::hugeDescriptionsShowTheirBeginning()
         QCOMPARE(
             cards[i]->property("post").value<BlogPost>().description.size(), posts[i].description.size());
     }
+}
+
+// A card whose post has a feed problem shows the mark, saying the problem; fixing the post clears it.
+void MainWindowTest::cardsMarkFeedProblems()
+{
+    QList<BlogPost> posts = { samplePost(0), samplePost(1), samplePost(2) };
+    posts[1].permalink = QStringLiteral("posts/relative");
+    posts[2].permalink = posts[0].permalink;
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    const auto markOf = [&w](const BlogPost &post) -> QQuickItem * {
+        for (QQuickItem *card : w.cards()) {
+            if (card->property("postId").toString() == post.idText())
+                return card->findChild<QQuickItem *>(QStringLiteral("feedWarningMark"));
+        }
+        return nullptr;
+    };
+    const auto describes = [&markOf](const BlogPost &post, const QString &words) {
+        QQuickItem *mark = markOf(post);
+        if (!mark || !mark->isVisible())
+            return false;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(mark);
+        return accessible && accessible->text(QAccessible::Description).contains(words);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(describes(posts[1], QStringLiteral("relative")), 5000);
+    QVERIFY(describes(posts[0], QStringLiteral("same permalink")));
+    QVERIFY(describes(posts[2], QStringLiteral("same permalink")));
+
+    posts[1].permalink = QStringLiteral("https://blog.example/fixed");
+    w.viewModel()->updatePost(posts[1]);
+    QTRY_VERIFY_WITH_TIMEOUT(markOf(posts[1]) && !markOf(posts[1])->isVisible(), 5000);
+    posts[2].permalink = QStringLiteral("https://blog.example/moved");
+    w.viewModel()->updatePost(posts[2]);
+    QTRY_VERIFY_WITH_TIMEOUT(markOf(posts[0]) && !markOf(posts[0])->isVisible(), 5000);
+    QVERIFY(!markOf(posts[2])->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

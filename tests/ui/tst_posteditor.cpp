@@ -5,7 +5,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ReferenceDate.h"
 #include "ui/PostEditor.h"
-#include "ui/PostFindings.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -48,7 +47,6 @@ private Q_SLOTS:
     void changesAreToldFromTheSeed_data();
     void changesAreToldFromTheSeed();
     void findingsFollowTheTypedPost();
-    void cardsKnowTheirPostsProblems();
 };
 
 // The edited post alone is checked as it is typed, each finding under its own field; the other
@@ -89,29 +87,6 @@ void PostEditorTest::findingsFollowTheTypedPost()
     QCOMPARE(changed.count(), before);
     // Nothing was saved: the model's posts are as they were.
     QCOMPARE(model.posts().constLast().permalink, edited.permalink);
-}
-
-// The cards' marks: problems of each post after a change, none for a sound one.
-void PostEditorTest::cardsKnowTheirPostsProblems()
-{
-    TemporaryHome home;
-    BlogViewModel model;
-    BlogPost sound { QUuid::createUuid(), QStringLiteral("Sound"), QStringLiteral(" "),
-        ReferenceDate::now() - 60, QStringLiteral("d"), QStringLiteral("https://blog.example/sound") };
-    BlogPost bad { QUuid::createUuid(), QStringLiteral("Bad"), QStringLiteral(" "), ReferenceDate::now() - 60,
-        QStringLiteral("d"), QStringLiteral("https://blog.example/a b") };
-    model.setPosts({ sound, bad });
-    PostFindings findings;
-    findings.setViewModel(&model);
-    QSignalSpy checked(&findings, &PostFindings::checked);
-    QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 5000);
-    QVERIFY(findings.problems().value(bad.idText()).toString().contains(QStringLiteral("spaces")));
-    QVERIFY(findings.problems().value(sound.idText()).toString().isEmpty());
-
-    bad.permalink = QStringLiteral("https://blog.example/bad");
-    model.updatePost(bad);
-    QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 2, 5000);
-    QVERIFY(findings.problems().value(bad.idText()).toString().isEmpty());
 }
 
 void PostEditorTest::canSaveFollowsTheTitleAlone_data()
