@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -34,10 +35,24 @@ QStringView schemeOf(QStringView url)
     return {};
 }
 
+/// Whether the text is the lower-case ASCII word in any letter case. Schemes, tag and attribute
+/// names are ASCII here, and Qt's case-insensitive compare (full case folding) costs more than the
+/// rest of a post's check.
+bool isAsciiWord(QStringView text, std::u16string_view lowerCase)
+{
+    if (std::size_t(text.size()) != lowerCase.size())
+        return false;
+    for (std::size_t i = 0; i < lowerCase.size(); ++i) {
+        const char16_t c = text[qsizetype(i)].unicode();
+        if (c != lowerCase[i] && !(c >= u'A' && c <= u'Z' && char16_t(c + 32) == lowerCase[i]))
+            return false;
+    }
+    return true;
+}
+
 bool isWebScheme(QStringView scheme)
 {
-    return scheme.compare(u"http", Qt::CaseInsensitive) == 0
-        || scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+    return isAsciiWord(scheme, u"http") || isAsciiWord(scheme, u"https");
 }
 
 bool isBlank(QStringView text)
@@ -50,14 +65,19 @@ bool containsSpace(QStringView text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
-/// Whether the text is an absolute http or https URL with a host, without white space.
-bool isFullWebAddress(QStringView url)
+/// Whether the URL, of that scheme, is http or https with a host.
+bool isWebAddressWithHost(QStringView url, QStringView scheme)
 {
-    const QStringView scheme = schemeOf(url);
-    if (!isWebScheme(scheme) || containsSpace(url))
+    if (!isWebScheme(scheme))
         return false;
     const QStringView rest = url.sliced(scheme.size() + 1);
     return rest.startsWith(u"//") && rest.size() > 2 && rest[2] != u'/' && rest[2] != u'?' && rest[2] != u'#';
+}
+
+/// Whether the text is an absolute http or https URL with a host, without white space.
+bool isFullWebAddress(QStringView url)
+{
+    return !containsSpace(url) && isWebAddressWithHost(url, schemeOf(url));
 }
 
 /// Whether the text holds an HTML tag (readers show a title's tags as they are): "<" then a
@@ -103,12 +123,10 @@ HtmlFaults htmlFaults(QStringView html)
             at = at + 1;
             continue;
         }
-        if (name.compare(u"script", Qt::CaseInsensitive) == 0)
+        if (isAsciiWord(name, u"script"))
             faults.script = true;
-        for (const char16_t *embedding : { u"iframe", u"object", u"embed" }) {
-            if (name.compare(QStringView(embedding), Qt::CaseInsensitive) == 0)
-                faults.embedded = true;
-        }
+        if (isAsciiWord(name, u"iframe") || isAsciiWord(name, u"object") || isAsciiWord(name, u"embed"))
+            faults.embedded = true;
         // The attributes, up to the tag's end.
         while (i < size && html[i] != u'>') {
             if (!isNameCharacter(html[i])) {
@@ -139,10 +157,9 @@ HtmlFaults htmlFaults(QStringView html)
                     value = html.sliced(valueStart, i - valueStart);
                 }
             }
-            if (attribute.size() > 2 && attribute.startsWith(u"on", Qt::CaseInsensitive))
+            if (attribute.size() > 2 && isAsciiWord(attribute.first(2), u"on"))
                 faults.eventHandler = true;
-            if ((attribute.compare(u"src", Qt::CaseInsensitive) == 0
-                    || attribute.compare(u"href", Qt::CaseInsensitive) == 0)
+            if ((isAsciiWord(attribute, u"src") || isAsciiWord(attribute, u"href"))
                 && schemeOf(value.trimmed()).isEmpty())
                 faults.relativeReference = true;
         }
@@ -208,6 +225,7 @@ void checkChannel(const RSSSettings &channel, Findings &found)
 void checkPostOnItsOwn(const BlogPost &post, double now, Findings &found)
 {
     const QString &permalink = post.permalink;
+    const QStringView scheme = schemeOf(permalink);
     if (isBlank(permalink)) {
         found.add(Severity::Problem, post.id, Field::Permalink,
             QCoreApplication::translate(
@@ -216,11 +234,11 @@ void checkPostOnItsOwn(const BlogPost &post, double now, Findings &found)
         found.add(Severity::Problem, post.id, Field::Permalink,
             QCoreApplication::translate(
                 "FeedCheck", "The permalink contains spaces. Remove them or write them as %20."));
-    } else if (schemeOf(permalink).isEmpty()) {
+    } else if (scheme.isEmpty()) {
         found.add(Severity::Problem, post.id, Field::Permalink,
             QCoreApplication::translate(
                 "FeedCheck", "The permalink is relative. Enter the full address, starting with https://."));
-    } else if (!isFullWebAddress(permalink)) {
+    } else if (!isWebAddressWithHost(permalink, scheme)) {
         found.add(Severity::Problem, post.id, Field::Permalink,
             QCoreApplication::translate(
                 "FeedCheck", "The permalink is not a web address. Enter one that starts with https://."));
@@ -246,8 +264,6 @@ void checkPostOnItsOwn(const BlogPost &post, double now, Findings &found)
                 "FeedCheck", "The date lies more than a day in the future. Check it."));
     }
 
-    if (!post.description.contains(u'<'))
-        return;
     const HtmlFaults faults = htmlFaults(post.description);
     if (faults.script) {
         found.add(Severity::Problem, post.id, Field::Description,
@@ -289,19 +305,25 @@ QList<FeedFinding> checkFeed(const RSSSettings &channel, const QList<BlogPost> &
 {
     Findings found;
     checkChannel(channel, found);
-    std::unordered_map<std::u16string_view, int> permalinkUses;
-    permalinkUses.reserve(std::size_t(posts.size()));
-    const auto permalink = [](const BlogPost &post) {
-        return std::u16string_view(QStringView(post.permalink).utf16(), std::size_t(post.permalink.size()));
-    };
-    for (const BlogPost &post : posts) {
-        if (!post.permalink.isEmpty())
-            ++permalinkUses[permalink(post)];
+    // One look-up per post: a permalink seen before marks both this post and the first with it.
+    std::vector<bool> sharesPermalink(std::size_t(posts.size()));
+    std::unordered_map<std::u16string_view, std::size_t> firstWithPermalink;
+    firstWithPermalink.reserve(std::size_t(posts.size()));
+    for (std::size_t i = 0; i < sharesPermalink.size(); ++i) {
+        const QString &permalink = posts[qsizetype(i)].permalink;
+        if (permalink.isEmpty())
+            continue;
+        const auto [first, isFirst] = firstWithPermalink.try_emplace(
+            std::u16string_view(QStringView(permalink).utf16(), std::size_t(permalink.size())), i);
+        if (!isFirst) {
+            sharesPermalink[first->second] = true;
+            sharesPermalink[i] = true;
+        }
     }
-    for (qsizetype i = 0; i < posts.size(); ++i) {
-        checkPostOnItsOwn(posts[i], now, found);
-        if (!posts[i].permalink.isEmpty() && permalinkUses[permalink(posts[i])] > 1)
-            addSharedPermalink(posts[i], found);
+    for (std::size_t i = 0; i < sharesPermalink.size(); ++i) {
+        checkPostOnItsOwn(posts[qsizetype(i)], now, found);
+        if (sharesPermalink[i])
+            addSharedPermalink(posts[qsizetype(i)], found);
     }
     return found.take();
 }

@@ -6,7 +6,6 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -15,12 +14,26 @@ namespace {
 // The ASCII characters always written as they are: not "&", "<", ">" or '"', and not the C0
 // controls (tab, line feed and carriage return are written too, but rarely enough to take the
 // slower way).
-constexpr std::array<bool, 128> kStandsForItself = [] {
-    std::array<bool, 128> plain {};
-    for (char16_t c = 0x20; c < 0x80; ++c)
-        plain[c] = c != u'&' && c != u'<' && c != u'>' && c != u'"';
-    return plain;
-}();
+constexpr bool standsForItself(char16_t c)
+{
+    return c >= 0x20 && c < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'"';
+}
+
+// Texts are mostly plain ASCII, so they are looked at in runs of this many characters: a run that
+// needs no escaping is checked and copied by two loops without branches, which the compiler turns
+// into a few vector instructions (GCC unrolls a run of 16 into scalar code instead).
+constexpr qsizetype kRunLength = 32;
+
+bool runStandsForItself(const char16_t *run)
+{
+    // Bitwise, without a branch per character, so that the loop becomes vector compares.
+    unsigned needsCare = 0;
+    for (qsizetype i = 0; i < kRunLength; ++i) {
+        const char16_t c = run[i];
+        needsCare |= (c < 0x20) | (c >= 0x80) | (c == u'&') | (c == u'<') | (c == u'>') | (c == u'"');
+    }
+    return needsCare == 0;
+}
 
 /// How the characters XML gives a meaning are written in one kind of text.
 struct Escapes
@@ -58,6 +71,41 @@ char *writeLiteral(char *out, std::string_view text)
     return out + text.size();
 }
 
+/// Writes the character at the cursor, escaped, and moves the cursor past it (two units for a
+/// surrogate pair).
+char *writeEscaped(char *out, const char16_t *&at, const char16_t *end, const Escapes &escapes)
+{
+    const char16_t c = *at++;
+    if (standsForItself(c)) {
+        *out++ = char(c);
+        return out;
+    }
+    switch (c) {
+    case u'&':
+        return writeLiteral(out, escapes.ampersand);
+    case u'<':
+        return writeLiteral(out, escapes.lessThan);
+    case u'>':
+        return writeLiteral(out, "&gt;");
+    case u'"':
+        return writeLiteral(out, escapes.quote);
+    case u'\t':
+    case u'\n':
+    case u'\r':
+        *out++ = char(c);
+        return out;
+    default:
+        if (QChar::isHighSurrogate(c)) {
+            if (at != end && QChar::isLowSurrogate(*at))
+                return writeUtf8(out, QChar::surrogateToUcs4(c, *at++));
+        } else if (c >= 0x80 && !QChar::isLowSurrogate(c) && c != 0xFFFE && c != 0xFFFF) {
+            return writeUtf8(out, c);
+        }
+        // Anything else is a C0 control, a lone surrogate or a non-character: not XML.
+        return out;
+    }
+}
+
 /// The document's bytes, written at a cursor. Room is made once per text for the most it can
 /// take, so writing a character checks nothing.
 class FeedBytes
@@ -75,41 +123,24 @@ public:
     void appendEscaped(QStringView text, const Escapes &escapes = kElementText)
     {
         char *out = room(text.size() * 6); // "&#x26;"
-        const char16_t *const units = text.utf16();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = units[i];
-            if (c < 0x80 && kStandsForItself[c]) {
-                *out++ = char(c);
+        const char16_t *at = text.utf16();
+        const char16_t *const end = at + text.size();
+        while (at != end) {
+            if (end - at >= kRunLength && runStandsForItself(at)) {
+                for (qsizetype i = 0; i < kRunLength; ++i)
+                    out[i] = char(at[i]);
+                out += kRunLength;
+                at += kRunLength;
                 continue;
             }
-            switch (c) {
-            case u'&':
-                out = writeLiteral(out, escapes.ampersand);
-                break;
-            case u'<':
-                out = writeLiteral(out, escapes.lessThan);
-                break;
-            case u'>':
-                out = writeLiteral(out, "&gt;");
-                break;
-            case u'"':
-                out = writeLiteral(out, escapes.quote);
-                break;
-            case u'\t':
-            case u'\n':
-            case u'\r':
-                *out++ = char(c);
-                break;
-            default:
-                if (QChar::isHighSurrogate(c)) {
-                    if (i + 1 < text.size() && QChar::isLowSurrogate(units[i + 1])) {
-                        out = writeUtf8(out, QChar::surrogateToUcs4(c, units[i + 1]));
-                        ++i;
-                    }
-                } else if (c >= 0x80 && !QChar::isLowSurrogate(c) && c != 0xFFFE && c != 0xFFFF) {
-                    out = writeUtf8(out, c);
-                }
-                // Anything else is a C0 control, a lone surrogate or a non-character: not XML.
+            // A run with something to escape, or the text's last few characters: one at a time up
+            // to the first that needs care, then whole runs again.
+            const char16_t *const runEnd = at + std::min<qsizetype>(end - at, kRunLength);
+            while (at < runEnd) {
+                const bool plain = standsForItself(*at);
+                out = writeEscaped(out, at, end, escapes);
+                if (!plain)
+                    break;
             }
         }
         m_size = out - m_bytes.data();

@@ -129,6 +129,34 @@ private Q_SLOTS:
                                                    "  </channel>\n"
                                                    "</rss>");
 
+        // Long texts, written in runs: escapes, accents and a surrogate pair just before, at and
+        // after the ends of runs, and a lone surrogate as the last unit.
+        const QString longText = QString(31, u'x') + u'&' + QString(32, u'y') + QStringLiteral("\u00E9")
+            + QString(30, u'z') + QString::fromUcs4(U"\U0001F600") + QString(33, u'w') + u'<' + u'"'
+            + QString(40, u'v') + QChar(0xD800);
+        const QByteArray longElement = QByteArray(31, 'x') + "&amp;" + QByteArray(32, 'y') + "\xC3\xA9"
+            + QByteArray(30, 'z') + "\xF0\x9F\x98\x80" + QByteArray(33, 'w') + "&lt;\"" + QByteArray(40, 'v');
+        QTest::newRow("long texts") << RSSSettings { longText, longText, longText }
+                                    << QList<BlogPost> { post(longText, k2024, longText, longText) }
+                                    << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                                                  "<rss version=\"2.0\">\n"
+                                                  "  <channel>\n"
+                                                  "    <title>"
+                                           + longElement + "</title>\n    <link>" + longElement
+                                           + "</link>\n    <description>" + longElement
+                                           + "</description>\n"
+                                             "    <item>\n"
+                                             "  <title>"
+                                           + longElement + "</title>\n  <link>" + longElement
+                                           + "</link>\n"
+                                             "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
+                                             "  <description>"
+                                           + longElement
+                                           + "</description>\n"
+                                             "</item>\n"
+                                             "  </channel>\n"
+                                             "</rss>");
+
         QString forbidden = QStringLiteral("a\x01"
                                            "b\x1F"
                                            "c\td\re");
