@@ -38,9 +38,12 @@ Button {
         implicitWidth: 80
         implicitHeight: 32
         radius: 6
-        color: control.down ? Qt.darker(control.palette.highlight, 1.25)
-                            : control.hovered ? Qt.lighter(control.palette.highlight, 1.12)
-                                              : control.palette.highlight
+        // The accent darkened, or lightened, as far as the label needs to read on it.
+        readonly property color fill: StatusColors.readable(control.palette.highlight, control.palette.highlightedText)
+
+        color: control.down ? Qt.darker(fill, 1.25)
+                            : control.hovered ? StatusColors.readable(Qt.lighter(fill, 1.12), control.palette.highlightedText)
+                                              : fill
         border.width: control.visualFocus ? 2 : 0
         border.color: control.palette.highlightedText
 

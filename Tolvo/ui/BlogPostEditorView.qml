@@ -28,8 +28,9 @@ Dialog {
 
     objectName: "postEditorView"
     title: editor.editing ? qsTr("Edit Post") : qsTr("New Post")
-    width: 700
-    height: 600
+    // 700 × 600, or the window less a margin when it is smaller; the description's box gives way.
+    width: Math.min(700, parent.width - 24)
+    height: Math.min(600, parent.height - 24)
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true

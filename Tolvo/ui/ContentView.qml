@@ -589,7 +589,7 @@ Control {
                     name: "text-x-generic"
                     source: "qrc:/Tolvo/icons/text-x-generic.svg"
                     sourceSize: Qt.size(64, 64)
-                    color: contentView.palette.placeholderText
+                    color: StatusColors.readable(contentView.palette.placeholderText, contentView.palette.base)
                     scale: emptyState.shown ? 1 : 0
                     opacity: emptyState.shown ? 1 : 0
                     Accessible.ignored: true
@@ -619,7 +619,7 @@ Control {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: contentView.viewModel.visiblePosts.emptyMessage
                     font.pointSize: Qt.application.font.pointSize * 1.15
-                    color: contentView.palette.placeholderText
+                    color: StatusColors.readable(contentView.palette.placeholderText, contentView.palette.base)
                     opacity: emptyState.shown ? 1 : 0
 
                     Behavior on opacity {

@@ -125,7 +125,7 @@ Control {
 
                     anchors.verticalCenter: parent.verticalCenter
                     text: DateTimeText.formatDate(card.date)
-                    color: card.palette.placeholderText
+                    color: StatusColors.readable(card.palette.placeholderText, card.palette.window)
                     Accessible.ignored: true
                 }
 

@@ -34,6 +34,13 @@ double StatusColors::contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor StatusColors::readable(const QColor &color, const QColor &other) const
+{
+    QColor shown = color;
+    shown.setAlpha(255);
+    return readableOn(blend(other, shown, color.alphaF()), other);
+}
+
 QColor StatusColors::readableOn(const QColor &color, const QColor &background)
 {
     if (contrast(color, background) >= kMinimumContrast)

@@ -30,6 +30,11 @@ public:
     Q_INVOKABLE [[nodiscard]] QColor errorFill(const QColor &background) const;
     Q_INVOKABLE [[nodiscard]] QColor warningFill(const QColor &background) const;
 
+    /// A palette colour changed only as far as it must be to read against `other`: a text on its
+    /// background, or a fill under its text. A translucent colour (a placeholder's) is taken as
+    /// it shows over `other`.
+    Q_INVOKABLE [[nodiscard]] QColor readable(const QColor &color, const QColor &other) const;
+
     /// The contrast ratio of two opaque colours, from 1 to 21.
     [[nodiscard]] static double contrast(const QColor &a, const QColor &b);
     /// color itself when it reads on background; otherwise the same hue made darker or lighter

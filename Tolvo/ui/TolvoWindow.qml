@@ -5,11 +5,12 @@ import Tolvo
 ApplicationWindow {
     id: window
 
-    width: 1000
-    height: 760
-    // The post editor is a 700 × 600 sheet inside the window; the window never gets smaller.
+    // Within the screen's free area, leaving room for the title bar the desktop adds: a 1366 × 768
+    // laptop at 125 % has 1093 × 614 points. The sheets shrink to fit a window smaller than them.
+    width: Math.min(1000, Screen.desktopAvailableWidth)
+    height: Math.min(760, Screen.desktopAvailableHeight - 40)
     minimumWidth: 720
-    minimumHeight: 640
+    minimumHeight: 480
     visible: true
     title: qsTr("Tolvo")
 

@@ -76,6 +76,41 @@ bool chooseFromMenu(QQuickItem *card, const QString &label)
     return true;
 }
 
+// color drawn over background, as the eye sees a translucent colour.
+QColor over(const QColor &color, const QColor &background)
+{
+    const float a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + background.redF() * (1 - a),
+        color.greenF() * a + background.greenF() * (1 - a), color.blueF() * a + background.blueF() * (1 - a));
+}
+
+// What is drawn behind an item: the nearest filled rectangle among its ancestors or their
+// backgrounds, a translucent one over what lies behind it; a style's own button panel by the
+// button's palette; the window's colour when nothing else is.
+QColor backgroundBehind(QQuickItem *item)
+{
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        QQuickItem *fill = up->inherits("QQuickRectangle") ? up : nullptr;
+        if (!fill) {
+            auto *background = up->property("background").value<QQuickItem *>();
+            if (background && background->isVisible() && background->inherits("QQuickRectangle"))
+                fill = background;
+            else if (background && up->inherits("QQuickAbstractButton")) {
+                auto *palette = up->property("palette").value<QObject *>();
+                return palette->property(up->property("highlighted").toBool() ? "highlight" : "button")
+                    .value<QColor>();
+            }
+        }
+        if (!fill)
+            continue;
+        const QColor color = fill->property("color").value<QColor>();
+        if (color.alpha() == 0)
+            continue;
+        return color.alpha() == 255 ? color : over(color, backgroundBehind(fill));
+    }
+    return item->window()->property("palette").value<QObject *>()->property("window").value<QColor>();
+}
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -107,7 +142,8 @@ void MainWindowTest::windowAndHeader()
     WindowHarness w;
     QVERIFY(w.isReady());
     QCOMPARE(w.window()->title(), QStringLiteral("Tolvo"));
-    QVERIFY(w.window()->minimumWidth() >= 700 && w.window()->minimumHeight() >= 600);
+    // Small enough for a 1366 × 768 laptop at 125 % (1093 × 614 points less the title bar).
+    QVERIFY(w.window()->minimumWidth() >= 700 && w.window()->minimumHeight() <= 614 - 40);
     QVERIFY(w.window()->width() >= w.window()->minimumWidth());
 
     // Left to right: the five actions in their order, with their tooltips and accessible names.
@@ -373,6 +409,43 @@ void MainWindowTest::textReadsInThePalette()
                            .arg(item->property("text").toString(), text.name(), panel.name())));
     }
     QCOMPARE(texts, 4); // title, description, date, permalink
+
+    // Every text of the window, on whatever is drawn behind it, as the eye sees both: through
+    // their opacity and over translucent fills. The empty state, in a window of its own.
+    WindowHarness empty;
+    QVERIFY(empty.isReady());
+    QStringList faint;
+    for (const WindowHarness *shown : { &w, &empty }) {
+        for (QQuickItem *item : descendants(shown->window()->contentItem())) {
+            if (!item->isVisible() || item->property("text").toString().isEmpty()
+                || !item->inherits("QQuickText"))
+                continue;
+            qreal opacity = 1;
+            for (QQuickItem *up = item; up; up = up->parentItem())
+                opacity *= up->opacity();
+            if (opacity < 0.99 || !item->isEnabled())
+                continue; // fading in or out; a disabled control's text need not read
+            const QColor behind = backgroundBehind(item);
+            const QColor text = over(item->property("color").value<QColor>(), behind);
+            if (contrast(text, behind) < 4.5) {
+                faint.append(QStringLiteral("%1: %2 on %3 (%4)")
+                                 .arg(item->property("text").toString(), text.name(), behind.name())
+                                 .arg(contrast(text, behind), 0, 'f', 2));
+            }
+        }
+        // Icons drawn in one colour read as graphics do, at 3:1.
+        for (QQuickItem *item : descendants(shown->window()->contentItem())) {
+            if (!item->isVisible() || !item->inherits("QQuickIconImage"))
+                continue;
+            const QColor tint = item->property("color").value<QColor>();
+            if (tint.alpha() == 0)
+                continue;
+            const QColor behind = backgroundBehind(item);
+            if (contrast(over(tint, behind), behind) < 3.0)
+                faint.append(QStringLiteral("icon %1 on %2").arg(tint.name(), behind.name()));
+        }
+    }
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u'\n')));
 }
 
 void MainWindowTest::storageProblemsAreShown()

@@ -137,8 +137,8 @@ private Q_SLOTS:
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void keyboardOrderAndFocus();
-    void sheetSizeIgnoresTheWindow_data();
-    void sheetSizeIgnoresTheWindow();
+    void sheetFitsTheWindow_data();
+    void sheetFitsTheWindow();
 };
 
 void PostEditorViewTest::ctrlNOpensANewPost_data()
@@ -472,16 +472,16 @@ void PostEditorViewTest::keyboardOrderAndFocus()
     QVERIFY(!w.contentView()->property("showingExportPrompt").toBool());
 }
 
-void PostEditorViewTest::sheetSizeIgnoresTheWindow_data()
+void PostEditorViewTest::sheetFitsTheWindow_data()
 {
-    // The window cannot be made smaller than its minimum size, which the sheet fits into.
+    // 700 × 600 in a window large enough, the window less a margin in a smaller one.
     QTest::addColumn<QSize>("requested");
     QTest::newRow("default") << QSize();
     QTest::newRow("minimum") << QSize(0, 0);
     QTest::newRow("large") << QSize(1600, 1200);
 }
 
-void PostEditorViewTest::sheetSizeIgnoresTheWindow()
+void PostEditorViewTest::sheetFitsTheWindow()
 {
     QFETCH(QSize, requested);
     WindowHarness w;
@@ -492,7 +492,8 @@ void PostEditorViewTest::sheetSizeIgnoresTheWindow()
     }
     QVERIFY(open(w, Opening::NewPost));
     auto *sheetItem = w.editorView()->property("contentItem").value<QQuickItem *>()->parentItem();
-    QCOMPARE(sheetItem->size(), QSizeF(700, 600));
+    const QSizeF window = w.window()->size();
+    QCOMPARE(sheetItem->size(), QSizeF(qMin(700.0, window.width() - 24), qMin(600.0, window.height() - 24)));
     const QRectF onScreen = sheetItem->mapRectToScene(QRectF(QPointF(), sheetItem->size()));
     QVERIFY(QRectF(QPointF(), w.window()->size()).contains(onScreen));
 }

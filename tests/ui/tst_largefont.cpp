@@ -1,0 +1,100 @@
+// A larger application font, as a desktop's text scaling sets it: every text of the window grows
+// with it, and so do the buttons that hold them.
+#include "WindowHarness.h"
+
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QTest>
+
+namespace {
+
+// The size each visible text is drawn at, by its text.
+QHash<QString, qreal> textSizes(QQuickItem *root)
+{
+    QHash<QString, qreal> sizes;
+    for (QQuickItem *item : descendants(root)) {
+        const QString text = item->property("text").toString();
+        if (item->isVisible() && !text.isEmpty() && item->inherits("QQuickText"))
+            sizes.insert(text, QFontInfo(item->property("font").value<QFont>()).pointSizeF());
+    }
+    return sizes;
+}
+
+// Buttons whose label does not fit inside them with their padding, and texts wider than their box
+// (a calendar's weekday or day).
+QStringList cramped(QQuickItem *root)
+{
+    QStringList found;
+    for (QQuickItem *item : descendants(root)) {
+        if (!item->isVisible())
+            continue;
+        if (item->inherits("QQuickAbstractButton")) {
+            auto *content = item->property("contentItem").value<QQuickItem *>();
+            const qreal width = content->implicitWidth() + item->property("leftPadding").toReal()
+                + item->property("rightPadding").toReal();
+            const qreal height = content->implicitHeight() + item->property("topPadding").toReal()
+                + item->property("bottomPadding").toReal();
+            if (item->width() < width - 0.5 || item->height() < height - 0.5)
+                found.append(item->property("text").toString());
+        } else if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()
+            && item->property("wrapMode").toInt() == 0 && item->property("elide").toInt() == 0
+            && item->width() > 0 && item->width() < item->implicitWidth() - 0.5) {
+            found.append(item->property("text").toString());
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class TestLargeFont : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyTextGrows();
+};
+
+void TestLargeFont::everyTextGrows()
+{
+    const QFont normal = QGuiApplication::font();
+    QHash<QString, qreal> before;
+    {
+        WindowHarness w({ samplePost(1) });
+        QVERIFY(w.isReady());
+        before = textSizes(w.window()->contentItem());
+    }
+    QFont large = normal;
+    large.setPointSizeF(normal.pointSizeF() * 1.5);
+    QGuiApplication::setFont(large);
+    WindowHarness w({ samplePost(1) });
+    QVERIFY(w.isReady());
+    const QHash<QString, qreal> after = textSizes(w.window()->contentItem());
+
+    QVERIFY(before.size() >= 5);
+    QStringList fixed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key()) < it.value() * 1.45)
+            fixed.append(
+                QStringLiteral("%1 (%2 → %3)").arg(it.key()).arg(it.value()).arg(after.value(it.key())));
+    }
+    QVERIFY2(fixed.isEmpty(), qPrintable(fixed.join(u", ")));
+    QStringList tight = cramped(w.window()->contentItem());
+    QVERIFY2(tight.isEmpty(), qPrintable(tight.join(u", ")));
+
+    // The calendar too, days and weekdays.
+    QVERIFY(QMetaObject::invokeMethod(w.contentView(), "openNewPostEditor"));
+    QVERIFY(w.waitForEditor(true));
+    QQuickItem *calendarButton = w.item(QStringLiteral("calendarButton"));
+    QTest::mouseClick(w.window(), Qt::LeftButton, {},
+        calendarButton->mapToScene(QPointF(calendarButton->width() / 2, calendarButton->height() / 2))
+            .toPoint());
+    QTest::qWait(450);
+    QVERIFY(textSizes(w.window()->contentItem()).size() > after.size() + 30);
+    tight = cramped(w.window()->contentItem());
+    QGuiApplication::setFont(normal);
+    QVERIFY2(tight.isEmpty(), qPrintable(tight.join(u", ")));
+}
+
+QTEST_MAIN(TestLargeFont)
+#include "tst_largefont.moc"
