@@ -8,6 +8,19 @@
 #include <sys/stat.h>
 #endif
 
+#ifdef Q_OS_UNIX
+FileIdentity identityOf(const struct stat &status)
+{
+    FileIdentity identity;
+    identity.size = qint64(status.st_size);
+    identity.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity.inode = quint64(status.st_ino);
+    identity.device = quint64(status.st_dev);
+    identity.regular = S_ISREG(status.st_mode);
+    return identity;
+}
+#endif
+
 FileIdentity identifyFile(const QString &path)
 {
     FileIdentity identity;
@@ -19,11 +32,7 @@ FileIdentity identifyFile(const QString &path)
     };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return identity;
-    identity.size = qint64(status.st_size);
-    identity.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    identity.inode = quint64(status.st_ino);
-    identity.device = quint64(status.st_dev);
-    identity.regular = S_ISREG(status.st_mode);
+    return identityOf(status);
 #else
     const QFileInfo info(path);
     if (!info.exists())

@@ -20,3 +20,9 @@ struct FileIdentity
 
 /// What is at path now, without opening it.
 [[nodiscard]] FileIdentity identifyFile(const QString &path);
+
+#ifdef Q_OS_UNIX
+struct stat;
+/// The identity a stat() or fstat() found.
+[[nodiscard]] FileIdentity identityOf(const struct stat &status);
+#endif

@@ -43,17 +43,6 @@ enum class Attempt { Done, Changed };
 
 #ifdef Q_OS_UNIX
 
-FileIdentity identityOf(const struct stat &status)
-{
-    FileIdentity identity;
-    identity.size = qint64(status.st_size);
-    identity.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    identity.inode = quint64(status.st_ino);
-    identity.device = quint64(status.st_dev);
-    identity.regular = S_ISREG(status.st_mode);
-    return identity;
-}
-
 class Descriptor
 {
 public:

@@ -154,3 +154,17 @@ QList<BlogPost> decodePostsFile(const QByteArray &bytes)
 {
     return decodePosts(bytes).value_or(QList<BlogPost>());
 }
+
+QList<QQuickItem *> openPopups(QQuickWindow *window)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *layer : window->contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *item : layer->childItems()) {
+            if (item->inherits("QQuickPopupItem") && item->isVisible() && item->opacity() > 0)
+                found.append(item);
+        }
+    }
+    return found;
+}

@@ -56,6 +56,8 @@ private:
 
 /// Every item under root in the visual tree, popups' items included when root is the window's.
 [[nodiscard]] QList<QQuickItem *> descendants(QQuickItem *root);
+/// The items of the open popups (sheets, menus, the calendar) in the window's overlay, bottom to top.
+[[nodiscard]] QList<QQuickItem *> openPopups(QQuickWindow *window);
 /// A post with every field set; `seed` varies the texts.
 [[nodiscard]] BlogPost samplePost(int seed, const QString &content = QStringLiteral("stored body"));
 /// Decodes posts.json bytes; an empty list when they do not decode.

@@ -28,21 +28,6 @@ std::unique_ptr<WindowHarness> openWindow()
     return std::make_unique<WindowHarness>(std::move(home));
 }
 
-// The items of the open popups (sheets, menus, the calendar) in the window's overlay, bottom to top.
-QList<QQuickItem *> openPopups(QQuickWindow *window)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *layer : window->contentItem()->childItems()) {
-        if (!layer->inherits("QQuickOverlay"))
-            continue;
-        for (QQuickItem *item : layer->childItems()) {
-            if (item->inherits("QQuickPopupItem") && item->isVisible() && item->opacity() > 0)
-                found.append(item);
-        }
-    }
-    return found;
-}
-
 bool clickItem(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
 {
     if (!item || !item->isVisible())
@@ -171,7 +156,7 @@ QString describe(const Clickable &control)
 
 } // namespace
 
-class TestAccessibility : public QObject
+class AccessibilityTest : public QObject
 {
     Q_OBJECT
 
@@ -184,14 +169,14 @@ private Q_SLOTS:
     void headingAndAlerts();
 };
 
-void TestAccessibility::pressActsAsAClick_data()
+void AccessibilityTest::pressActsAsAClick_data()
 {
     QTest::addColumn<int>("screen");
     for (int i = 0; i < screens().size(); ++i)
         QTest::newRow(screens()[i].first) << i;
 }
 
-void TestAccessibility::pressActsAsAClick()
+void AccessibilityTest::pressActsAsAClick()
 {
     QFETCH(int, screen);
     const Opener &open = screens()[screen].second;
@@ -261,12 +246,12 @@ void TestAccessibility::pressActsAsAClick()
     }
 }
 
-void TestAccessibility::everythingIsNamed_data()
+void AccessibilityTest::everythingIsNamed_data()
 {
     pressActsAsAClick_data();
 }
 
-void TestAccessibility::everythingIsNamed()
+void AccessibilityTest::everythingIsNamed()
 {
     QFETCH(int, screen);
     auto w = openWindow();
@@ -308,7 +293,7 @@ void TestAccessibility::everythingIsNamed()
     QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(u'|')));
 }
 
-void TestAccessibility::cardsAreListItemsInTheirOrder()
+void AccessibilityTest::cardsAreListItemsInTheirOrder()
 {
     WindowHarness w({ samplePost(1), samplePost(2) });
     QVERIFY(w.isReady());
@@ -341,7 +326,7 @@ void TestAccessibility::cardsAreListItemsInTheirOrder()
     QCOMPARE(read.constFirst(), added.title);
 }
 
-void TestAccessibility::headingAndAlerts()
+void AccessibilityTest::headingAndAlerts()
 {
     auto w = openWindow();
     QVERIFY(w->isReady());
@@ -378,5 +363,5 @@ void TestAccessibility::headingAndAlerts()
                 .contains(w->contentView()->property("exportError").toString()));
 }
 
-QTEST_MAIN(TestAccessibility)
+QTEST_MAIN(AccessibilityTest)
 #include "tst_accessibility.moc"

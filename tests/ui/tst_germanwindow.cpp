@@ -26,7 +26,7 @@ QStringList shownTexts(QQuickItem *root)
 }
 
 // The popups open over the window: its sheets and dialogs, without tooltips.
-QList<QObject *> openPopups(QQuickWindow *window)
+QList<QObject *> openPopupObjects(QQuickWindow *window)
 {
     QList<QObject *> found;
     QList<QObject *> all = window->findChildren<QObject *>();
@@ -93,17 +93,17 @@ void GermanWindowTest::screensShowGerman()
     QFETCH(QString, opener);
     WindowHarness w({ samplePost(1) });
     QVERIFY(w.isReady());
-    QVERIFY(openPopups(w.window()).isEmpty());
+    QVERIFY(openPopupObjects(w.window()).isEmpty());
     if (!opener.isEmpty()) {
         QVERIFY(QMetaObject::invokeMethod(w.contentView(), opener.toLatin1().constData()));
-        QTRY_COMPARE(openPopups(w.window()).size(), 1);
+        QTRY_COMPARE(openPopupObjects(w.window()).size(), 1);
         QTest::qWait(400); // its opening transition
     }
 
     // The screen's own texts: the window's, or the sheet's over it.
     QStringList shown = shownTexts(w.window()->contentItem());
     if (!opener.isEmpty()) {
-        QObject *sheet = openPopups(w.window()).constFirst();
+        QObject *sheet = openPopupObjects(w.window()).constFirst();
         shown = shownTexts(sheet->property("contentItem").value<QQuickItem *>());
         shown.append(sheet->property("title").toString());
         if (auto *footer = sheet->property("footer").value<QQuickItem *>())

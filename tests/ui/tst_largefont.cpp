@@ -47,7 +47,7 @@ QStringList cramped(QQuickItem *root)
 
 } // namespace
 
-class TestLargeFont : public QObject
+class LargeFontTest : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ private Q_SLOTS:
     void everyTextGrows();
 };
 
-void TestLargeFont::everyTextGrows()
+void LargeFontTest::everyTextGrows()
 {
     const QFont normal = QGuiApplication::font();
     QHash<QString, qreal> before;
@@ -96,5 +96,5 @@ void TestLargeFont::everyTextGrows()
     QVERIFY2(tight.isEmpty(), qPrintable(tight.join(u", ")));
 }
 
-QTEST_MAIN(TestLargeFont)
+QTEST_MAIN(LargeFontTest)
 #include "tst_largefont.moc"

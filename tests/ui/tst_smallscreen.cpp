@@ -7,20 +7,6 @@
 
 namespace {
 
-QList<QQuickItem *> openPopups(QQuickWindow *window)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *layer : window->contentItem()->childItems()) {
-        if (!layer->inherits("QQuickOverlay"))
-            continue;
-        for (QQuickItem *item : layer->childItems()) {
-            if (item->inherits("QQuickPopupItem") && item->isVisible() && item->opacity() > 0)
-                found.append(item);
-        }
-    }
-    return found;
-}
-
 QRectF sceneRect(QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(QPointF(), item->size()));
@@ -28,7 +14,7 @@ QRectF sceneRect(QQuickItem *item)
 
 } // namespace
 
-class TestSmallScreen : public QObject
+class SmallScreenTest : public QObject
 {
     Q_OBJECT
 
@@ -38,7 +24,7 @@ private Q_SLOTS:
     void sheetsFit();
 };
 
-void TestSmallScreen::windowOpensOnTheScreen()
+void SmallScreenTest::windowOpensOnTheScreen()
 {
     WindowHarness w({ samplePost(1) });
     QVERIFY(w.isReady());
@@ -49,7 +35,7 @@ void TestSmallScreen::windowOpensOnTheScreen()
     QVERIFY(w.window()->minimumHeight() <= available.height());
 }
 
-void TestSmallScreen::sheetsFit_data()
+void SmallScreenTest::sheetsFit_data()
 {
     QTest::addColumn<QString>("opener");
     QTest::newRow("editor") << QStringLiteral("openNewPostEditor");
@@ -57,7 +43,7 @@ void TestSmallScreen::sheetsFit_data()
     QTest::newRow("export prompt") << QStringLiteral("openExportPrompt");
 }
 
-void TestSmallScreen::sheetsFit()
+void SmallScreenTest::sheetsFit()
 {
     QFETCH(QString, opener);
     WindowHarness w({ samplePost(1) });
@@ -83,5 +69,5 @@ void TestSmallScreen::sheetsFit()
     QVERIFY(buttons >= 2);
 }
 
-QTEST_MAIN(TestSmallScreen)
+QTEST_MAIN(SmallScreenTest)
 #include "tst_smallscreen.moc"
