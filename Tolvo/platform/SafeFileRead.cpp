@@ -6,7 +6,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -62,7 +61,7 @@ private:
     int m_fd;
 };
 
-Attempt readOnce(const QString &path, qsizetype padding, FileContents &contents)
+Attempt readOnce(const QString &path, FileContents &contents)
 {
     const QString name = QFileInfo(path).fileName();
     const QByteArray native = QFile::encodeName(path);
@@ -111,9 +110,7 @@ Attempt readOnce(const QString &path, qsizetype padding, FileContents &contents)
         return Attempt::Done;
     }
 
-    QByteArray bytes;
-    bytes.reserve(size + padding + 1);
-    bytes.resize(size);
+    QByteArray bytes(size, Qt::Uninitialized);
     qint64 total = 0;
     while (total < size) {
         const ssize_t got = ::read(file.get(), bytes.data() + total, std::size_t(size - total));
@@ -141,7 +138,6 @@ Attempt readOnce(const QString &path, qsizetype padding, FileContents &contents)
     if (!(identity == identityOf(opened)))
         return Attempt::Changed;
 
-    std::memset(bytes.data() + bytes.size(), 0, std::size_t(padding));
     contents.status = FileContents::Status::Read;
     contents.bytes = std::move(bytes);
     contents.error.clear();
@@ -151,7 +147,7 @@ Attempt readOnce(const QString &path, qsizetype padding, FileContents &contents)
 
 #else
 
-Attempt readOnce(const QString &path, qsizetype padding, FileContents &contents)
+Attempt readOnce(const QString &path, FileContents &contents)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
@@ -180,8 +176,6 @@ Attempt readOnce(const QString &path, qsizetype padding, FileContents &contents)
     }
     if (bytes.size() != before.size || !(identifyFile(path) == before))
         return Attempt::Changed;
-    bytes.reserve(bytes.size() + padding + 1);
-    std::memset(bytes.data() + bytes.size(), 0, std::size_t(padding));
     contents.status = FileContents::Status::Read;
     contents.bytes = std::move(bytes);
     contents.identity = before;
@@ -192,7 +186,7 @@ Attempt readOnce(const QString &path, qsizetype padding, FileContents &contents)
 
 } // namespace
 
-FileContents readFileSafely(const QString &path, qsizetype padding)
+FileContents readFileSafely(const QString &path)
 {
     FileContents contents;
     if (path.isEmpty())
@@ -200,7 +194,7 @@ FileContents readFileSafely(const QString &path, qsizetype padding)
     for (int attempt = 0; attempt < kTries; ++attempt) {
         if (attempt > 0)
             QThread::msleep(kPauseBetweenTriesMs); // a writer about to finish gets the chance to
-        if (readOnce(path, padding, contents) == Attempt::Done)
+        if (readOnce(path, contents) == Attempt::Done)
             return contents;
     }
     return refused(QCoreApplication::translate("SafeFileRead", "%1 is changing while read")

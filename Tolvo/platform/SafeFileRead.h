@@ -26,6 +26,4 @@ struct FileContents
 /// Reads a whole regular file, never blocking on what is not one: FIFOs, devices, sockets and
 /// folders are refused before anything is read from them, as is a file over kFileSizeLimit. A file
 /// that changes while it is read is read again, and refused when it changed on each of three tries.
-/// `padding` extra bytes of capacity, set to zero, follow the data for scanners that read past
-/// the end in wide steps.
-[[nodiscard]] FileContents readFileSafely(const QString &path, qsizetype padding = 0);
+[[nodiscard]] FileContents readFileSafely(const QString &path);

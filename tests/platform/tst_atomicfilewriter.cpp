@@ -234,9 +234,8 @@ void AtomicFileWriterTest::readerTellsMissingFromUnreadable()
     QCOMPARE(empty.status, FileContents::Status::Read);
     QVERIFY(empty.bytes.isEmpty());
     writeFile(dir.filePath("data"), "12345");
-    const FileContents data = readFileSafely(dir.filePath("data"), 64);
+    const FileContents data = readFileSafely(dir.filePath("data"));
     QCOMPARE(data.bytes, QByteArray("12345"));
-    QVERIFY(data.bytes.capacity() - data.bytes.size() >= 64);
     QCOMPARE(data.identity, identifyFile(dir.filePath("data")));
     // One byte over the limit, as a sparse file: nothing of it is read.
     QFile sparse(dir.filePath("sparse"));
