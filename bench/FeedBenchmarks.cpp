@@ -91,7 +91,7 @@ void BM_ExportRSS(benchmark::State &state)
     FeedHome home(postCount(state));
     const QUrl target = QUrl::fromLocalFile(home.scratchPath());
     for (auto _ : state) {
-        if (!home.model().exportRSS(target).isEmpty())
+        if (!home.model().exportRSS(target).ok())
             state.SkipWithError("export failed");
     }
     setBytes(state, home.feed().size());

@@ -82,7 +82,7 @@ void BM_ExportThenScp(benchmark::State &state)
         QStringLiteral("IdentityAgent=none"), home.exportPath(),
         QStringLiteral("%1@127.0.0.1:%2/scp.xml").arg(g_server->user(), g_server->siteFolder()) };
     for (auto _ : state) {
-        if (!home.model().exportRSS(QUrl::fromLocalFile(home.exportPath())).isEmpty()) {
+        if (!home.model().exportRSS(QUrl::fromLocalFile(home.exportPath())).ok()) {
             state.SkipWithError("export failed");
             return;
         }

@@ -500,15 +500,15 @@ void BlogViewModel::publishFeed()
         settings(), posts(), [this](const QString &path) { return exportTargetAllowed(path); });
 }
 
-QString BlogViewModel::exportRSS(const QUrl &to) const
+Outcome BlogViewModel::exportRSS(const QUrl &to) const
 {
     if (!to.isLocalFile())
-        return tr("Not a local file: %1").arg(to.toDisplayString());
+        return Outcome::failure(tr("Not a local file: %1").arg(to.toDisplayString()));
     const QString target = to.toLocalFile();
     const Outcome allowed = exportTargetAllowed(target);
     if (!allowed.ok())
-        return allowed.error;
-    return writeFileAtomically(target, renderRSSFeed(settings(), posts())).error;
+        return allowed;
+    return writeFileAtomically(target, renderRSSFeed(settings(), posts()));
 }
 
 namespace {
@@ -568,16 +568,13 @@ RSSFeedImport BlogViewModel::readImport(const QUrl &from, double importMoment) c
     return feed;
 }
 
-ImportResult BlogViewModel::importRSSFeed(const QUrl &from)
+Outcome BlogViewModel::importRSSFeed(const QUrl &from)
 {
     RSSFeedImport feed = readImport(from, ReferenceDate::now());
-    if (!feed.outcome.ok())
-        return { false, 0, feed.outcome.error };
-    const auto count = static_cast<int>(feed.posts.size());
-    if (count > 0) {
+    if (feed.outcome.ok() && !feed.posts.isEmpty()) {
         QMetaObject::invokeMethod(
             this, [this, posts = std::move(feed.posts)]() mutable { importReplacing(std::move(posts)); },
             Qt::QueuedConnection);
     }
-    return { true, count, {} };
+    return feed.outcome;
 }

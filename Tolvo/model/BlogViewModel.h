@@ -6,8 +6,8 @@
 #include "PostListModel.h"
 #include "StoredDocument.h"
 #include "feed/RSSFeedImport.h"
-#include "model/ImportResult.h"
 #include "platform/FileLocations.h"
+#include "platform/Outcome.h"
 #include "publish/FeedPublisher.h"
 #include "records/BlogPost.h"
 #include "records/RSSSettings.h"
@@ -144,13 +144,13 @@ public:
     Q_INVOKABLE [[nodiscard]] QString generateRSSFeed() const;
     /// Writes the document to the local file `to`, atomically; the folder must exist. Tolvo's own
     /// posts.json and rss_settings.json, folders, FIFOs, devices and sockets are refused; a link is
-    /// written through. Returns the reason when it could not, else an empty text. The model is
-    /// never changed.
-    Q_INVOKABLE QString exportRSS(const QUrl &to) const;
+    /// written through. The model is never changed.
+    Q_INVOKABLE Outcome exportRSS(const QUrl &to) const;
     /// Reads the items of the local file `from` as posts. When there is at least one, they replace
-    /// every post and are saved, from the event loop after this returns; otherwise nothing
-    /// changes. An unreadable or non-UTF-8 file also prints "Failed to read RSS file".
-    Q_INVOKABLE ImportResult importRSSFeed(const QUrl &from);
+    /// every post and are saved, from the event loop after this returns, and changeReported says
+    /// how many; otherwise nothing changes. An unreadable or non-UTF-8 file fails, also printing
+    /// "Failed to read RSS file"; a readable one without items is no failure.
+    Q_INVOKABLE Outcome importRSSFeed(const QUrl &from);
     /// Reads the items of the local file `from` as posts, dating those without a readable date
     /// `importMoment`, and changes nothing; importReplacing() or importAdding() applies them. A
     /// read-only blog fails; so does an unreadable or non-UTF-8 file, printing "Failed to read RSS file".

@@ -49,16 +49,16 @@ void ExportPrompt::present()
 void ExportPrompt::exportFeed()
 {
     const QUrl target = fileUrlFromTypedPath(m_path);
-    QString failure;
+    Outcome outcome;
     if (m_exporter)
-        failure = m_exporter(target);
+        outcome = m_exporter(target);
     else if (m_viewModel)
-        failure = m_viewModel->exportRSS(target);
+        outcome = m_viewModel->exportRSS(target);
     else
-        failure = tr("There is no blog to export.");
+        outcome = Outcome::failure(tr("There is no blog to export."));
 
-    setError(failure);
-    if (failure.isEmpty()) {
+    setError(outcome.error);
+    if (outcome.ok()) {
         QSettings().setValue(kLastPathKey, target.toLocalFile());
         setShowing(false);
         Q_EMIT exported(target.toLocalFile());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,8 +31,8 @@ class ExportPrompt : public QObject
     Q_PROPERTY(QVariantList findings READ findings NOTIFY findingsChanged)
 
 public:
-    /// Writes the feed to a file URL; returns the reason when it could not, else an empty text.
-    using Exporter = std::function<QString(const QUrl &)>;
+    /// Writes the feed to a file URL.
+    using Exporter = std::function<Outcome(const QUrl &)>;
 
     /// Where the last path exported to is remembered across starts.
     static inline const QString kLastPathKey = QStringLiteral("export/lastPath");

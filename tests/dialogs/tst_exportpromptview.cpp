@@ -249,7 +249,7 @@ private Q_SLOTS:
         QList<QUrl> calls;
         promptOf(host)->setExporter([&](const QUrl &to) {
             calls.append(to);
-            return QString();
+            return Outcome::success();
         });
 
         open(host);
@@ -444,7 +444,7 @@ private Q_SLOTS:
         int exports = 0;
         promptOf(host)->setExporter([&](const QUrl &) {
             ++exports;
-            return QString();
+            return Outcome::success();
         });
         open(host);
         const QString typed = QDir(m_home->desktop()).filePath(QStringLiteral("typed.xml"));

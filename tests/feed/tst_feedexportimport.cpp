@@ -110,7 +110,7 @@ private Q_SLOTS:
         const QString path = QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml"));
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
 
-        QCOMPARE(model.exportRSS(QUrl::fromLocalFile(path)), QString());
+        QCOMPARE(model.exportRSS(QUrl::fromLocalFile(path)).error, QString());
         const QByteArray first = readFile(path);
         QCOMPARE(first, renderRSSFeed(model.settings(), model.posts()));
         QCOMPARE(first, model.generateRSSFeed().toUtf8());
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(first.endsWith("</rss>"));
 
         model.setBlogTitle(QStringLiteral("Renamed"));
-        QCOMPARE(model.exportRSS(QUrl::fromLocalFile(path)), QString());
+        QCOMPARE(model.exportRSS(QUrl::fromLocalFile(path)).error, QString());
         QCOMPARE(readFile(path), renderRSSFeed(model.settings(), model.posts()));
         QCOMPARE(QDir(m_home->desktop()).entryList(QDir::Files | QDir::Hidden), QStringList { "feed.xml" });
         QCOMPARE(willChange.count(), 1); // the rename only
@@ -165,7 +165,7 @@ private Q_SLOTS:
             limit = std::make_unique<FileSizeLimit>(4096);
         }
 
-        const QString reason = model.exportRSS(target);
+        const QString reason = model.exportRSS(target).error;
         limit.reset();
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -240,7 +240,7 @@ private Q_SLOTS:
         BlogPost post { QUuid::createUuid(), text, QStringLiteral(" "), kStartOf2024 + 0.75, text, text };
         model.setPosts({ post });
         const QString path = QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml"));
-        QCOMPARE(model.exportRSS(QUrl::fromLocalFile(path)), QString());
+        QCOMPARE(model.exportRSS(QUrl::fromLocalFile(path)).error, QString());
 
         QString xmlError;
         const QStringList parsed = elementTextsReadByXmlParser(readFile(path), &xmlError);
@@ -250,9 +250,9 @@ private Q_SLOTS:
             = QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         QCOMPARE(parsed, QStringList(6, normalised));
 
-        const ImportResult result = model.importRSSFeed(QUrl::fromLocalFile(path));
-        QCOMPARE(result, (ImportResult { true, 1, {} }));
+        QCOMPARE(model.importRSSFeed(QUrl::fromLocalFile(path)).error, QString());
         QTRY_VERIFY(model.posts().constFirst().id != post.id);
+        QCOMPARE(model.posts().size(), 1);
         const BlogPost imported = model.posts().constFirst();
         QCOMPARE(imported.title, expected);
         QCOMPARE(imported.permalink, expected);
@@ -323,15 +323,15 @@ private Q_SLOTS:
             QFile::setPermissions(path, QFile::WriteOwner);
         }
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
+        QSignalSpy reported(&model, &BlogViewModel::changeReported);
 
         StandardOutputCapture output;
-        const ImportResult result = model.importRSSFeed(from);
+        const Outcome outcome = model.importRSSFeed(from);
         const QByteArray printed = output.finish();
         QCoreApplication::processEvents();
 
-        QCOMPARE(result.readable, readable);
-        QCOMPARE(result.count, 0);
-        QCOMPARE(result.failure.isEmpty(), readable);
+        QCOMPARE(outcome.ok(), readable);
+        QCOMPARE(reported.count(), 0);
         QCOMPARE(printed, readable ? QByteArray() : QByteArray("Failed to read RSS file\n"));
         QCOMPARE(model.posts(), postsBefore);
         QCOMPARE(readFile(m_home->documentsFile(BlogViewModel::kPostsFileName)), storedBefore);
@@ -360,17 +360,20 @@ private Q_SLOTS:
         const QString second = QDir(m_home->path()).filePath(QStringLiteral("second.rss"));
         writeFile(second, "<item><title>Later import</title></item>");
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
+        QSignalSpy reported(&model, &BlogViewModel::changeReported);
 
         const double before = std::floor(ReferenceDate::now());
-        const ImportResult result = model.importRSSFeed(QUrl::fromLocalFile(first));
+        const Outcome outcome = model.importRSSFeed(QUrl::fromLocalFile(first));
         const double after = std::ceil(ReferenceDate::now());
-        QCOMPARE(result, (ImportResult { true, 3, {} }));
+        QCOMPARE(outcome.error, QString());
         QCOMPARE(model.posts(), postsBefore);
         QCOMPARE(readFile(storedPath), storedBefore);
         QCOMPARE(willChange.count(), 0);
+        QCOMPARE(reported.count(), 0);
 
         QTRY_COMPARE(model.posts().size(), 3);
         QCOMPARE(willChange.count(), 1);
+        QCOMPARE(reported.takeFirst().at(0).toString(), QStringLiteral("Imported 3 posts, replacing 1"));
         const QList<BlogPost> imported = model.posts();
         QCOMPARE(titlesOf(imported), (QStringList { "Fish & chips", "Undated", "" }));
         QCOMPARE(imported[0].permalink, QStringLiteral("https://other.example/1?a=1&b=2"));
@@ -389,10 +392,12 @@ private Q_SLOTS:
         QCOMPARE(decodePosts(readFile(storedPath)), std::optional<QList<BlogPost>>(imported));
 
         // Two imports before the loop runs apply in the order they were made: the later wins.
-        QCOMPARE(model.importRSSFeed(QUrl::fromLocalFile(first)).count, 3);
-        QCOMPARE(model.importRSSFeed(QUrl::fromLocalFile(second)).count, 1);
+        QVERIFY(model.importRSSFeed(QUrl::fromLocalFile(first)).ok());
+        QVERIFY(model.importRSSFeed(QUrl::fromLocalFile(second)).ok());
         QTRY_COMPARE(willChange.count(), 3);
         QCOMPARE(titlesOf(model.posts()), QStringList { "Later import" });
+        QCOMPARE(reported.takeFirst().at(0).toString(), QStringLiteral("Imported 3 posts, replacing 3"));
+        QCOMPARE(reported.takeFirst().at(0).toString(), QStringLiteral("Imported 1 post, replacing 3"));
     }
 
 private:

@@ -186,14 +186,14 @@ void StorageSafetyTest::unreadableFileMakesTheBlogReadOnly()
     model.changeSettings({ QStringLiteral("T"), QStringLiteral("L"), QStringLiteral("D") });
     model.deletePost({});
     const QString feed = QDir(m_home->path()).filePath(QStringLiteral("feed.xml"));
-    QVERIFY(model.importRSSFeed(QUrl::fromLocalFile(feed)).failure == model.loadError());
+    QCOMPARE(model.importRSSFeed(QUrl::fromLocalFile(feed)).error, model.loadError());
     QVERIFY(model.waitForSaves());
     QVERIFY(model.posts().isEmpty());
     QCOMPARE(model.blogTitle(), BlogViewModel::kDefaultTitle);
     QVERIFY(!QFileInfo::exists(m_home->documentsFile(BlogViewModel::kSettingsFileName)));
     QVERIFY(QFileInfo(postsPath()).isDir());
     // Export still works, on what is shown.
-    QCOMPARE(model.exportRSS(QUrl::fromLocalFile(feed)), QString());
+    QCOMPARE(model.exportRSS(QUrl::fromLocalFile(feed)).error, QString());
     QVERIFY(QFileInfo(feed).isFile());
 
     // Still unreadable: trying again changes nothing.
@@ -259,7 +259,7 @@ void StorageSafetyTest::exportRefusesWhatIsNoFeedFile()
     const FileIdentity before = identifyFile(target);
     QVERIFY(before.exists());
 
-    QCOMPARE(model.exportRSS(QUrl::fromLocalFile(target)), reason.arg(target));
+    QCOMPARE(model.exportRSS(QUrl::fromLocalFile(target)).error, reason.arg(target));
     QCOMPARE(identifyFile(target), before);
     QCOMPARE(readFile(postsPath()), posts);
     QCOMPARE(readFile(m_home->documentsFile(BlogViewModel::kSettingsFileName)), settings);

@@ -58,8 +58,7 @@ void AutoPublishTest::cleanup()
 QByteArray AutoPublishTest::exportOf(BlogViewModel &model) const
 {
     const QString path = m_home->path() + "/exported.xml";
-    const QString failure = model.exportRSS(QUrl::fromLocalFile(path));
-    return failure.isEmpty() ? readFile(path) : QByteArray();
+    return model.exportRSS(QUrl::fromLocalFile(path)).ok() ? readFile(path) : QByteArray();
 }
 
 RSSSettings AutoPublishTest::withTarget(

@@ -229,7 +229,7 @@ void CrashSafetyTest::exportSurvivesKills()
             model.setBlogLink(next.link);
             model.setBlogDescription(next.description);
             announce(fd, n);
-            if (!model.exportRSS(QUrl::fromLocalFile(feed)).isEmpty())
+            if (!model.exportRSS(QUrl::fromLocalFile(feed)).ok())
                 announce(fd, -1000); // a failed export shows up as a wrong state
         }
     };

@@ -87,8 +87,8 @@ struct ChildImport
 {
     bool ran = false;
     bool readable = false;
-    int count = 0;
     bool postsChanged = false;
+    int posts = 0; // held once the import was applied
     qint64 baselineKB = 0; // before the import
     qint64 readPeakKB = 0; // reading, matching and decoding, up to the hand-over
     qint64 peakKB = 0; // the whole import, with replacing and saving the posts
@@ -120,8 +120,8 @@ ChildImport importInChild(const QString &file)
     long long peak = 0;
     long long ms = 0;
     if (std::sscanf(result.errors.constData() + at,
-            "IMPORT readable=%d count=%d changed=%d baseline_kb=%lld read_peak_kb=%lld peak_kb=%lld ms=%lld",
-            &readable, &result.count, &changed, &baseline, &readPeak, &peak, &ms)
+            "IMPORT readable=%d changed=%d posts=%d baseline_kb=%lld read_peak_kb=%lld peak_kb=%lld ms=%lld",
+            &readable, &changed, &result.posts, &baseline, &readPeak, &peak, &ms)
         != 7)
         return result;
     result.baselineKB = baseline;
@@ -155,7 +155,7 @@ int importChildMain(int argc, char **argv)
     const qint64 baseline = peakResidentKB();
     QElapsedTimer timer;
     timer.start();
-    const ImportResult result = model.importRSSFeed(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[2])));
+    const Outcome outcome = model.importRSSFeed(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[2])));
     const qint64 readPeak = peakResidentKB();
     // The posts are replaced and saved from the event loop.
     QCoreApplication::sendPostedEvents();
@@ -163,10 +163,10 @@ int importChildMain(int argc, char **argv)
     model.waitForSaves();
     const qint64 ms = timer.elapsed();
     std::fprintf(stderr,
-        "IMPORT readable=%d count=%d changed=%d baseline_kb=%lld read_peak_kb=%lld peak_kb=%lld ms=%lld\n",
-        int(result.readable), result.count, int(model.posts() != before), static_cast<long long>(baseline),
-        static_cast<long long>(readPeak), static_cast<long long>(peakResidentKB()),
-        static_cast<long long>(ms));
+        "IMPORT readable=%d changed=%d posts=%d baseline_kb=%lld read_peak_kb=%lld peak_kb=%lld ms=%lld\n",
+        int(outcome.ok()), int(model.posts() != before), int(model.posts().size()),
+        static_cast<long long>(baseline), static_cast<long long>(readPeak),
+        static_cast<long long>(peakResidentKB()), static_cast<long long>(ms));
     return 0;
 }
 
@@ -179,7 +179,7 @@ int openChildMain(int argc, char **argv)
     QCoreApplication app(argc, argv);
     BlogViewModel model;
     const bool asImport = std::strcmp(argv[2], "import") == 0;
-    ImportResult import;
+    Outcome import;
     if (asImport) {
         import = model.importRSSFeed(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[3])));
         QCoreApplication::sendPostedEvents();
@@ -187,8 +187,8 @@ int openChildMain(int argc, char **argv)
     QSet<QUuid> ids;
     for (const BlogPost &post : model.posts())
         ids.insert(post.id);
-    const bool readable = asImport ? import.readable : !model.readOnly();
-    const QString reason = asImport ? import.failure : model.loadError();
+    const bool readable = asImport ? import.ok() : !model.readOnly();
+    const QString reason = asImport ? import.error : model.loadError();
     std::fprintf(stderr, "OPENED readable=%d posts=%d unique=%d reason=%s\n", int(readable),
         int(model.posts().size()), int(ids.size()), qPrintable(reason));
     return 0;
@@ -348,12 +348,14 @@ void HostileFilesTest::importStaysLinearAndBounded()
 
     QCOMPARE(import.readable, readable);
     QCOMPARE(import.standardOutput, readable ? QByteArray() : QByteArray("Failed to read RSS file\n"));
-    QCOMPARE(qint64(import.count), readable ? items : 0);
-    QCOMPARE(import.postsChanged, import.count > 0);
-    if (import.count > 0)
-        QCOMPARE(decodePosts(storedNow).value_or(QList<BlogPost> {}).size(), qsizetype(import.count));
-    else
+    const qint64 imported = readable ? items : 0;
+    QCOMPARE(import.postsChanged, imported > 0);
+    if (imported > 0) {
+        QCOMPARE(qint64(import.posts), imported);
+        QCOMPARE(decodePosts(storedNow).value_or(QList<BlogPost> {}).size(), qsizetype(imported));
+    } else {
         QVERIFY(storedNow == storedBefore);
+    }
 
     // A quadratic step on these sizes would take hours: even a slow machine does 5 MB a second.
     QVERIFY2(double(import.milliseconds) < kSlowdown * (2000 + double(size) / (5 * kMB) * 1000),

@@ -84,7 +84,7 @@ QString write(BlogViewModel &model, Target target, const QString &feed)
         return model.storageErrorFile() == BlogViewModel::kSettingsFileName ? model.storageError()
                                                                             : QString();
     case Target::Export:
-        return model.exportRSS(QUrl::fromLocalFile(feed));
+        return model.exportRSS(QUrl::fromLocalFile(feed)).error;
     }
     return {};
 }
@@ -102,7 +102,7 @@ QString retry(BlogViewModel &model, Target target, const QString &feed)
         model.waitForSaves();
         return model.storageError();
     case Target::Export:
-        return model.exportRSS(QUrl::fromLocalFile(feed));
+        return model.exportRSS(QUrl::fromLocalFile(feed)).error;
     }
     return {};
 }
