@@ -1,18 +1,14 @@
-#include "SheetHost.h"
 #include "TestEnvironment.h"
+#include "WindowHarness.h"
 #include "model/BlogViewModel.h"
 #include "records/BlogJson.h"
 
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(TolvoPlugin)
 
 namespace {
 
@@ -36,13 +32,13 @@ private:
         return m_home->documentsFile(BlogViewModel::kSettingsFileName);
     }
 
-    static void open(const SheetHost &host)
+    static void open(const WindowHarness &host)
     {
         QVERIFY(QMetaObject::invokeMethod(host.hosted(), "present"));
-        QTRY_VERIFY(SheetHost::isOpen(host.hosted()));
+        QTRY_VERIFY(isOpen(host.hosted()));
     }
 
-    static QStringList shownValues(const SheetHost &host)
+    static QStringList shownValues(const WindowHarness &host)
     {
         QStringList values;
         for (const QString &name : kFields)
@@ -50,23 +46,13 @@ private:
         return values;
     }
 
-    static void replaceText(const SheetHost &host, const QString &field, const QString &text)
-    {
-        host.click(host.item(field));
-        QTRY_VERIFY(host.item(field)->hasActiveFocus());
-        host.key(Qt::Key_A, Qt::ControlModifier);
-        host.key(Qt::Key_Backspace);
-        host.type(text);
-    }
-
-    static void typeInto(const SheetHost &host, const QStringList &values)
+    static void typeInto(const WindowHarness &host, const QStringList &values)
     {
         for (qsizetype i = 0; i < kFields.size(); ++i)
-            replaceText(host, kFields.at(i), values.at(i));
+            QVERIFY(host.replaceText(kFields.at(i), values.at(i)));
     }
 
 private Q_SLOTS:
-    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
     void init() { m_home = std::make_unique<TemporaryHome>(); }
     void cleanup() { m_home.reset(); }
 
@@ -94,9 +80,9 @@ private Q_SLOTS:
         if (!storedFile.isNull())
             writeFile(settingsFile(), storedFile);
         BlogViewModel model;
-        SheetHost host(kSheet, &model);
+        WindowHarness host(kSheet, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
-        QVERIFY(!SheetHost::isOpen(host.hosted()));
+        QVERIFY(!isOpen(host.hosted()));
 
         open(host);
         QCOMPARE(shownValues(host), expected);
@@ -121,7 +107,7 @@ private Q_SLOTS:
             QStringLiteral("https://kept.example"), QStringLiteral("Kept description") });
         writeFile(settingsFile(), stored);
         BlogViewModel model;
-        SheetHost host(kSheet, &model);
+        WindowHarness host(kSheet, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
 
@@ -186,7 +172,7 @@ private Q_SLOTS:
         QFETCH(Trigger, trigger);
         QFETCH(QStringList, expected);
         BlogViewModel model;
-        SheetHost host(kSheet, &model);
+        WindowHarness host(kSheet, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         if (!typed.isEmpty())
@@ -236,7 +222,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, windowSize);
         BlogViewModel model;
-        SheetHost host(kSheet, &model, windowSize);
+        WindowHarness host(kSheet, &model, windowSize);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         QCOMPARE(host.hosted()->property("width").toReal(), 500.0);
@@ -249,7 +235,7 @@ private Q_SLOTS:
     void tabOrderFollowsTheLayout()
     {
         BlogViewModel model;
-        SheetHost host(kSheet, &model);
+        WindowHarness host(kSheet, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         const QStringList order { QStringLiteral("settingsTitleField"), QStringLiteral("settingsLinkField"),
@@ -269,7 +255,7 @@ private Q_SLOTS:
     void feedAddressIsEditedAndSaved()
     {
         BlogViewModel model;
-        SheetHost host(kSheet, &model);
+        WindowHarness host(kSheet, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         QQuickItem *field = host.item("settingsFeedURLField");
@@ -277,9 +263,9 @@ private Q_SLOTS:
         QCOMPARE(
             field->property("placeholderText").toString(), QStringLiteral("https://example.com/feed.xml"));
 
-        replaceText(host, "settingsFeedURLField", " https://blog.example/feed.xml ");
+        QVERIFY(host.replaceText("settingsFeedURLField", " https://blog.example/feed.xml "));
         host.click(host.item("settingsSaveButton"));
-        QTRY_VERIFY(!SheetHost::isOpen(host.hosted()));
+        QTRY_VERIFY(!isOpen(host.hosted()));
         QCOMPARE(model.feedURL(), QStringLiteral("https://blog.example/feed.xml"));
         QVERIFY(model.waitForSaves(10000));
         BlogViewModel reloaded;
@@ -293,7 +279,7 @@ private Q_SLOTS:
     void publishingSettingsAreEditedAndSaved()
     {
         BlogViewModel model;
-        SheetHost host(kSheet, &model);
+        WindowHarness host(kSheet, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         QCOMPARE(host.item("settingsPublishTargetField")->property("text").toString(), QString());
@@ -301,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(!host.item("settingsPublishTargetError")->isVisible());
 
         // A target that cannot be published to says why as it is typed.
-        replaceText(host, "settingsPublishTargetField", "ftp://ann@example.org/feed.xml");
+        QVERIFY(host.replaceText("settingsPublishTargetField", "ftp://ann@example.org/feed.xml"));
         QTRY_VERIFY(host.item("settingsPublishTargetError")->isVisible());
         QVERIFY(host.item("settingsPublishTargetError")->property("text").toString().contains("FTP"));
         // The sheet grows to hold it, its buttons still inside.
@@ -314,12 +300,12 @@ private Q_SLOTS:
         QVERIFY2(saveBox.bottom() <= sheetBottom,
             qPrintable(QStringLiteral("%1 > %2").arg(saveBox.bottom()).arg(sheetBottom)));
 
-        replaceText(host, "settingsPublishTargetField", "~/site/feed.xml");
+        QVERIFY(host.replaceText("settingsPublishTargetField", "~/site/feed.xml"));
         QTRY_VERIFY(!host.item("settingsPublishTargetError")->isVisible());
         host.click(host.item("settingsAutoPublishBox"));
         QTRY_VERIFY(host.item("settingsAutoPublishBox")->property("checked").toBool());
         host.click(host.item("settingsSaveButton"));
-        QTRY_VERIFY(!SheetHost::isOpen(host.hosted()));
+        QTRY_VERIFY(!isOpen(host.hosted()));
         QCOMPARE(model.publishTarget(), QStringLiteral("~/site/feed.xml"));
         QVERIFY(model.autoPublish());
         QVERIFY(model.canPublish());
@@ -334,7 +320,7 @@ private Q_SLOTS:
     void everyControlHasAnAccessibleName()
     {
         BlogViewModel model;
-        SheetHost host(kSheet, &model);
+        WindowHarness host(kSheet, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         const QList<std::pair<QString, QString>> expected {
@@ -348,7 +334,7 @@ private Q_SLOTS:
             { QStringLiteral("settingsSaveButton"), QStringLiteral("Save") },
         };
         for (const auto &[objectName, name] : expected)
-            QCOMPARE(SheetHost::accessibleName(host.item(objectName)), name);
+            QCOMPARE(accessibleName(host.item(objectName)), name);
     }
 };
 

@@ -1,16 +1,12 @@
-#include "SheetHost.h"
 #include "TestEnvironment.h"
+#include "WindowHarness.h"
 
 #include <QDir>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(TolvoPlugin)
 
 namespace {
 
@@ -31,23 +27,13 @@ private:
         return QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml"));
     }
 
-    static bool shown(const SheetHost &host, const QString &objectName)
+    static bool shown(const WindowHarness &host, const QString &objectName)
     {
         QQuickItem *item = host.item(objectName);
         return item && item->isVisible() && item->window() == host.window();
     }
 
-    static void replaceText(const SheetHost &host, const QString &field, const QString &text)
-    {
-        host.click(host.item(field));
-        QTRY_VERIFY(host.item(field)->hasActiveFocus());
-        host.key(Qt::Key_A, Qt::ControlModifier);
-        host.key(Qt::Key_Backspace);
-        host.type(text);
-    }
-
 private Q_SLOTS:
-    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
     void init()
     {
         m_home = std::make_unique<TemporaryHome>();
@@ -73,7 +59,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         QFETCH(QString, shownItem);
-        SheetHost host(kWindow, nullptr);
+        WindowHarness host(kWindow, nullptr);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QVERIFY(!shown(host, shownItem));
 
@@ -94,7 +80,7 @@ private Q_SLOTS:
 
     void anOpenSheetHoldsTheWindowsShortcuts()
     {
-        SheetHost host(kWindow, nullptr);
+        WindowHarness host(kWindow, nullptr);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         host.click(host.item(QStringLiteral("settingsButton")));
         QTRY_VERIFY(shown(host, QStringLiteral("settingsTitleField")));
@@ -112,11 +98,11 @@ private Q_SLOTS:
 
     void exportPromptOffersTheDesktopAgainAfterCancel()
     {
-        SheetHost host(kWindow, nullptr);
+        WindowHarness host(kWindow, nullptr);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         host.key(Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY(shown(host, QStringLiteral("exportPathField")));
-        replaceText(host, QStringLiteral("exportPathField"), QStringLiteral("/tmp/other.xml"));
+        QVERIFY(host.replaceText(QStringLiteral("exportPathField"), QStringLiteral("/tmp/other.xml")));
         host.click(host.item(QStringLiteral("exportCancelButton")));
         QTRY_VERIFY(!host.hosted()->property("showingExportPrompt").toBool());
         QCOMPARE(host.hosted()->property("exportPath").toString(), QStringLiteral("/tmp/other.xml"));
@@ -128,12 +114,13 @@ private Q_SLOTS:
 
     void savedSettingsReachTheExportedFeed()
     {
-        SheetHost host(kWindow, nullptr);
+        WindowHarness host(kWindow, nullptr);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         host.click(host.item(QStringLiteral("settingsButton")));
         QTRY_VERIFY(shown(host, QStringLiteral("settingsTitleField")));
-        replaceText(host, QStringLiteral("settingsTitleField"), QStringLiteral("Field Notes & More"));
-        replaceText(host, QStringLiteral("settingsLinkField"), QStringLiteral("https://notes.example.org"));
+        QVERIFY(host.replaceText(QStringLiteral("settingsTitleField"), QStringLiteral("Field Notes & More")));
+        QVERIFY(host.replaceText(
+            QStringLiteral("settingsLinkField"), QStringLiteral("https://notes.example.org")));
         host.key(Qt::Key_Return);
         QTRY_VERIFY(!host.hosted()->property("showingSettings").toBool());
 

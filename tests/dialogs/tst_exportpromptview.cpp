@@ -1,5 +1,5 @@
-#include "SheetHost.h"
 #include "TestEnvironment.h"
+#include "WindowHarness.h"
 #include "model/BlogViewModel.h"
 #include "platform/ReferenceDate.h"
 #include "ui/ExportPrompt.h"
@@ -7,15 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(TolvoPlugin)
 
 namespace {
 
@@ -38,23 +34,23 @@ class ExportPromptViewTest : public QObject
 private:
     std::unique_ptr<TemporaryHome> m_home;
 
-    static ExportPrompt *promptOf(const SheetHost &host)
+    static ExportPrompt *promptOf(const WindowHarness &host)
     {
         return host.hosted()->property("prompt").value<ExportPrompt *>();
     }
 
-    static void open(const SheetHost &host)
+    static void open(const WindowHarness &host)
     {
         QVERIFY(QMetaObject::invokeMethod(host.hosted(), "present"));
-        QTRY_VERIFY(SheetHost::isOpen(host.hosted()));
+        QTRY_VERIFY(isOpen(host.hosted()));
     }
 
-    static QString shownPath(const SheetHost &host)
+    static QString shownPath(const WindowHarness &host)
     {
         return host.item(QStringLiteral("exportPathField"))->property("text").toString();
     }
 
-    static void typePath(const SheetHost &host, const QString &path)
+    static void typePath(const WindowHarness &host, const QString &path)
     {
         QQuickItem *field = host.item(QStringLiteral("exportPathField"));
         host.click(field);
@@ -65,7 +61,7 @@ private:
         QCOMPARE(shownPath(host), path);
     }
 
-    static void trigger(const SheetHost &host, Trigger how)
+    static void trigger(const WindowHarness &host, Trigger how)
     {
         switch (how) {
         case Trigger::Button:
@@ -87,13 +83,12 @@ private:
         }
     }
 
-    static bool errorLineShown(const SheetHost &host)
+    static bool errorLineShown(const WindowHarness &host)
     {
         return host.item(QStringLiteral("exportErrorLine"))->isVisible();
     }
 
 private Q_SLOTS:
-    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
     void init()
     {
         m_home = std::make_unique<TemporaryHome>();
@@ -149,9 +144,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, typedBefore);
         BlogViewModel model;
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
-        QVERIFY(!SheetHost::isOpen(host.hosted()));
+        QVERIFY(!isOpen(host.hosted()));
         if (!typedBefore.isEmpty()) {
             open(host);
             typePath(host, typedBefore);
@@ -171,7 +166,7 @@ private Q_SLOTS:
     {
         QVERIFY(QDir(m_home->desktop()).removeRecursively());
         BlogViewModel model;
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         QCOMPARE(shownPath(host), QDir(m_home->documents()).filePath(QStringLiteral("feed.xml")));
@@ -181,7 +176,7 @@ private Q_SLOTS:
     void theAbsolutePathIsShownUnderTheField()
     {
         BlogViewModel model;
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         QQuickItem *shown = host.item(QStringLiteral("exportAbsolutePath"));
@@ -205,7 +200,7 @@ private Q_SLOTS:
         });
         model.changeSettings(
             { QStringLiteral("Blog"), QStringLiteral("https://blog.example"), QStringLiteral("About") });
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
 
@@ -244,7 +239,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(Trigger, trigger);
         BlogViewModel model;
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QList<QUrl> calls;
         promptOf(host)->setExporter([&](const QUrl &to) {
@@ -277,7 +272,7 @@ private Q_SLOTS:
         QFETCH(bool, existing);
         BlogViewModel model;
         model.addPost(samplePost());
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         const QString target
             = QDir(m_home->desktop()).filePath(fileName.isNull() ? QStringLiteral("feed.xml") : fileName);
@@ -309,7 +304,7 @@ private Q_SLOTS:
         QFETCH(QString, relativeTarget);
         QFETCH(QString, mustNotExist);
         BlogViewModel model;
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         const qreal heightWithoutError = host.hosted()->property("height").toReal();
@@ -319,7 +314,7 @@ private Q_SLOTS:
 
         ExportPrompt *prompt = promptOf(host);
         QVERIFY(!prompt->error().isEmpty());
-        QVERIFY(SheetHost::isOpen(host.hosted()));
+        QVERIFY(isOpen(host.hosted()));
         QTRY_VERIFY(errorLineShown(host));
         QCOMPARE(host.item(QStringLiteral("exportErrorLine"))->property("text").toString(),
             QStringLiteral("❌ ") + prompt->error());
@@ -348,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
         {
             BlogViewModel model;
-            SheetHost host(kPrompt, &model);
+            WindowHarness host(kPrompt, &model);
             QVERIFY2(host.isReady(), qPrintable(host.errors()));
             QSignalSpy exported(promptOf(host), &ExportPrompt::exported);
             open(host);
@@ -368,7 +363,7 @@ private Q_SLOTS:
         }
         // Across starts too.
         BlogViewModel model;
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         QCOMPARE(shownPath(host), target);
@@ -377,7 +372,7 @@ private Q_SLOTS:
     void changingThePathClearsTheError()
     {
         BlogViewModel model;
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         typePath(host, QDir(m_home->path()).filePath(QStringLiteral("missing/feed.xml")));
@@ -408,9 +403,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         BlogViewModel model;
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
-        host.setPalette(SheetHost::desktopPalette(dark));
+        host.setPalette(desktopPalette(dark));
         open(host);
         typePath(host, QDir(m_home->path()).filePath(QStringLiteral("missing/feed.xml")));
         trigger(host, Trigger::ReturnKey);
@@ -419,9 +414,8 @@ private Q_SLOTS:
         const QColor text = host.item(QStringLiteral("exportErrorLine"))->property("color").value<QColor>();
         const QColor background
             = host.hosted()->property("background").value<QQuickItem *>()->property("color").value<QColor>();
-        QCOMPARE(background, SheetHost::desktopPalette(dark).color(QPalette::Window));
-        QVERIFY2(SheetHost::contrast(text, background) >= 4.5,
-            qPrintable(text.name() + " on " + background.name()));
+        QCOMPARE(background, desktopPalette(dark).color(QPalette::Window));
+        QVERIFY2(contrast(text, background) >= 4.5, qPrintable(text.name() + " on " + background.name()));
         // Still plainly red.
         QVERIFY2((text.hslHue() <= 15 || text.hslHue() >= 345) && text.hslSaturationF() > 0.5,
             qPrintable(text.name()));
@@ -439,7 +433,7 @@ private Q_SLOTS:
     {
         QFETCH(Trigger, trigger);
         BlogViewModel model;
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         int exports = 0;
         promptOf(host)->setExporter([&](const QUrl &) {
@@ -472,7 +466,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, windowSize);
         BlogViewModel model;
-        SheetHost host(kPrompt, &model, windowSize);
+        WindowHarness host(kPrompt, &model, windowSize);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         QCOMPARE(host.hosted()->property("width").toReal(), 500.0);
@@ -483,7 +477,7 @@ private Q_SLOTS:
     void tabOrderAndAccessibleNames()
     {
         BlogViewModel model;
-        SheetHost host(kPrompt, &model);
+        WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         const QList<std::pair<QString, QString>> order {
@@ -497,7 +491,7 @@ private Q_SLOTS:
             if (i > 0)
                 host.key(Qt::Key_Tab);
             QVERIFY2(host.item(objectName)->hasActiveFocus(), qPrintable(objectName));
-            QCOMPARE(SheetHost::accessibleName(host.item(objectName)), name);
+            QCOMPARE(accessibleName(host.item(objectName)), name);
         }
     }
 };

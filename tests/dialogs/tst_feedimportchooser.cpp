@@ -1,20 +1,16 @@
-#include "SheetHost.h"
 #include "TestEnvironment.h"
 #include "TestPosts.h"
+#include "WindowHarness.h"
 #include "model/BlogViewModel.h"
 #include "ui/FeedImporter.h"
 
 #include <QDir>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(TolvoPlugin)
 
 namespace {
 
@@ -59,19 +55,19 @@ class FeedImportChooserTest : public QObject
 private:
     std::unique_ptr<TemporaryHome> m_home;
 
-    static FeedImporter *importerOf(const SheetHost &host)
+    static FeedImporter *importerOf(const WindowHarness &host)
     {
         return host.hosted()->property("importer").value<FeedImporter *>();
     }
-    static QObject *fileDialogOf(const SheetHost &host)
+    static QObject *fileDialogOf(const WindowHarness &host)
     {
         return host.hosted()->property("fileDialog").value<QObject *>();
     }
-    static QObject *outcomeOf(const SheetHost &host)
+    static QObject *outcomeOf(const WindowHarness &host)
     {
         return host.hosted()->property("outcome").value<QObject *>();
     }
-    static QObject *reviewOf(const SheetHost &host)
+    static QObject *reviewOf(const WindowHarness &host)
     {
         return host.hosted()->property("review").value<QObject *>();
     }
@@ -82,7 +78,7 @@ private:
     }
 
     /// Opens the chooser in `folder` and waits until Qt's own dialog shows that folder's listing.
-    static void openIn(const SheetHost &host, const QString &folder)
+    static void openIn(const WindowHarness &host, const QString &folder)
     {
         QVERIFY(fileDialogOf(host)->setProperty("currentFolder", QUrl::fromLocalFile(folder)));
         QVERIFY(QMetaObject::invokeMethod(host.hosted(), "open"));
@@ -92,7 +88,7 @@ private:
     }
 
     /// The names the dialog lists, folders included.
-    static QStringList listedNames(const SheetHost &host)
+    static QStringList listedNames(const WindowHarness &host)
     {
         QObject *listing
             = host.item(QStringLiteral("fileDialogListView"))->property("model").value<QObject *>();
@@ -108,7 +104,7 @@ private:
     }
 
     /// Types a full path into the dialog's location field (Ctrl+L) and confirms it.
-    static void typeLocation(const SheetHost &host, const QString &path)
+    static void typeLocation(const WindowHarness &host, const QString &path)
     {
         host.key(Qt::Key_L, Qt::ControlModifier);
         QTRY_VERIFY(host.window()->activeFocusItem()
@@ -126,7 +122,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Fusion")); }
     void init() { m_home = std::make_unique<TemporaryHome>(); }
     void cleanup() { m_home.reset(); }
 
@@ -137,7 +132,7 @@ private Q_SLOTS:
             writeFeed(name, kTwoItems);
         QVERIFY(QDir().mkpath(QDir(m_home->path()).filePath(QStringLiteral("feeds/sub"))));
         BlogViewModel model;
-        SheetHost host(kChooser, &model);
+        WindowHarness host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QCOMPARE(fileDialogOf(host)->property("currentFolder").toUrl(), QUrl::fromLocalFile(m_home->path()));
 
@@ -164,7 +159,7 @@ private Q_SLOTS:
         QFETCH(bool, typed);
         const QString feed = writeFeed(QStringLiteral("blog.rss"), kTwoItems);
         BlogViewModel model;
-        SheetHost host(kChooser, &model);
+        WindowHarness host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QList<QUrl> imports;
         importerOf(host)->setReader([&](const QUrl &from, double) {
@@ -184,7 +179,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY(!fileDialogOf(host)->property("visible").toBool());
         QCOMPARE(imports, QList<QUrl> { QUrl::fromLocalFile(feed) });
-        QTRY_VERIFY(SheetHost::isOpen(reviewOf(host)));
+        QTRY_VERIFY(isOpen(reviewOf(host)));
     }
 
     void cancellingDoesNothing_data()
@@ -200,7 +195,7 @@ private Q_SLOTS:
         writeFeed(QStringLiteral("blog.rss"), kTwoItems);
         BlogViewModel model;
         model.addPost(existingPost());
-        SheetHost host(kChooser, &model);
+        WindowHarness host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
         QSignalSpy reported(importerOf(host), &FeedImporter::reported);
@@ -225,7 +220,7 @@ private Q_SLOTS:
     void unreadableFileIsReported()
     {
         BlogViewModel model;
-        SheetHost host(kChooser, &model);
+        WindowHarness host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         FeedImporter *importer = importerOf(host);
         int reads = 0;
@@ -241,7 +236,7 @@ private Q_SLOTS:
         importer->importFrom(QUrl::fromLocalFile(QStringLiteral("/tmp/feed.xml")));
         QCOMPARE(reads, 1);
         QVERIFY(importer->failed());
-        QTRY_VERIFY(SheetHost::isOpen(outcomeOf(host)));
+        QTRY_VERIFY(isOpen(outcomeOf(host)));
         QVERIFY(!reviewOf(host)->property("visible").toBool());
         QCOMPARE(host.item(QStringLiteral("importMessage"))->property("text").toString(),
             QStringLiteral("Failed to read RSS file"));
@@ -285,11 +280,11 @@ private Q_SLOTS:
         QFETCH(bool, canImport);
         BlogViewModel model;
         model.addPost(existingPost());
-        SheetHost host(kChooser, &model);
+        WindowHarness host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         importerOf(host)->setReader([&](const QUrl &, double) { return read; });
         importerOf(host)->importFrom(QUrl::fromLocalFile(QStringLiteral("/tmp/feed.xml")));
-        QTRY_VERIFY(SheetHost::isOpen(reviewOf(host)));
+        QTRY_VERIFY(isOpen(reviewOf(host)));
         QCOMPARE(host.item(QStringLiteral("importSummary"))->property("text").toString(), summary);
         QCOMPARE(host.item(QStringLiteral("importReplaceNote"))->property("text").toString(), replaceNote);
         QStringList shown;
@@ -315,27 +310,27 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         BlogViewModel model;
-        SheetHost host(kChooser, &model);
+        WindowHarness host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
-        host.setPalette(SheetHost::desktopPalette(dark));
+        host.setPalette(desktopPalette(dark));
         importerOf(host)->setReader([&](const QUrl &, double) {
             return RSSFeedImport { Outcome::failure(QStringLiteral("Is a directory")), {}, {} };
         });
         importerOf(host)->importFrom(QUrl::fromLocalFile(QStringLiteral("/tmp/feed.xml")));
-        QTRY_VERIFY(SheetHost::isOpen(outcomeOf(host)));
+        QTRY_VERIFY(isOpen(outcomeOf(host)));
 
         const QColor background = outcomeOf(host)
                                       ->property("background")
                                       .value<QQuickItem *>()
                                       ->property("color")
                                       .value<QColor>();
-        QCOMPARE(background, SheetHost::desktopPalette(dark).color(QPalette::Window));
+        QCOMPARE(background, desktopPalette(dark).color(QPalette::Window));
         for (const QString &name : { QStringLiteral("importMessage"), QStringLiteral("importDetail") }) {
             QQuickItem *label = host.item(name);
             if (!label->isVisible())
                 continue;
             const QColor text = label->property("color").value<QColor>();
-            QVERIFY2(SheetHost::contrast(text, background) >= 4.5,
+            QVERIFY2(contrast(text, background) >= 4.5,
                 qPrintable(name + ": " + text.name() + " on " + background.name()));
         }
     }
@@ -380,7 +375,7 @@ private Q_SLOTS:
             : writeFeed(QStringLiteral("feed.xml"), content);
         BlogViewModel model;
         model.addPost(existingPost());
-        SheetHost host(kChooser, &model);
+        WindowHarness host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
         QSignalSpy changes(&model, &BlogViewModel::changeReported);
@@ -388,9 +383,9 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(
             importerOf(host), "importFrom", Q_ARG(QUrl, QUrl::fromLocalFile(feed))));
         if (content.isNull() || content.startsWith('\xff')) {
-            QTRY_VERIFY(SheetHost::isOpen(outcomeOf(host)));
+            QTRY_VERIFY(isOpen(outcomeOf(host)));
         } else {
-            QTRY_VERIFY(SheetHost::isOpen(reviewOf(host)));
+            QTRY_VERIFY(isOpen(reviewOf(host)));
             // Nothing has changed while the review is shown, and a file changed now is not read again.
             QTest::qWait(50);
             QCOMPARE(willChange.count(), 0);

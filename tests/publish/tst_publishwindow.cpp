@@ -53,7 +53,7 @@ void PublishWindowTest::unknownHostIsAskedAbout()
     WindowHarness w(std::move(home));
     QVERIFY(w.isReady());
     QTRY_VERIFY(w.item("publishButton")->isEnabled());
-    QTest::keyClick(w.window(), Qt::Key_P, Qt::ControlModifier);
+    w.key(Qt::Key_P, Qt::ControlModifier);
 
     QTRY_VERIFY(
         w.find("publishHostKeyDialog") && w.find("publishHostKeyDialog")->property("opened").toBool());
@@ -64,7 +64,7 @@ void PublishWindowTest::unknownHostIsAskedAbout()
     if (trust)
         QMetaObject::invokeMethod(w.find("publishTrustButton"), "clicked");
     else if (answer == "escape")
-        QTest::keyClick(w.window(), Qt::Key_Escape);
+        w.key(Qt::Key_Escape);
     else
         QMetaObject::invokeMethod(w.item("publishCancelButton"), "clicked");
     QTRY_VERIFY(!w.find("publishHostKeyDialog")->property("visible").toBool());

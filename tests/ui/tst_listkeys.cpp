@@ -34,24 +34,6 @@ bool currentCardInView(QQuickItem *list)
     return card && card->y() >= top - 1 && card->y() + card->height() <= top + list->height() + 1;
 }
 
-void key(WindowHarness &w, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::keyClick(w.window(), key, modifiers);
-}
-
-// QTest types whole texts into widgets only.
-void typeText(WindowHarness &w, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(w.window(), c.toLatin1());
-}
-
-void click(QQuickItem *item)
-{
-    QTest::mouseClick(item->window(), Qt::LeftButton, {},
-        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
 QString footText(WindowHarness &w)
 {
     return w.item(QStringLiteral("footNotice"))->isVisible()
@@ -84,22 +66,22 @@ void ListKeysTest::keysMoveThroughTheList()
     // The scroll bar stays while there is more than fits.
     QCOMPARE(w.find(QStringLiteral("postScrollBar"))->property("policy").toInt(), 2); // ScrollBar.AlwaysOn
 
-    key(w, Qt::Key_End);
+    w.key(Qt::Key_End);
     QCOMPARE(currentIndex(list), 39);
     QTRY_VERIFY(currentCardInView(list));
-    key(w, Qt::Key_PageUp);
+    w.key(Qt::Key_PageUp);
     const int pageUp = currentIndex(list);
     QVERIFY2(pageUp > 0 && pageUp < 38, qPrintable(QString::number(pageUp)));
     QTRY_VERIFY(currentCardInView(list));
-    key(w, Qt::Key_Up);
+    w.key(Qt::Key_Up);
     QCOMPARE(currentIndex(list), pageUp - 1);
-    key(w, Qt::Key_Home);
+    w.key(Qt::Key_Home);
     QCOMPARE(currentIndex(list), 0);
     QTRY_VERIFY(currentCardInView(list));
-    key(w, Qt::Key_PageDown);
+    w.key(Qt::Key_PageDown);
     QVERIFY(currentIndex(list) > 1);
     QTRY_VERIFY(currentCardInView(list));
-    key(w, Qt::Key_Down);
+    w.key(Qt::Key_Down);
     QVERIFY(currentCardInView(list));
 }
 
@@ -110,40 +92,40 @@ void ListKeysTest::keysActOnTheFocusedCard()
     QVERIFY(w.isReady());
     QQuickItem *list = w.item(QStringLiteral("postListView"));
     list->forceActiveFocus();
-    key(w, Qt::Key_Down);
+    w.key(Qt::Key_Down);
 
     // Return opens the focused card's post; Enter on the keypad does the same.
-    key(w, Qt::Key_Return);
+    w.key(Qt::Key_Return);
     QVERIFY(w.waitForEditor(true));
     QCOMPARE(w.editor()->title(), posts[1].title);
-    key(w, Qt::Key_Escape);
+    w.key(Qt::Key_Escape);
     QVERIFY(w.waitForEditor(false));
     list->forceActiveFocus();
-    QTest::keyClick(w.window(), Qt::Key_Enter, Qt::KeypadModifier);
+    w.key(Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(w.waitForEditor(true));
-    key(w, Qt::Key_Escape);
+    w.key(Qt::Key_Escape);
     QVERIFY(w.waitForEditor(false));
 
     // Delete deletes without asking, says so at the foot, and undoes from there or with Ctrl+Z.
     list->forceActiveFocus();
-    key(w, Qt::Key_Delete);
+    w.key(Qt::Key_Delete);
     QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { posts[0], posts[2] }));
     QTRY_COMPARE(footText(w), QStringLiteral("Deleted “%1”").arg(posts[1].title));
-    click(w.item(QStringLiteral("footNoticeAction")));
+    w.click(w.item(QStringLiteral("footNoticeAction")));
     QCOMPARE(w.viewModel()->posts(), posts);
     QVERIFY(footText(w).isEmpty());
     QVERIFY(w.viewModel()->waitForSaves());
     QCOMPARE(decodePostsFile(w.postsFile()), posts);
 
     list->forceActiveFocus();
-    key(w, Qt::Key_Delete);
+    w.key(Qt::Key_Delete);
     QCOMPARE(w.viewModel()->posts().size(), 2);
-    key(w, Qt::Key_Z, Qt::ControlModifier);
+    w.key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.viewModel()->posts(), posts);
-    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(w.viewModel()->posts().size(), 2);
-    key(w, Qt::Key_Z, Qt::ControlModifier);
-    key(w, Qt::Key_Y, Qt::ControlModifier);
+    w.key(Qt::Key_Z, Qt::ControlModifier);
+    w.key(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(w.viewModel()->posts().size(), 2);
 }
 
@@ -157,7 +139,7 @@ void ListKeysTest::tabIntoTheListStartsAtWhatIsShown()
     QQuickItem *sortBox = w.item(QStringLiteral("sortOrderBox"));
     sortBox->forceActiveFocus(Qt::TabFocusReason);
     for (int i = 0; i < 6 && !list->hasActiveFocus(); ++i)
-        key(w, Qt::Key_Tab);
+        w.key(Qt::Key_Tab);
     QVERIFY(list->hasActiveFocus());
     QVERIFY(currentIndex(list) > 0);
     auto *card = list->property("currentItem").value<QQuickItem *>();
@@ -171,7 +153,7 @@ void ListKeysTest::changedPostsAreScrolledIntoView()
     QVERIFY(w.isReady());
     QQuickItem *list = w.item(QStringLiteral("postListView"));
     list->forceActiveFocus();
-    key(w, Qt::Key_End);
+    w.key(Qt::Key_End);
     QTRY_VERIFY(currentCardInView(list));
 
     // Added at the top while the list shows its end.
@@ -192,7 +174,7 @@ void ListKeysTest::returnPressesAFocusedButton()
     WindowHarness w;
     QVERIFY(w.isReady());
     w.item(QStringLiteral("newPostButton"))->forceActiveFocus(Qt::TabFocusReason);
-    key(w, Qt::Key_Return);
+    w.key(Qt::Key_Return);
     QVERIFY(w.waitForEditor(true));
     QVERIFY(!w.editor()->editing());
 }
@@ -218,17 +200,17 @@ void ListKeysTest::searchFromTheKeyboard()
     WindowHarness w(manyPosts(5));
     QVERIFY(w.isReady());
     QQuickItem *field = w.item(QStringLiteral("searchField"));
-    key(w, Qt::Key_F, Qt::ControlModifier);
+    w.key(Qt::Key_F, Qt::ControlModifier);
     QVERIFY(field->hasActiveFocus());
-    typeText(w, QStringLiteral("POST 3"));
+    w.type(QStringLiteral("POST 3"));
     QTRY_COMPARE(w.cards().size(), 1);
-    typeText(w, QStringLiteral("x"));
+    w.type(QStringLiteral("x"));
     QTRY_VERIFY(w.item(QStringLiteral("emptyState"))->isVisible());
     QStringList shown;
     for (QQuickItem *item : descendants(w.item(QStringLiteral("emptyState"))))
         shown.append(item->property("text").toString());
     QVERIFY2(shown.contains(QStringLiteral("No posts match “POST 3x”")), qPrintable(shown.join(u'|')));
-    key(w, Qt::Key_Escape);
+    w.key(Qt::Key_Escape);
     QCOMPARE(field->property("text").toString(), QString());
     QTRY_COMPARE(w.cards().size(), 5);
 }

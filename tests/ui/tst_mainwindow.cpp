@@ -14,8 +14,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <cmath>
-
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -320,16 +318,16 @@ void MainWindowTest::keyboardReachesTheMenu()
     // Tab past the header's buttons and search row into the list, down to the second card, then the
     // menu key, which opens the menu on its first item.
     for (int i = 0; i < 10 && !list->hasActiveFocus(); ++i)
-        QTest::keyClick(w.window(), Qt::Key_Tab);
+        w.key(Qt::Key_Tab);
     QVERIFY(list->hasActiveFocus());
-    QTest::keyClick(w.window(), Qt::Key_Down);
+    w.key(Qt::Key_Down);
     QCOMPARE(list->property("currentIndex").toInt(), 1);
     QVERIFY(w.cards().at(1)->property("showsFocus").toBool());
-    QTest::keyClick(w.window(), Qt::Key_F10, Qt::ShiftModifier);
+    w.key(Qt::Key_F10, Qt::ShiftModifier);
     QTRY_VERIFY(visibleMenuItem(w.window(), QStringLiteral("Delete Post")));
     QTest::qWait(50);
-    QTest::keyClick(w.window(), Qt::Key_Down);
-    QTest::keyClick(w.window(), Qt::Key_Return);
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_Return);
     QTRY_COMPARE(w.viewModel()->posts().size(), 2);
     QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { posts[0], posts[2] }));
 }
@@ -370,18 +368,6 @@ void MainWindowTest::textReadsInThePalette()
 {
     WindowHarness w({ samplePost(1) });
     QVERIFY(w.isReady());
-
-    // Relative luminance contrast, as WCAG measures it.
-    const auto luminance = [](const QColor &c) {
-        const auto channel
-            = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const auto contrast = [&](const QColor &a, const QColor &b) {
-        const double la = luminance(a);
-        const double lb = luminance(b);
-        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-    };
 
     const QColor window
         = w.window()->property("palette").value<QObject *>()->property("window").value<QColor>();
@@ -518,7 +504,7 @@ void MainWindowTest::publishFromTheHeader()
     w.viewModel()->changeSettings(settings);
     QTRY_VERIFY(publish->isEnabled());
 
-    QTest::keyClick(w.window(), Qt::Key_P, Qt::ControlModifier);
+    w.key(Qt::Key_P, Qt::ControlModifier);
     QTRY_VERIFY(
         w.item(QStringLiteral("publishMessage")) && w.item(QStringLiteral("publishMessage"))->isVisible());
     const QString shown = w.item(QStringLiteral("publishMessage"))->property("text").toString();

@@ -18,11 +18,6 @@ enum class Opening { NewPost, EditFirstPost };
 enum class Closing { CancelButton, EscapeKey, ClickOutside };
 enum class Saving { SaveButton, CtrlReturn, CtrlEnter, CtrlReturnInDescription, ReturnInField };
 
-void pressCtrlN(QQuickWindow *window)
-{
-    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
-}
-
 void postEditRequest(const QVariant &object)
 {
     NotificationCenter::defaultCenter()->post(kEditPostNotification, object);
@@ -31,26 +26,20 @@ void postEditRequest(const QVariant &object)
 bool open(WindowHarness &w, Opening opening)
 {
     if (opening == Opening::NewPost)
-        pressCtrlN(w.window());
+        w.key(Qt::Key_N, Qt::ControlModifier);
     else
         postEditRequest(QVariant::fromValue(w.viewModel()->posts().constFirst()));
     return w.waitForEditor(true);
-}
-
-void click(QQuickItem *item)
-{
-    QTest::mouseClick(item->window(), Qt::LeftButton, {},
-        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
 void askToClose(WindowHarness &w, Closing closing)
 {
     switch (closing) {
     case Closing::CancelButton:
-        click(w.item(QStringLiteral("cancelButton")));
+        w.click(w.item(QStringLiteral("cancelButton")));
         break;
     case Closing::EscapeKey:
-        QTest::keyClick(w.window(), Qt::Key_Escape);
+        w.key(Qt::Key_Escape);
         break;
     case Closing::ClickOutside:
         QTest::mouseClick(w.window(), Qt::LeftButton, {}, QPoint(8, w.window()->height() - 8));
@@ -74,22 +63,22 @@ void save(WindowHarness &w, Saving saving)
 {
     switch (saving) {
     case Saving::SaveButton:
-        click(w.item(QStringLiteral("saveButton")));
+        w.click(w.item(QStringLiteral("saveButton")));
         break;
     case Saving::CtrlReturn:
-        QTest::keyClick(w.window(), Qt::Key_Return, Qt::ControlModifier);
+        w.key(Qt::Key_Return, Qt::ControlModifier);
         break;
     case Saving::CtrlEnter:
-        QTest::keyClick(w.window(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        w.key(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
         break;
     case Saving::CtrlReturnInDescription:
         // The text area must not take the shortcut as a line break.
         w.item(QStringLiteral("descriptionArea"))->forceActiveFocus();
-        QTest::keyClick(w.window(), Qt::Key_Return, Qt::ControlModifier);
+        w.key(Qt::Key_Return, Qt::ControlModifier);
         break;
     case Saving::ReturnInField:
         // In whichever one-line field has the focus.
-        QTest::keyClick(w.window(), Qt::Key_Return);
+        w.key(Qt::Key_Return);
         break;
     }
 }
@@ -99,21 +88,14 @@ QString text(WindowHarness &w, const char *objectName)
     return w.find(QString::fromLatin1(objectName))->property("text").toString();
 }
 
-// QTest types whole texts into widgets only.
-void typeText(QQuickWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(window, c.toLatin1());
-}
-
 // Types into the focused field after selecting all of it, as a user replacing a value would.
-void replaceText(QQuickWindow *window, const QString &text)
+void replaceText(const WindowHarness &w, const QString &text)
 {
-    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    w.key(Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty())
-        QTest::keyClick(window, Qt::Key_Backspace);
+        w.key(Qt::Key_Backspace);
     else
-        typeText(window, text);
+        w.type(text);
 }
 
 } // namespace
@@ -168,7 +150,7 @@ void PostEditorViewTest::ctrlNOpensANewPost()
     }
 
     const double beforeOpening = ReferenceDate::now();
-    pressCtrlN(w.window());
+    w.key(Qt::Key_N, Qt::ControlModifier);
     QVERIFY(w.waitForEditor(true));
     QCOMPARE(w.editorView()->property("title").toString(), QStringLiteral("New Post"));
     QVERIFY(!w.editor()->editing());
@@ -257,7 +239,7 @@ void PostEditorViewTest::saveEnablement()
     QVERIFY(w.isReady());
     const QByteArray fileBefore = w.postsFile();
     QVERIFY(open(w, static_cast<Opening>(opening)));
-    replaceText(w.window(), typedTitle);
+    replaceText(w, typedTitle);
     QCOMPARE(text(w, "titleField"), typedTitle);
     QCOMPARE(w.item(QStringLiteral("saveButton"))->isEnabled(), enabled);
 
@@ -294,13 +276,13 @@ void PostEditorViewTest::savingANewPost()
     QSignalSpy willChange(w.viewModel(), &BlogViewModel::objectWillChange);
 
     QVERIFY(open(w, Opening::NewPost));
-    typeText(w.window(), QStringLiteral("  Spaced title "));
-    QTest::keyClick(w.window(), Qt::Key_Tab);
-    typeText(w.window(), QStringLiteral("First line"));
-    QTest::keyClick(w.window(), Qt::Key_Return);
-    typeText(w.window(), QStringLiteral("second line"));
-    QTest::keyClick(w.window(), Qt::Key_Tab);
-    typeText(w.window(), QStringLiteral("not a url"));
+    w.type(QStringLiteral("  Spaced title "));
+    w.key(Qt::Key_Tab);
+    w.type(QStringLiteral("First line"));
+    w.key(Qt::Key_Return);
+    w.type(QStringLiteral("second line"));
+    w.key(Qt::Key_Tab);
+    w.type(QStringLiteral("not a url"));
     const double pickedDate = w.editor()->dateSeconds();
     save(w, static_cast<Saving>(saving));
     QVERIFY(w.waitForEditor(false));
@@ -350,14 +332,14 @@ void PostEditorViewTest::savingAnEditedPost()
     QVERIFY(w.waitForEditor(true));
     BlogPost expected = posts[1];
     if (change == u"title") {
-        replaceText(w.window(), QStringLiteral("Changed"));
+        replaceText(w, QStringLiteral("Changed"));
         expected.title = QStringLiteral("Changed");
     } else if (change.endsWith(u"date")) {
         w.item(QStringLiteral("dateTextField"))->forceActiveFocus();
         const QDateTime newDate = posts[1].dateTime().addDays(-3);
-        replaceText(w.window(), DateTimeText::formatDateTime(newDate, QLocale()));
+        replaceText(w, DateTimeText::formatDateTime(newDate, QLocale()));
         if (change == u"date")
-            QTest::keyClick(w.window(), Qt::Key_Tab);
+            w.key(Qt::Key_Tab);
         expected.date = ReferenceDate::fromDateTime(newDate);
     }
     save(w, static_cast<Saving>(saving));
@@ -406,16 +388,16 @@ void PostEditorViewTest::cancelChangesNothing()
 
     QVERIFY(open(w, static_cast<Opening>(opening)));
     if (typed) {
-        replaceText(w.window(), QStringLiteral("Typed but cancelled"));
-        QTest::keyClick(w.window(), Qt::Key_Tab);
-        typeText(w.window(), QStringLiteral("more"));
+        replaceText(w, QStringLiteral("Typed but cancelled"));
+        w.key(Qt::Key_Tab);
+        w.type(QStringLiteral("more"));
         const QString typedDescription = text(w, "descriptionArea");
 
         // A changed draft asks first; keeping it leaves every character where it was.
         askToClose(w, static_cast<Closing>(closing));
         QTRY_VERIFY(discardPromptShown(w));
         QVERIFY(w.editorOpen());
-        click(w.item(QStringLiteral("keepEditingButton")));
+        w.click(w.item(QStringLiteral("keepEditingButton")));
         QTRY_VERIFY(!discardPromptShown(w));
         QVERIFY(w.editorOpen());
         QCOMPARE(text(w, "titleField"), QStringLiteral("Typed but cancelled"));
@@ -423,7 +405,7 @@ void PostEditorViewTest::cancelChangesNothing()
 
         askToClose(w, static_cast<Closing>(closing));
         QTRY_VERIFY(discardPromptShown(w));
-        click(w.item(QStringLiteral("discardButton")));
+        w.click(w.item(QStringLiteral("discardButton")));
         QVERIFY(w.waitForEditor(false));
     } else {
         // Nothing to lose: it closes at once.
@@ -449,26 +431,26 @@ void PostEditorViewTest::keyboardOrderAndFocus()
     QVERIFY(w.isReady());
     QVERIFY(open(w, Opening::NewPost));
     QTRY_COMPARE(w.window()->activeFocusItem(), w.item(QStringLiteral("titleField")));
-    typeText(w.window(), QStringLiteral("T"));
+    w.type(QStringLiteral("T"));
 
     const QStringList order = { QStringLiteral("descriptionArea"), QStringLiteral("permalinkField"),
         QStringLiteral("dateTextField"), QStringLiteral("calendarButton"), QStringLiteral("cancelButton"),
         QStringLiteral("saveButton"), QStringLiteral("titleField") };
     for (const QString &next : order) {
-        QTest::keyClick(w.window(), Qt::Key_Tab);
+        w.key(Qt::Key_Tab);
         QCOMPARE(w.window()->activeFocusItem()->objectName(), next);
     }
-    QTest::keyClick(w.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    w.key(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(w.window()->activeFocusItem()->objectName(), QStringLiteral("saveButton"));
 
     // Tab in the description moves on instead of typing a tab.
     w.item(QStringLiteral("descriptionArea"))->forceActiveFocus();
-    QTest::keyClick(w.window(), Qt::Key_Tab);
+    w.key(Qt::Key_Tab);
     QCOMPARE(text(w, "descriptionArea"), QString());
     QCOMPARE(w.window()->activeFocusItem()->objectName(), QStringLiteral("permalinkField"));
 
     // While the sheet is open the window's own shortcuts wait.
-    QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
+    w.key(Qt::Key_E, Qt::ControlModifier);
     QVERIFY(!w.contentView()->property("showingExportPrompt").toBool());
 }
 
