@@ -19,17 +19,23 @@ class NotificationCenter : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(QString editPostName READ editPostName CONSTANT)
 
 public:
     /// The one process-wide centre; C++ keeps ownership.
     [[nodiscard]] static NotificationCenter *defaultCenter();
+    /// What QML's NotificationCenter is, in every engine: the default centre.
     static NotificationCenter *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     Q_INVOKABLE void post(const QString &name, const QVariant &object = {});
+    /// kEditPostNotification, for QML to post.
+    [[nodiscard]] static QString editPostName() { return kEditPostNotification; }
 
 Q_SIGNALS:
     void posted(const QString &name, const QVariant &object);
 
 private:
-    using QObject::QObject;
+    // Declared, not inherited: QML makes a singleton it can construct itself rather than ask
+    // create() for one, and a constructor inherited from QObject stays public.
+    NotificationCenter() = default;
 };

@@ -488,7 +488,7 @@ Control {
                     else if (event.key === Qt.Key_PageUp)
                         page(-1)
                     else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && currentItem)
-                        PostCardActions.requestEdit(currentItem.post)
+                        NotificationCenter.post(NotificationCenter.editPostName, currentItem.post)
                     else if (event.key === Qt.Key_Delete && currentItem)
                         contentView.viewModel.deletePostWithId(currentItem.postId)
                     else

@@ -29,7 +29,8 @@ Control {
     function openContextMenu(x, y, fromKeyboard) {
         if (!menuLoader.item) {
             menuLoader.source = "PostCardMenu.qml"
-            menuLoader.item.editChosen.connect(() => PostCardActions.requestEdit(card.post))
+            menuLoader.item.editChosen.connect(
+                () => NotificationCenter.post(NotificationCenter.editPostName, card.post))
             // After the menu has closed: the deletion destroys this card.
             menuLoader.item.deleteChosen.connect(
                 () => Qt.callLater(card.viewModel.deletePostWithId, card.postId))
