@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString kTemporaryInfix = QStringLiteral(".tolvo-save-");
@@ -31,6 +36,23 @@ QString writtenPath(const QString &path)
     for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
         info = QFileInfo(info.symLinkTarget());
     return info.absoluteFilePath();
+}
+
+/// Gives the open file the owner and group of the file at `like`, where this process may.
+void copyOwner(QFile &file, const QString &like)
+{
+#ifdef Q_OS_UNIX
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(like).constData(), &status) != 0)
+        return;
+    // Only root may give a file away; anyone may keep their own group. Failing is harmless.
+    [[maybe_unused]] const int ignored = ::fchown(file.handle(), status.st_uid, status.st_gid);
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(like);
+#endif
 }
 
 bool writeAll(QFile &file, std::span<const QByteArray> parts)
@@ -78,7 +100,7 @@ Outcome writeFileAtomically(const QString &path, std::span<const QByteArray> par
         return abandon(file.errorString());
     if (targetInfo.isFile()) {
         file.setPermissions(targetInfo.permissions());
-        FileSync::copyOwner(file, target);
+        copyOwner(file, target);
     }
     const FileIdentity identity = identifyFile(file.fileName());
     file.close();

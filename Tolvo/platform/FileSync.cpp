@@ -49,20 +49,4 @@ bool syncFolder(const QString &folder)
 #endif
 }
 
-void copyOwner(QFile &file, const QString &like)
-{
-#ifdef Q_OS_UNIX
-    struct stat status
-    {
-    };
-    if (::stat(QFile::encodeName(like).constData(), &status) != 0)
-        return;
-    // Only root may give a file away; anyone may keep their own group. Failing is harmless.
-    [[maybe_unused]] const int ignored = ::fchown(file.handle(), status.st_uid, status.st_gid);
-#else
-    Q_UNUSED(file);
-    Q_UNUSED(like);
-#endif
-}
-
 } // namespace FileSync

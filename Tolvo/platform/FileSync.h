@@ -11,8 +11,5 @@ namespace FileSync {
 /// Waits until the folder's entries (a rename into it) are on the disk. Where the system has no
 /// such step it does nothing; false only for a reported failure.
 bool syncFolder(const QString &folder);
-/// Gives the open file the owner and group of the file at `like`, where this process may; the
-/// caller copies the permissions.
-void copyOwner(QFile &file, const QString &like);
 
 } // namespace FileSync

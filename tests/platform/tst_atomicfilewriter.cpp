@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -35,7 +36,7 @@ private Q_SLOTS:
     void failsCleanly_data();
     void failsCleanly();
     void writeFailingPartWayKeepsTheOldFile();
-    void keepsPermissionsAndWritesThroughLinks();
+    void keepsPermissionsOwnerAndWritesThroughLinks();
     void checkBeforeReplacingCanStopTheWrite();
     void syncsTheFolderAfterTheRename();
     void removesOnlyItsOwnInterruptedWrites();
@@ -104,7 +105,7 @@ void AtomicFileWriterTest::writeFailingPartWayKeepsTheOldFile()
     QCOMPARE(entries(dir), QStringList({ "posts.json" }));
 }
 
-void AtomicFileWriterTest::keepsPermissionsAndWritesThroughLinks()
+void AtomicFileWriterTest::keepsPermissionsOwnerAndWritesThroughLinks()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("feed.xml");
@@ -113,6 +114,18 @@ void AtomicFileWriterTest::keepsPermissionsAndWritesThroughLinks()
     QVERIFY(QFile::setPermissions(path, permissions));
     QVERIFY(writeFileAtomically(path, "new").ok());
     QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), permissions);
+    // Only root may give a file away, so only root's replacement can keep another user's file theirs.
+    if (::geteuid() == 0) {
+        const QByteArray native = QFile::encodeName(path);
+        QCOMPARE(::chown(native.constData(), 4321, 4322), 0);
+        QVERIFY(writeFileAtomically(path, "newer").ok());
+        struct stat status
+        {
+        };
+        QCOMPARE(::stat(native.constData(), &status), 0);
+        QCOMPARE(status.st_uid, uid_t(4321));
+        QCOMPARE(status.st_gid, gid_t(4322));
+    }
 
     // The link stays a link; the file it names gets the bytes.
     QVERIFY(QDir(dir.path()).mkdir("real"));
