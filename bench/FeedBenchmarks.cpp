@@ -28,7 +28,7 @@ public:
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(".config").toLocal8Bit());
         m_model = std::make_unique<BlogViewModel>();
         // Read back from their JSON, as the app holds its posts after start.
-        m_model->setPosts(decodePosts(encodePosts(makeSamplePosts(n)).value()).value());
+        m_model->setPosts(decodePosts(encodePosts(sampleBlog(n)).value()).value());
         m_feed = renderRSSFeed(m_model->settings(), m_model->posts());
         (void)writeFileAtomically(feedPath(), m_feed).ok();
     }

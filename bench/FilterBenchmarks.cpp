@@ -31,7 +31,7 @@ void setItems(benchmark::State &state)
 void BM_FilterPosts(benchmark::State &state)
 {
     PostListModel list;
-    list.reset(makeSamplePosts(static_cast<int>(state.range(0))));
+    list.reset(sampleBlog(static_cast<int>(state.range(0))));
     PostFilterModel view(list);
     // Focusing the search field folds the texts before the first keystroke.
     view.prepareSearch();
@@ -48,7 +48,7 @@ void BM_FilterPosts(benchmark::State &state)
 void BM_ScanFoldedTexts(benchmark::State &state)
 {
     std::vector<QString> keys;
-    for (const BlogPost &post : makeSamplePosts(static_cast<int>(state.range(0))))
+    for (const BlogPost &post : sampleBlog(static_cast<int>(state.range(0))))
         keys.push_back(foldedForSearch(post.title + u'\n' + post.description + u'\n' + post.permalink));
     qsizetype step = 0;
     for (auto _ : state) {
@@ -66,7 +66,7 @@ void BM_ScanFoldedTexts(benchmark::State &state)
 void BM_PrepareSearch(benchmark::State &state)
 {
     PostListModel list;
-    list.reset(makeSamplePosts(static_cast<int>(state.range(0))));
+    list.reset(sampleBlog(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         state.PauseTiming();
         PostFilterModel view(list);

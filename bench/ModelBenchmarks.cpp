@@ -30,7 +30,7 @@ class BenchmarkHome
 public:
     // The posts are read back from their JSON, as the app holds them after start.
     explicit BenchmarkHome(int n)
-        : m_json(encodePosts(makeSamplePosts(n)).value())
+        : m_json(encodePosts(sampleBlog(n)).value())
         , m_posts(decodePosts(m_json).value())
     {
         qputenv("HOME", m_dir.path().toLocal8Bit());
@@ -49,9 +49,10 @@ private:
     QList<BlogPost> m_posts;
 };
 
+// Not one of the sample blog's own posts.
 BlogPost newPost()
 {
-    return makeSamplePosts(1).first();
+    return sampleBlogPost(0);
 }
 
 void setBytes(benchmark::State &state, qsizetype bytes)

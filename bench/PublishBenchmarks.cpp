@@ -48,7 +48,7 @@ public:
             knownHosts.write(server.knownHostsLine());
         knownHosts.close();
         m_model = std::make_unique<BlogViewModel>();
-        m_model->setPosts(decodePosts(encodePosts(makeSamplePosts(n)).value()).value());
+        m_model->setPosts(decodePosts(encodePosts(sampleBlog(n)).value()).value());
         RSSSettings settings = m_model->settings();
         settings.publishTarget = server.sftpAddress(QStringLiteral("feed.xml"));
         m_model->changeSettings(settings);

@@ -89,7 +89,7 @@ qint64 measureOnce(const QString &program, const QString &home, bool bare)
 
 QList<BlogPost> hugeDescriptions()
 {
-    QList<BlogPost> posts = makeSamplePosts(3);
+    QList<BlogPost> posts = sampleBlog(3);
     for (BlogPost &post : posts)
         post.description = post.description.repeated(100'000'000 / post.description.size());
     return posts;
@@ -138,8 +138,8 @@ int main(int argc, char *argv[])
     std::vector<Blog> blogs;
     blogs.push_back({ "bare window", true, {} });
     blogs.push_back({ "no posts", false, {} });
-    blogs.push_back({ "10,000 posts", false, makeSamplePosts(10000) });
-    blogs.push_back({ "100,000 posts", false, makeSamplePosts(100000) });
+    blogs.push_back({ "10,000 posts", false, sampleBlog(10000) });
+    blogs.push_back({ "100,000 posts", false, sampleBlog(100000) });
     if (huge)
         blogs.push_back({ "3 x 100 MB descriptions", false, hugeDescriptions() });
     std::vector<std::unique_ptr<QTemporaryDir>> homes;

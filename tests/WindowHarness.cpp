@@ -8,7 +8,6 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QTest>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -323,18 +322,6 @@ QPalette desktopPalette(bool dark)
     palette.setColor(QPalette::Base, dark ? QColor(0x23, 0x23, 0x23) : QColor(Qt::white));
     palette.setColor(QPalette::Text, dark ? QColor(0xf0, 0xf0, 0xf0) : QColor(Qt::black));
     return palette;
-}
-
-BlogPost samplePost(int seed, const QString &content)
-{
-    BlogPost post;
-    post.id = QUuid::createUuid();
-    post.title = QStringLiteral("Post %1").arg(seed);
-    post.content = content;
-    post.date = 726000000.123456789 + seed * 86400.0;
-    post.description = QStringLiteral("The text of post %1,\nover two lines.").arg(seed);
-    post.permalink = QStringLiteral("https://example.com/posts/%1").arg(seed);
-    return post;
 }
 
 QList<BlogPost> decodePostsFile(const QByteArray &bytes)

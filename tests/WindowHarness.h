@@ -102,7 +102,5 @@ private:
 [[nodiscard]] double contrast(const QColor &a, const QColor &b);
 /// A light or a dark desktop palette.
 [[nodiscard]] QPalette desktopPalette(bool dark);
-/// A post with every field set; `seed` varies the texts.
-[[nodiscard]] BlogPost samplePost(int seed, const QString &content = QStringLiteral("stored body"));
 /// Decodes posts.json bytes; an empty list when they do not decode.
 [[nodiscard]] QList<BlogPost> decodePostsFile(const QByteArray &bytes);

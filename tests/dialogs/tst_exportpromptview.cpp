@@ -1,3 +1,4 @@
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
 #include "WindowHarness.h"
 #include "model/BlogViewModel.h"
@@ -18,12 +19,6 @@ namespace {
 const QByteArray kPrompt = "ExportPromptView { id: hosted; viewModel: host.viewModel }";
 
 enum class Trigger { Button, ReturnKey, EnterKey, EscapeKey, ReturnOnCancel };
-
-BlogPost samplePost()
-{
-    return BlogPost { QUuid::createUuid(), QStringLiteral("First light"), QStringLiteral(" "), 725846400.0,
-        QStringLiteral("Morning & evening"), QStringLiteral("https://example.com/first") };
-}
 
 } // namespace
 
@@ -271,7 +266,7 @@ private Q_SLOTS:
         QFETCH(QString, fileName);
         QFETCH(bool, existing);
         BlogViewModel model;
-        model.addPost(samplePost());
+        model.addPost(titledPost(QStringLiteral("Morning & evening")));
         WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         const QString target

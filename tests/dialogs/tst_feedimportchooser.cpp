@@ -1,5 +1,5 @@
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 #include "WindowHarness.h"
 #include "model/BlogViewModel.h"
 #include "ui/FeedImporter.h"
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QList<QUrl> imports;
         importerOf(host)->setReader([&](const QUrl &from, double) {
             imports.append(from);
-            return readAs({ makeTestPost("One"), makeTestPost("Two") });
+            return readAs({ titledPost("One"), titledPost("Two") });
         });
 
         openIn(host, typed ? m_home->path() : QFileInfo(feed).absolutePath());
@@ -252,12 +252,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("warnings");
         QTest::addColumn<bool>("canImport");
 
-        BlogPost untitled = makeTestPost(QString());
-        QTest::newRow("one item") << readAs({ makeTestPost("One") }) << QStringLiteral("1 item found")
+        BlogPost untitled = titledPost(QString());
+        QTest::newRow("one item") << readAs({ titledPost("One") }) << QStringLiteral("1 item found")
                                   << QStringLiteral("Replace Posts takes the place of your 1 post.")
                                   << QStringList {} << true;
         QTest::newRow("cut short, untitled")
-            << RSSFeedImport { Outcome::success(), { makeTestPost("One"), untitled }, { false, false } }
+            << RSSFeedImport { Outcome::success(), { titledPost("One"), untitled }, { false, false } }
             << QStringLiteral("2 items found")
             << QStringLiteral("Replace Posts takes the place of your 1 post.")
             << QStringList { QStringLiteral("⚠ The file ends before </rss>: it may have been cut short."),

@@ -1,5 +1,5 @@
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 #include "feed/RSSFeedWriter.h"
 #include "model/BlogViewModel.h"
 #include "platform/ReferenceDate.h"
@@ -104,8 +104,8 @@ private Q_SLOTS:
     void exportWritesTheDocument()
     {
         BlogViewModel model;
-        model.addPost(makeTestPost(QStringLiteral("first")));
-        model.addPost(makeTestPost(QStringLiteral("Zürich & <more>")));
+        model.addPost(titledPost(QStringLiteral("first")));
+        model.addPost(titledPost(QStringLiteral("Zürich & <more>")));
         model.setBlogTitle(QStringLiteral("Café"));
         const QString path = QDir(m_home->desktop()).filePath(QStringLiteral("feed.xml"));
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
@@ -143,7 +143,7 @@ private Q_SLOTS:
         writeFile(path, earlier);
 
         BlogViewModel model;
-        BlogPost big = makeTestPost(QStringLiteral("big"));
+        BlogPost big = titledPost(QStringLiteral("big"));
         big.description = QString(200000, u'x');
         model.addPost(big);
         const QList<BlogPost> postsBefore = model.posts();
@@ -302,7 +302,7 @@ private Q_SLOTS:
         QFETCH(bool, readable);
 
         BlogViewModel model;
-        model.addPost(makeTestPost(QStringLiteral("kept")));
+        model.addPost(titledPost(QStringLiteral("kept")));
         QVERIFY(model.waitForSaves());
         const QList<BlogPost> postsBefore = model.posts();
         const QByteArray storedBefore = readFile(m_home->documentsFile(BlogViewModel::kPostsFileName));
@@ -341,7 +341,7 @@ private Q_SLOTS:
     void importAppliesFromTheEventLoop()
     {
         BlogViewModel model;
-        model.addPost(makeTestPost(QStringLiteral("old")));
+        model.addPost(titledPost(QStringLiteral("old")));
         QVERIFY(model.waitForSaves());
         const QList<BlogPost> postsBefore = model.posts();
         const QString storedPath = m_home->documentsFile(BlogViewModel::kPostsFileName);

@@ -1,6 +1,6 @@
 // What the review of an import finds in a file, read as the import reads it.
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 #include "feed/ImportReview.h"
 
 #include <QDir>
@@ -31,7 +31,7 @@ QByteArray item(const QByteArray &title, const QByteArray &link,
 
 BlogPost current(const QString &title, const QString &permalink)
 {
-    BlogPost post = makeTestPost(title);
+    BlogPost post = titledPost(title);
     post.permalink = permalink;
     return post;
 }

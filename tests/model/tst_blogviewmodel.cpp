@@ -1,5 +1,5 @@
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 #include "model/BlogViewModel.h"
 #include "records/BlogJson.h"
 
@@ -89,7 +89,7 @@ void BlogViewModelTest::loadsWhatEachFileHolds()
 {
     QFETCH(bool, withPosts);
     QFETCH(bool, withSettings);
-    const QList<BlogPost> posts { makeTestPost("b"), makeTestPost("a") };
+    const QList<BlogPost> posts { titledPost("b"), titledPost("a") };
     if (withPosts)
         writeFile(m_home->documentsFile("posts.json"), encodePosts(posts).value());
     if (withSettings)
@@ -114,14 +114,14 @@ void BlogViewModelTest::willChangeIsEmittedOncePerWrite_data()
         << Operation([](BlogViewModel &m) { m.setBlogTitle(m.blogTitle()); }) << 1;
     QTest::newRow("link") << Operation([](BlogViewModel &m) { m.setBlogLink("x"); }) << 1;
     QTest::newRow("description") << Operation([](BlogViewModel &m) { m.setBlogDescription("x"); }) << 1;
-    QTest::newRow("add") << Operation([](BlogViewModel &m) { m.addPost(makeTestPost("n")); }) << 1;
+    QTest::newRow("add") << Operation([](BlogViewModel &m) { m.addPost(titledPost("n")); }) << 1;
     QTest::newRow("update") << Operation([](BlogViewModel &m) {
         BlogPost p = m.posts().at(1);
         p.title = "changed";
         m.updatePost(p);
     }) << 1;
     QTest::newRow("update unknown id")
-        << Operation([](BlogViewModel &m) { m.updatePost(makeTestPost("z")); }) << 0;
+        << Operation([](BlogViewModel &m) { m.updatePost(titledPost("z")); }) << 0;
     QTest::newRow("delete two") << Operation([](BlogViewModel &m) { m.deletePost({ 0, 2 }); }) << 1;
     QTest::newRow("delete none") << Operation([](BlogViewModel &m) { m.deletePost({}); }) << 1;
     QTest::newRow("replace all") << Operation([](BlogViewModel &m) { m.setPosts({}); }) << 1;
@@ -134,7 +134,7 @@ void BlogViewModelTest::willChangeIsEmittedOncePerWrite()
     QFETCH(std::function<void(BlogViewModel &)>, operation);
     QFETCH(int, emissions);
     writeFile(m_home->documentsFile("posts.json"),
-        encodePosts({ makeTestPost("c"), makeTestPost("b"), makeTestPost("a") }).value());
+        encodePosts({ titledPost("c"), titledPost("b"), titledPost("a") }).value());
     writeFile(
         m_home->documentsFile("rss_settings.json"), "{\"title\":\"T\",\"link\":\"L\",\"description\":\"D\"}");
     BlogViewModel model;
@@ -147,7 +147,7 @@ void BlogViewModelTest::addPutsNewPostsFirst()
 {
     BlogViewModel model;
     for (const char *title : { "A", "B", "C" })
-        model.addPost(makeTestPost(title));
+        model.addPost(titledPost(title));
     QCOMPARE(titlesOf(model.posts()), QStringList({ "C", "B", "A" }));
     QVERIFY(model.waitForSaves());
     QVERIFY(storedPosts(*m_home) == model.posts());
@@ -160,11 +160,11 @@ void BlogViewModelTest::addPutsNewPostsFirst()
 void BlogViewModelTest::updateReplacesFirstMatchInPlace()
 {
     BlogViewModel model;
-    const BlogPost twin = makeTestPost("twin");
+    const BlogPost twin = titledPost("twin");
     model.addPost(twin);
-    model.addPost(makeTestPost("x"));
+    model.addPost(titledPost("x"));
     model.addPost(twin);
-    model.addPost(makeTestPost("y"));
+    model.addPost(titledPost("y"));
 
     BlogPost changed = twin;
     changed.title = QStringLiteral("changed");
@@ -179,7 +179,7 @@ void BlogViewModelTest::updateReplacesFirstMatchInPlace()
 void BlogViewModelTest::updateWithUnknownIdChangesNothing()
 {
     BlogViewModel model;
-    model.addPost(makeTestPost("a"));
+    model.addPost(titledPost("a"));
     QVERIFY(model.waitForSaves());
     const QString path = m_home->documentsFile("posts.json");
     const QByteArray before = readFile(path);
@@ -189,7 +189,7 @@ void BlogViewModelTest::updateWithUnknownIdChangesNothing()
         QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(1000), QFileDevice::FileModificationTime));
     }
 
-    model.updatePost(makeTestPost("stranger"));
+    model.updatePost(titledPost("stranger"));
     QVERIFY(model.waitForSaves());
     QCOMPARE(titlesOf(model.posts()), QStringList({ "a" }));
     QCOMPARE(readFile(path), before);
@@ -200,7 +200,7 @@ void BlogViewModelTest::deleteRemovesPositionsAsASet()
 {
     BlogViewModel model;
     for (const char *title : { "e", "d", "c", "b", "a" })
-        model.addPost(makeTestPost(title));
+        model.addPost(titledPost(title));
     model.deletePost({ 3, 0, 3, -1, 5, 99, 1 });
     QCOMPARE(titlesOf(model.posts()), QStringList({ "c", "e" }));
     QVERIFY(model.waitForSaves());
@@ -227,7 +227,7 @@ void BlogViewModelTest::listModelSignalsAreTheSmallestChange()
     QSignalSpy reset(list, &QAbstractItemModel::modelReset);
 
     for (const char *title : { "d", "c", "b", "a" })
-        model.addPost(makeTestPost(title));
+        model.addPost(titledPost(title));
     QCOMPARE(inserted.count(), 4);
     QCOMPARE(inserted.last().at(1).toInt(), 0);
     QCOMPARE(inserted.last().at(2).toInt(), 0);
@@ -247,7 +247,7 @@ void BlogViewModelTest::listModelSignalsAreTheSmallestChange()
     QCOMPARE(titlesOf(model.posts()), QStringList({ "b" }));
     QCOMPARE(list->rowCount(), 1);
 
-    model.setPosts({ makeTestPost("x"), makeTestPost("y") });
+    model.setPosts({ titledPost("x"), titledPost("y") });
     QCOMPARE(reset.count(), 1);
     QCOMPARE(list->count(), 2);
     QCOMPARE(inserted.count(), 4);
@@ -275,8 +275,8 @@ void BlogViewModelTest::postsSurviveARestart()
     QList<BlogPost> expected;
     {
         BlogViewModel model;
-        model.addPost(makeTestPost("first", 1.25));
-        model.addPost(makeTestPost("second", -2.5));
+        model.addPost(titledPost("first", 1.25));
+        model.addPost(titledPost("second", -2.5));
         model.setBlogTitle(QStringLiteral("Kept"));
         model.saveSettings();
         expected = model.posts();
@@ -290,7 +290,7 @@ void BlogViewModelTest::createsMissingDocumentsFolder()
 {
     QVERIFY(!QFileInfo::exists(m_home->documents()));
     BlogViewModel model;
-    model.addPost(makeTestPost("a"));
+    model.addPost(titledPost("a"));
     QVERIFY(model.waitForSaves());
     QVERIFY(model.storageError().isEmpty());
     QCOMPARE(storedPosts(*m_home).size(), 1);
@@ -324,7 +324,7 @@ void BlogViewModelTest::undecodableFileIsSetAsideNotLost()
     QVERIFY2(QFileInfo(aside).fileName().startsWith(fileName + ".unreadable-"), qPrintable(aside));
     QCOMPARE(readFile(aside), bytes);
 
-    model.addPost(makeTestPost("new"));
+    model.addPost(titledPost("new"));
     model.saveSettings();
     QVERIFY(model.waitForSaves());
     QCOMPARE(readFile(aside), bytes);
@@ -340,7 +340,7 @@ void BlogViewModelTest::undecodableFileIsSetAsideNotLost()
 void BlogViewModelTest::unreadableFileIsNeverOverwritten()
 {
     const QString path = m_home->documentsFile("posts.json");
-    const QByteArray bytes = encodePosts({ makeTestPost("precious") }).value();
+    const QByteArray bytes = encodePosts({ titledPost("precious") }).value();
     writeFile(path, bytes);
     // Writable but not readable: a save could replace it, but nothing could be loaded from it.
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner | QFileDevice::WriteOther));
@@ -357,7 +357,7 @@ void BlogViewModelTest::unreadableFileIsNeverOverwritten()
     const auto scenario = [] {
         BlogViewModel model;
         // Read-only: the new post is refused rather than kept where it could not be saved.
-        model.addPost(makeTestPost("new"));
+        model.addPost(titledPost("new"));
         return model.waitForSaves() && model.readOnly() && model.posts().isEmpty()
             && model.loadErrorFile() == QStringLiteral("posts.json") && !model.loadError().isEmpty();
     };
@@ -384,7 +384,7 @@ void BlogViewModelTest::failedSaveIsReportedAndClearedBySuccess()
     writeFile(m_home->documents(), "in the way");
     BlogViewModel model;
     QSignalSpy errorChanged(&model, &BlogViewModel::storageErrorChanged);
-    model.addPost(makeTestPost("a"));
+    model.addPost(titledPost("a"));
     QVERIFY(model.waitForSaves());
     QCOMPARE(titlesOf(model.posts()), QStringList({ "a" }));
     QCOMPARE(model.storageErrorFile(), QStringLiteral("posts.json"));
@@ -409,14 +409,14 @@ void BlogViewModelTest::failedSaveIsReportedAndClearedBySuccess()
 void BlogViewModelTest::failedWriteKeepsThePreviousFile()
 {
     BlogViewModel model;
-    model.addPost(makeTestPost("kept"));
+    model.addPost(titledPost("kept"));
     QVERIFY(model.waitForSaves());
     const QString path = m_home->documentsFile("posts.json");
     const QByteArray before = readFile(path);
 
     QList<BlogPost> many;
     for (int i = 0; i < 200; ++i)
-        many.append(makeTestPost(QString::number(i)));
+        many.append(titledPost(QString::number(i)));
     {
         FileSizeLimit limit(before.size() + 100);
         model.setPosts(many);

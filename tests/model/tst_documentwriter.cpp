@@ -1,7 +1,7 @@
 // The writer thread: the file follows every kind of list change, saves asked for while one is
 // written collapse into one holding the latest state, and going away writes what was asked for.
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 #include "model/DocumentWriter.h"
 #include "model/PostListModel.h"
 #include "records/BlogJson.h"
@@ -21,7 +21,7 @@ QList<BlogPost> testPosts(int n, const QString &prefix = QStringLiteral("p"))
 {
     QList<BlogPost> posts;
     for (int i = 0; i < n; ++i)
-        posts.append(makeTestPost(prefix + QString::number(i), kStartOf2024 + i));
+        posts.append(titledPost(prefix + QString::number(i), kStartOf2024 + i));
     return posts;
 }
 
@@ -56,7 +56,7 @@ void DocumentWriterTest::fileFollowsEveryListChange_data()
 {
     QTest::addColumn<ListEdit>("edit");
     QTest::newRow("insert at the front")
-        << ListEdit([](PostListModel &l) { l.insertAtFront(makeTestPost("new")); });
+        << ListEdit([](PostListModel &l) { l.insertAtFront(titledPost("new")); });
     QTest::newRow("insert in runs") << ListEdit([](PostListModel &l) {
         l.insert({ 0, 2, 3, 9 }, testPosts(4, QStringLiteral("ins")));
     });
@@ -69,9 +69,9 @@ void DocumentWriterTest::fileFollowsEveryListChange_data()
     QTest::newRow("reset") << ListEdit([](PostListModel &l) { l.reset(testPosts(3, QStringLiteral("r"))); });
     QTest::newRow("everything in a row") << ListEdit([](PostListModel &l) {
         l.remove({ 2 });
-        l.insertAtFront(makeTestPost("a"));
+        l.insertAtFront(titledPost("a"));
         l.reset(testPosts(5, QStringLiteral("r")));
-        l.insert({ 1 }, { makeTestPost("b") });
+        l.insert({ 1 }, { titledPost("b") });
         BlogPost changed = l.posts().at(0);
         changed.description = QStringLiteral("d");
         l.replace(0, changed);
@@ -86,7 +86,7 @@ void DocumentWriterTest::fileFollowsEveryListChange()
     PostListModel list;
     list.reset(testPosts(8));
     DocumentWriter writer(list, kPosts, kSettings);
-    list.insertAtFront(makeTestPost("before"));
+    list.insertAtFront(titledPost("before"));
     writer.savePosts();
     QVERIFY(writer.waitUntilIdle(30000));
     QCOMPARE(stored(), list.posts());
@@ -106,7 +106,7 @@ void DocumentWriterTest::savesAskedForDuringAWriteCollapse()
     QSignalSpy saved(&writer, &DocumentWriter::saved);
     constexpr int kSaves = 200;
     for (int i = 0; i < kSaves; ++i) {
-        list.insertAtFront(makeTestPost(QString::number(i)));
+        list.insertAtFront(titledPost(QString::number(i)));
         writer.savePosts();
     }
     QVERIFY(writer.busy(DocumentWriter::File::Posts));

@@ -1,5 +1,5 @@
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 #include "model/BlogViewModel.h"
 #include "model/PostFilterModel.h"
 #include "records/BlogJson.h"
@@ -23,7 +23,7 @@ QStringList shownTitles(const PostFilterModel &view)
 
 BlogPost post(const QString &title, const QString &description, const QString &permalink, double date)
 {
-    BlogPost p = makeTestPost(title, date);
+    BlogPost p = titledPost(title, date);
     p.description = description;
     p.permalink = permalink;
     return p;
@@ -248,7 +248,7 @@ void PostFilterModelTest::viewsNeverChangeWhatIsStored()
     QCOMPARE(model.generateRSSFeed(), feed);
 
     // A change while sorted and searched is made to the list in its own order.
-    model.addPost(makeTestPost("Newest"));
+    model.addPost(titledPost("Newest"));
     QCOMPARE(titlesOf(model.posts()).first(), QStringLiteral("Newest"));
     model.undo();
     QVERIFY(model.waitForSaves());

@@ -1,6 +1,6 @@
 // What a card is given of a post: the first 600 characters of its description (the whole text kept
 // for the editor), and the feed check's problems with it, kept current as the list changes.
-#include "TestPosts.h"
+#include "SampleBlog.h"
 #include "feed/FeedCheck.h"
 #include "model/PostListModel.h"
 #include "platform/ReferenceDate.h"
@@ -82,7 +82,7 @@ void PostListModelTest::excerptOfADescription()
 {
     QFETCH(QString, description);
     QFETCH(QString, excerpt);
-    BlogPost post = makeTestPost(QStringLiteral("Long"));
+    BlogPost post = titledPost(QStringLiteral("Long"));
     post.description = description;
     PostListModel list;
     list.reset({ post });
@@ -98,11 +98,11 @@ void PostListModelTest::excerptOfADescription()
 // A relative permalink is a problem of its card; fixing it clears the mark with the row's one change.
 void PostListModelTest::problemOfOnePost()
 {
-    BlogPost relative = makeTestPost(QStringLiteral("Relative"));
+    BlogPost relative = titledPost(QStringLiteral("Relative"));
     relative.permalink = QStringLiteral("/posts/relative");
     PostListModel list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    list.reset({ makeTestPost(QStringLiteral("Sound")), relative });
+    list.reset({ titledPost(QStringLiteral("Sound")), relative });
     QCOMPARE(list.roleNames().value(PostListModel::ProblemRole), QByteArray("problem"));
     QCOMPARE(problemOf(list, 0), QString());
     QVERIFY2(problemOf(list, 1).contains(QStringLiteral("relative")), qPrintable(problemOf(list, 1)));
@@ -119,9 +119,9 @@ void PostListModelTest::problemOfOnePost()
 // rows whose problems change are announced, and then only for their problems.
 void PostListModelTest::sharedPermalinksFollowTheList()
 {
-    BlogPost first = makeTestPost(QStringLiteral("First"));
-    BlogPost second = makeTestPost(QStringLiteral("Second"));
-    const BlogPost third = makeTestPost(QStringLiteral("Third"));
+    BlogPost first = titledPost(QStringLiteral("First"));
+    BlogPost second = titledPost(QStringLiteral("Second"));
+    const BlogPost third = titledPost(QStringLiteral("Third"));
     second.permalink = first.permalink;
     PostListModel list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -142,7 +142,7 @@ void PostListModelTest::sharedPermalinksFollowTheList()
 
     // A new post taking the third's permalink marks the third; the new row is read fresh.
     changes.clear();
-    BlogPost copy = makeTestPost(QStringLiteral("Copy"));
+    BlogPost copy = titledPost(QStringLiteral("Copy"));
     copy.permalink = third.permalink;
     list.insertAtFront(copy);
     QCOMPARE(rowsWithNewProblems(changes), QList<int> { 3 });
@@ -151,7 +151,7 @@ void PostListModelTest::sharedPermalinksFollowTheList()
 
     // A third user of the permalink changes nobody else's problems.
     changes.clear();
-    BlogPost another = makeTestPost(QStringLiteral("Another"));
+    BlogPost another = titledPost(QStringLiteral("Another"));
     another.permalink = third.permalink;
     list.insert({ 1 }, { another });
     QCOMPARE(changes.count(), 0);

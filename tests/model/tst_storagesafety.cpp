@@ -1,8 +1,8 @@
 // What others do to the blog's files while Tolvo runs, and files Tolvo cannot take as they are:
 // another program's version is loaded or kept aside, never silently replaced; a file that cannot
 // be read makes the window read-only until it can; repeated ids are made unique.
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 #include "model/BlogViewModel.h"
 #include "platform/FileIdentity.h"
 #include "records/BlogJson.h"
@@ -25,7 +25,7 @@ QList<BlogPost> postsTitled(const QStringList &titles)
 {
     QList<BlogPost> posts;
     for (const QString &title : titles)
-        posts.append(makeTestPost(title));
+        posts.append(titledPost(title));
     return posts;
 }
 
@@ -82,7 +82,7 @@ void StorageSafetyTest::outsideRewriteIsReloadedAndNotOverwritten()
     BlogViewModel model;
     QSignalSpy reset(model.postList(), &QAbstractItemModel::modelReset);
     // One save of our own first: its own change event must not count as another program's.
-    model.addPost(makeTestPost("added here"));
+    model.addPost(titledPost("added here"));
     QVERIFY(model.waitForSaves());
     QTest::qWait(600);
     QVERIFY(model.notice().isEmpty());
@@ -103,7 +103,7 @@ void StorageSafetyTest::outsideRewriteIsReloadedAndNotOverwritten()
     QCOMPARE(readFile(postsPath()), theirs);
 
     // The next change builds on their version; nothing was kept aside, as nothing was lost.
-    model.addPost(makeTestPost("after"));
+    model.addPost(titledPost("after"));
     QVERIFY(model.waitForSaves());
     QCOMPARE(titlesOf(decodePosts(readFile(postsPath())).value()),
         QStringList({ "after", "synced 1", "synced 2" }));
@@ -122,7 +122,7 @@ void StorageSafetyTest::outsideWriteBeforeASaveIsKeptAside()
     // Written after Tolvo read the file and before its next save, with no chance to reload first.
     const QByteArray theirs = *encodePosts(postsTitled({ "theirs" }));
     writeFile(postsPath(), theirs);
-    model.addPost(makeTestPost("new"));
+    model.addPost(titledPost("new"));
     QVERIFY(model.waitForSaves());
 
     QCOMPARE(titlesOf(decodePosts(readFile(postsPath())).value()), QStringList({ "new", "mine" }));
@@ -139,7 +139,7 @@ void StorageSafetyTest::outsideWriteBeforeASaveIsKeptAside()
 
     // Once more in the same second: the earlier one is not clobbered.
     writeFile(postsPath(), theirs + " ");
-    model.addPost(makeTestPost("newer"));
+    model.addPost(titledPost("newer"));
     QVERIFY(model.waitForSaves());
     QCOMPARE(changedAside(m_home->documents()).size(), 2);
     QCOMPARE(readFile(asidePath), theirs);
@@ -182,7 +182,7 @@ void StorageSafetyTest::unreadableFileMakesTheBlogReadOnly()
     QCOMPARE(model.loadErrorFile(), QStringLiteral("posts.json"));
     QCOMPARE(model.loadError(), QStringLiteral("posts.json is not a regular file"));
 
-    model.addPost(makeTestPost("refused"));
+    model.addPost(titledPost("refused"));
     model.changeSettings({ QStringLiteral("T"), QStringLiteral("L"), QStringLiteral("D") });
     model.deletePost({});
     const QString feed = QDir(m_home->path()).filePath(QStringLiteral("feed.xml"));
@@ -207,7 +207,7 @@ void StorageSafetyTest::unreadableFileMakesTheBlogReadOnly()
     QVERIFY(model.loadError().isEmpty());
     QVERIFY(loadErrorChanged.count() >= 1);
     QCOMPARE(titlesOf(model.posts()), QStringList({ "readable now" }));
-    model.addPost(makeTestPost("saved"));
+    model.addPost(titledPost("saved"));
     QVERIFY(model.waitForSaves());
     QCOMPARE(titlesOf(decodePosts(readFile(postsPath())).value()), QStringList({ "saved", "readable now" }));
 }
@@ -271,7 +271,7 @@ void StorageSafetyTest::closingWaitsForTheLastSave()
     QVERIFY(model.mayClose());
     QList<BlogPost> many;
     for (int i = 0; i < 100000; ++i)
-        many.append(makeTestPost(QString::number(i)));
+        many.append(titledPost(QString::number(i)));
     model.setPosts(many);
     model.savePosts();
     QSignalSpy ready(&model, &BlogViewModel::readyToClose);

@@ -1,5 +1,5 @@
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 #include "model/BlogViewModel.h"
 #include "records/BlogJson.h"
 
@@ -76,23 +76,23 @@ void UndoHistoryTest::init()
     // Both files exist from the start, so every state can be read back from them.
     BlogViewModel model;
     for (const char *title : { "d", "c", "b", "a" })
-        model.addPost(makeTestPost(title, kStartOf2024 + title[0]));
+        model.addPost(titledPost(title, kStartOf2024 + title[0]));
     model.saveSettings();
 }
 
 void UndoHistoryTest::everyChangeUndoesAndRedoes_data()
 {
     QTest::addColumn<Change>("change");
-    QTest::newRow("add") << Change([](BlogViewModel &m) { m.addPost(makeTestPost("new")); });
+    QTest::newRow("add") << Change([](BlogViewModel &m) { m.addPost(titledPost("new")); });
     QTest::newRow("edit") << Change([](BlogViewModel &m) { m.updatePost(editedCopy(m.posts().at(2))); });
     QTest::newRow("delete one") << Change([](BlogViewModel &m) { m.deletePost({ 1 }); });
     QTest::newRow("delete several") << Change([](BlogViewModel &m) { m.deletePost({ 3, 0, 2 }); });
     QTest::newRow("delete all") << Change([](BlogViewModel &m) { m.deletePost({ 0, 1, 2, 3 }); });
     QTest::newRow("import replacing") << Change([](BlogViewModel &m) {
-        m.importReplacing({ makeTestPost("x"), makeTestPost("y") });
+        m.importReplacing({ titledPost("x"), titledPost("y") });
     });
     QTest::newRow("import adding") << Change([](BlogViewModel &m) {
-        m.importAdding({ makeTestPost("x"), makeTestPost("y") });
+        m.importAdding({ titledPost("x"), titledPost("y") });
     });
     QTest::newRow("settings") << Change([](BlogViewModel &m) {
         m.changeSettings(
@@ -142,7 +142,7 @@ void UndoHistoryTest::historyHoldsAHundredSteps()
     for (int step = 0; step < 120; ++step) {
         switch (step % 3) {
         case 0:
-            model.addPost(makeTestPost(QString::number(step)));
+            model.addPost(titledPost(QString::number(step)));
             break;
         case 1:
             model.updatePost(editedCopy(model.posts().at(step % model.posts().size())));
@@ -164,7 +164,7 @@ void UndoHistoryTest::historyHoldsAHundredSteps()
 void UndoHistoryTest::newChangeDropsTheRedoSteps()
 {
     BlogViewModel model;
-    model.addPost(makeTestPost("first"));
+    model.addPost(titledPost("first"));
     model.undo();
     QVERIFY(model.canRedo());
     model.deletePost({ 0 });
@@ -201,7 +201,7 @@ void UndoHistoryTest::undoneChangesUseTheSmallestListSignals()
     QCOMPARE(changed.last().at(0).toModelIndex().row(), 1);
 
     // Imported posts added above the others leave as one block.
-    model.importAdding({ makeTestPost("x"), makeTestPost("y") });
+    model.importAdding({ titledPost("x"), titledPost("y") });
     QCOMPARE(inserted.count(), 3);
     model.undo();
     QCOMPARE(removed.count(), 3);
@@ -220,15 +220,15 @@ void UndoHistoryTest::deletionsAndImportsAreReported_data()
         m.deletePost({ 1, 2 });
     }) << QStringLiteral("Deleted 2 posts");
     QTest::newRow("import replacing") << Change([](BlogViewModel &m) {
-        m.importReplacing({ makeTestPost("x"), makeTestPost("y"), makeTestPost("z") });
+        m.importReplacing({ titledPost("x"), titledPost("y"), titledPost("z") });
     }) << QStringLiteral("Imported 3 posts, replacing 4");
     QTest::newRow("import one replacing")
-        << Change([](BlogViewModel &m) { m.importReplacing({ makeTestPost("x") }); })
+        << Change([](BlogViewModel &m) { m.importReplacing({ titledPost("x") }); })
         << QStringLiteral("Imported 1 post, replacing 4");
     QTest::newRow("import adding") << Change([](BlogViewModel &m) {
-        m.importAdding({ makeTestPost("x"), makeTestPost("y") });
+        m.importAdding({ titledPost("x"), titledPost("y") });
     }) << QStringLiteral("Imported 2 posts");
-    QTest::newRow("add") << Change([](BlogViewModel &m) { m.addPost(makeTestPost("x")); }) << QString();
+    QTest::newRow("add") << Change([](BlogViewModel &m) { m.addPost(titledPost("x")); }) << QString();
     QTest::newRow("edit") << Change([](BlogViewModel &m) { m.updatePost(editedCopy(m.posts().at(0))); })
                           << QString();
 }

@@ -1,6 +1,6 @@
+#include "SampleBlog.h"
 #include "SshServer.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 
 #include "model/BlogViewModel.h"
 
@@ -74,7 +74,7 @@ void AutoPublishTest::publishesWhatExportWrites()
 {
     BlogViewModel model;
     QVERIFY(!model.canPublish());
-    model.addPost(makeTestPost("Ümlaut & <tags>"));
+    model.addPost(titledPost("Ümlaut & <tags>"));
     model.changeSettings(withTarget(model, m_server->sftpAddress("feed.xml"), false));
     QVERIFY(model.canPublish());
     QSignalSpy finished(model.publisher(), &FeedPublisher::finished);
@@ -101,7 +101,7 @@ void AutoPublishTest::everySavedChangePublishes()
             return false;
         return remoteFeed() == exportOf(model);
     };
-    QVERIFY(publishedAfter([&] { model.addPost(makeTestPost("Added")); }));
+    QVERIFY(publishedAfter([&] { model.addPost(titledPost("Added")); }));
     QVERIFY(publishedAfter([&] {
         BlogPost edited = model.posts().constFirst();
         edited.title = QStringLiteral("Edited");
@@ -124,7 +124,7 @@ void AutoPublishTest::withoutAutoPublishChangesStayLocal()
     BlogViewModel model;
     model.changeSettings(withTarget(model, m_server->sftpAddress("feed.xml"), false));
     QSignalSpy finished(model.publisher(), &FeedPublisher::finished);
-    model.addPost(makeTestPost("Kept here"));
+    model.addPost(titledPost("Kept here"));
     QVERIFY(!model.publisher()->running());
     QTest::qWait(300);
     QCOMPARE(finished.count(), 0);
@@ -145,7 +145,7 @@ void AutoPublishTest::failureWaitsForTheNextChange()
     QCOMPARE(finished.count(), 1);
     // but at the next change, which goes out once the folder is there.
     QVERIFY(QDir().mkpath(m_home->path() + "/missing"));
-    model.addPost(makeTestPost("Now"));
+    model.addPost(titledPost("Now"));
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.count(), 2);
     QVERIFY(!model.publisher()->failed());
@@ -167,7 +167,7 @@ void AutoPublishTest::settingsSurviveARestart()
 void AutoPublishTest::ownFilesAreNeverATarget()
 {
     BlogViewModel model;
-    model.addPost(makeTestPost("Mine"));
+    model.addPost(titledPost("Mine"));
     QVERIFY(model.waitForSaves());
     const QString postsFile = m_home->documentsFile(BlogViewModel::kPostsFileName);
     const QByteArray postsBefore = readFile(postsFile);

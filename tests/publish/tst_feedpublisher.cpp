@@ -1,6 +1,6 @@
+#include "SampleBlog.h"
 #include "SshServer.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 
 #include "feed/RSSFeedWriter.h"
 #include "publish/FeedPublisher.h"
@@ -59,7 +59,7 @@ QList<BlogPost> postsTitled(const QStringList &titles)
 {
     QList<BlogPost> posts;
     for (const QString &title : titles)
-        posts.append(makeTestPost(title));
+        posts.append(titledPost(title));
     return posts;
 }
 
@@ -68,7 +68,7 @@ QList<BlogPost> largePosts()
 {
     QList<BlogPost> posts;
     for (int i = 0; i < 2000; ++i) {
-        BlogPost post = makeTestPost(QStringLiteral("Post %1").arg(i));
+        BlogPost post = titledPost(QStringLiteral("Post %1").arg(i));
         post.description = QString(5000, QChar(u'a' + i % 26));
         posts.append(post);
     }
@@ -355,7 +355,7 @@ void FeedPublisherTest::quickChangesCoalesce()
     const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
     QList<BlogPost> posts;
     for (int change = 1; change <= 5; ++change) {
-        posts.prepend(makeTestPost(QStringLiteral("Change %1").arg(change)));
+        posts.prepend(titledPost(QStringLiteral("Change %1").arg(change)));
         publisher.publish(settings, posts);
         QVERIFY(publisher.running());
     }

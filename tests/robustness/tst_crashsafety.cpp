@@ -1,7 +1,7 @@
 // Saves and exports killed with SIGKILL at random moments: afterwards the file is always whole,
 // holding either what it held before the write in progress or what that write put there.
-#include "Fixtures.h"
 #include "ForkedChild.h"
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
 #include "feed/RSSFeedWriter.h"
 #include "model/BlogViewModel.h"
@@ -145,7 +145,7 @@ void CrashSafetyTest::postsSurviveKills()
         announce(fd, loaded);
         for (qint32 n = loaded + 1;; ++n) {
             announce(fd, n);
-            model.addPost(numberedPost(n));
+            model.addPost(sampleBlogPost(n, Descriptions::Uneven));
             // The write runs on the writer's thread; the next starts once this one is on disk.
             model.waitForSaves();
         }
@@ -156,7 +156,7 @@ void CrashSafetyTest::postsSurviveKills()
             return removed ? std::optional<int>(0) : std::nullopt;
         removed = false;
         const std::optional<QList<BlogPost>> posts = decodePosts(readFile(path));
-        if (!posts || *posts != numberedPosts(int(posts->size())))
+        if (!posts || *posts != sampleBlog(int(posts->size()), Descriptions::Uneven))
             return std::nullopt;
         const int n = int(posts->size());
         if (n > kMaxPosts)
@@ -175,7 +175,7 @@ void CrashSafetyTest::settingsSurviveKills()
 {
     TemporaryHome home;
     const QString path = home.documentsFile(BlogViewModel::kSettingsFileName);
-    writeFile(path, encodeSettings(numberedSettings(0)));
+    writeFile(path, encodeSettings(sampleBlogSettings(0)));
 
     const auto child = [](int fd) {
         BlogViewModel model;
@@ -183,7 +183,7 @@ void CrashSafetyTest::settingsSurviveKills()
         const qint32 loaded = model.blogTitle().mid(5).toInt(&ok);
         announce(fd, ok ? loaded : -1000);
         for (qint32 n = loaded + 1;; ++n) {
-            const RSSSettings next = numberedSettings(n);
+            const RSSSettings next = sampleBlogSettings(n);
             model.setBlogTitle(next.title);
             model.setBlogLink(next.link);
             model.setBlogDescription(next.description);
@@ -198,7 +198,7 @@ void CrashSafetyTest::settingsSurviveKills()
             return std::nullopt;
         bool ok = false;
         const int n = settings->title.mid(5).toInt(&ok);
-        if (!ok || *settings != numberedSettings(n))
+        if (!ok || *settings != sampleBlogSettings(n))
             return std::nullopt;
         return n;
     };
@@ -212,11 +212,12 @@ void CrashSafetyTest::settingsSurviveKills()
 void CrashSafetyTest::exportSurvivesKills()
 {
     TemporaryHome home;
-    writeFile(home.documentsFile(BlogViewModel::kPostsFileName), *encodePosts(numberedPosts(120)));
+    writeFile(home.documentsFile(BlogViewModel::kPostsFileName),
+        *encodePosts(sampleBlog(120, Descriptions::Uneven)));
     QDir().mkpath(home.desktop());
     const QString feed = QDir(home.desktop()).filePath(QStringLiteral("feed.xml"));
-    const QList<BlogPost> posts = numberedPosts(120);
-    const auto feedFor = [&](int n) { return renderRSSFeed(numberedSettings(n), posts); };
+    const QList<BlogPost> posts = sampleBlog(120, Descriptions::Uneven);
+    const auto feedFor = [&](int n) { return renderRSSFeed(sampleBlogSettings(n), posts); };
     writeFile(feed, feedFor(0));
     int onDisk = 0;
 
@@ -224,7 +225,7 @@ void CrashSafetyTest::exportSurvivesKills()
         BlogViewModel model;
         announce(fd, onDisk);
         for (qint32 n = onDisk + 1;; ++n) {
-            const RSSSettings next = numberedSettings(n);
+            const RSSSettings next = sampleBlogSettings(n);
             model.setBlogTitle(next.title);
             model.setBlogLink(next.link);
             model.setBlogDescription(next.description);

@@ -1,7 +1,7 @@
 // Files made to hurt: huge, unclosed, deeply nested, binary or in another encoding. Import ends in
 // time linear in the file's size with memory bounded by it, reports what it found and changes the
 // posts only when it found items; a huge posts.json with one bad element loads nothing and is kept.
-#include "Fixtures.h"
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
 #include "feed/XmlText.h"
 #include "model/BlogViewModel.h"
@@ -199,7 +199,7 @@ using HostileFile = std::function<std::function<void()>(const QString &path)>;
 
 QByteArray postsWithRepeatedIds()
 {
-    QList<BlogPost> posts = numberedPosts(3);
+    QList<BlogPost> posts = sampleBlog(3, Descriptions::Uneven);
     posts[2].id = posts[0].id;
     return *encodePosts(posts);
 }
@@ -329,7 +329,7 @@ void HostileFilesTest::importStaysLinearAndBounded()
     QFETCH(Generator, generate);
     QFETCH(bool, readable);
     TemporaryHome home;
-    const QByteArray storedBefore = *encodePosts(numberedPosts(5));
+    const QByteArray storedBefore = *encodePosts(sampleBlog(5, Descriptions::Uneven));
     writeFile(home.documentsFile(BlogViewModel::kPostsFileName), storedBefore);
     const QString file = QDir(home.path()).filePath(QStringLiteral("hostile.xml"));
     const qint64 items = generate(file);
@@ -427,9 +427,10 @@ void HostileFilesTest::hugePostsFileWithOneBadElement()
     QVERIFY(!QFileInfo::exists(path));
     QVERIFY(readFile(aside) == stored);
 
-    model.addPost(numberedPost(1));
+    model.addPost(sampleBlogPost(1, Descriptions::Uneven));
     QVERIFY(model.waitForSaves());
-    QCOMPARE(decodePosts(readFile(path)), std::optional<QList<BlogPost>>(numberedPosts(1)));
+    QCOMPARE(
+        decodePosts(readFile(path)), std::optional<QList<BlogPost>>(sampleBlog(1, Descriptions::Uneven)));
     QVERIFY(readFile(aside) == stored);
 }
 

@@ -1,7 +1,7 @@
 // A loaded blog holds at most 2.5 bytes of heap per byte of its posts.json: its texts as UTF-16
 // and the records around them, nothing of the file's bytes or of the parser's working memory.
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 
 #include "model/BlogViewModel.h"
 #include "records/BlogJson.h"

@@ -2,8 +2,8 @@
 // read-only, missing or a file, a target that is a folder): each fails cleanly, leaving the earlier
 // file byte for byte, keeping the blog in memory, reporting why, and the next try after the cause
 // is gone succeeds.
-#include "Fixtures.h"
 #include "ForkedChild.h"
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
 #include "feed/RSSFeedWriter.h"
 #include "model/BlogViewModel.h"
@@ -40,8 +40,9 @@ struct EarlierFiles
 
 EarlierFiles writeEarlierFiles(const TemporaryHome &home)
 {
-    EarlierFiles files { *encodePosts(numberedPosts(20)), encodeSettings(numberedSettings(1)),
-        renderRSSFeed(numberedSettings(1), numberedPosts(3)) };
+    EarlierFiles files { *encodePosts(sampleBlog(20, Descriptions::Uneven)),
+        encodeSettings(sampleBlogSettings(1)),
+        renderRSSFeed(sampleBlogSettings(1), sampleBlog(3, Descriptions::Uneven)) };
     writeFile(home.documentsFile(BlogViewModel::kPostsFileName), files.posts);
     writeFile(home.documentsFile(BlogViewModel::kSettingsFileName), files.settings);
     writeFile(feedPath(home), files.feed);
@@ -54,11 +55,11 @@ QByteArray makeChange(BlogViewModel &model, Target target)
     switch (target) {
     case Target::Posts: {
         QList<BlogPost> after = model.posts();
-        after.prepend(numberedPost(900));
+        after.prepend(sampleBlogPost(900, Descriptions::Uneven));
         return *encodePosts(after);
     }
     case Target::Settings: {
-        const RSSSettings next = numberedSettings(900);
+        const RSSSettings next = sampleBlogSettings(900);
         model.setBlogTitle(next.title);
         model.setBlogLink(next.link);
         model.setBlogDescription(next.description);
@@ -75,7 +76,7 @@ QString write(BlogViewModel &model, Target target, const QString &feed)
 {
     switch (target) {
     case Target::Posts:
-        model.addPost(numberedPost(900));
+        model.addPost(sampleBlogPost(900, Descriptions::Uneven));
         model.waitForSaves();
         return model.storageErrorFile() == BlogViewModel::kPostsFileName ? model.storageError() : QString();
     case Target::Settings:
@@ -220,7 +221,7 @@ void RefusedWritesTest::writeStoppedByALimit()
         check(filesIn(home.desktop()) == desktopBefore, "files were left beside the feed");
         if (target == Target::Posts) {
             QList<BlogPost> after = postsBefore;
-            after.prepend(numberedPost(900));
+            after.prepend(sampleBlogPost(900, Descriptions::Uneven));
             check(model.posts() == after, "the posts in memory are not the ones just changed");
         } else {
             check(model.posts() == postsBefore, "the posts in memory changed");
@@ -311,7 +312,7 @@ void RefusedWritesTest::writeRefusedByTheFileSystem()
     QCOMPARE(filesNow, filesBefore);
     if (target == Target::Posts) {
         QList<BlogPost> after = postsBefore;
-        after.prepend(numberedPost(900));
+        after.prepend(sampleBlogPost(900, Descriptions::Uneven));
         QCOMPARE(model.posts(), after);
     } else {
         QCOMPARE(model.posts(), postsBefore);

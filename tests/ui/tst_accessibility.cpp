@@ -1,6 +1,7 @@
 // The window as a screen reader meets it: every control it can press does what a click does, and
 // each thing it reads has the role and name that say what it is.
 #include "AccessibleTree.h"
+#include "SampleBlog.h"
 #include "WindowHarness.h"
 
 #include "model/BlogViewModel.h"

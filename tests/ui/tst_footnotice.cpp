@@ -1,6 +1,6 @@
 // The foot of the window: what it says after a change or an export, how long, and what its button does.
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
-#include "TestPosts.h"
 
 #include "model/BlogViewModel.h"
 #include "ui/FootNotice.h"
@@ -20,7 +20,7 @@ private Q_SLOTS:
         m_home = std::make_unique<TemporaryHome>();
         m_model = std::make_unique<BlogViewModel>();
         for (const char *title : { "c", "b", "a" })
-            m_model->addPost(makeTestPost(title));
+            m_model->addPost(titledPost(title));
     }
     void cleanup()
     {
@@ -60,7 +60,7 @@ void FootNoticeTest::theNextChangeEndsIt_data()
 {
     using Change = std::function<void(BlogViewModel &)>;
     QTest::addColumn<Change>("change");
-    QTest::newRow("add") << Change([](BlogViewModel &m) { m.addPost(makeTestPost("n")); });
+    QTest::newRow("add") << Change([](BlogViewModel &m) { m.addPost(titledPost("n")); });
     QTest::newRow("undo") << Change([](BlogViewModel &m) { m.undo(); });
     QTest::newRow("settings") << Change([](BlogViewModel &m) { m.changeSettings({ "T", "L", "D" }); });
 }
@@ -70,7 +70,7 @@ void FootNoticeTest::theNextChangeEndsIt()
     QFETCH(std::function<void(BlogViewModel &)>, change);
     FootNotice notice;
     notice.setViewModel(m_model.get());
-    m_model->importReplacing({ makeTestPost("x") });
+    m_model->importReplacing({ titledPost("x") });
     QCOMPARE(notice.message(), QStringLiteral("Imported 1 post, replacing 3"));
     change(*m_model);
     QVERIFY(!notice.showing());

@@ -1,4 +1,5 @@
 // The window under a German desktop: its texts and Qt's own come from the German catalogues.
+#include "SampleBlog.h"
 #include "TranslationCatalogue.h"
 #include "WindowHarness.h"
 

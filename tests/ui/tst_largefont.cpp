@@ -1,5 +1,6 @@
 // A larger application font, as a desktop's text scaling sets it: every text of the window grows
 // with it, and so do the buttons that hold them.
+#include "SampleBlog.h"
 #include "WindowHarness.h"
 
 #include <QFontInfo>

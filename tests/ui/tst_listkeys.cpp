@@ -1,5 +1,6 @@
 // The window from the keyboard and the wheel: moving through the list, acting on a card, undoing,
 // searching, and keeping what changes in view.
+#include "SampleBlog.h"
 #include "WindowHarness.h"
 
 #include "model/BlogViewModel.h"

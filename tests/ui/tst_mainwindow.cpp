@@ -1,4 +1,5 @@
 // The main window: header, empty state, the list of cards and what the cards' menus do.
+#include "SampleBlog.h"
 #include "WindowHarness.h"
 
 #include "feed/RSSFeedWriter.h"

@@ -1,4 +1,5 @@
 // The post editor sheet as the user drives it: opening it, Save enablement, Save and Cancel.
+#include "SampleBlog.h"
 #include "WindowHarness.h"
 
 #include "model/BlogViewModel.h"
@@ -235,7 +236,9 @@ void PostEditorViewTest::saveEnablement()
     QFETCH(QString, typedTitle);
     QFETCH(bool, enabled);
 
-    WindowHarness w({ samplePost(1, storedContent) });
+    BlogPost stored = samplePost(1);
+    stored.content = storedContent;
+    WindowHarness w({ stored });
     QVERIFY(w.isReady());
     const QByteArray fileBefore = w.postsFile();
     QVERIFY(open(w, static_cast<Opening>(opening)));

@@ -1,5 +1,6 @@
 // A 1366 × 768 laptop at 125 %: a screen of 1093 × 614 points. The window opens within it and every
 // sheet fits the window, its buttons in view.
+#include "SampleBlog.h"
 #include "WindowHarness.h"
 
 #include <QScreen>

@@ -1,0 +1,88 @@
+#include "SampleBlog.h"
+
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+
+const QStringList kWords = {
+    QStringLiteral("garden"),
+    QStringLiteral("notes"),
+    QStringLiteral("morning"),
+    QStringLiteral("coffee"),
+    QStringLiteral("river"),
+    QStringLiteral("café"),
+    QStringLiteral("winter"),
+    QStringLiteral("build"),
+    QStringLiteral("release"),
+    QStringLiteral("reading"),
+    QStringLiteral("Zurich"),
+    QStringLiteral("walk"),
+    QStringLiteral("project"),
+    QStringLiteral("week"),
+    QStringLiteral("light"),
+    QStringLiteral("summer"),
+};
+
+QString words(int seed, int length)
+{
+    QString text;
+    text.reserve(length + 12);
+    for (int i = 0; text.size() < length; ++i) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += kWords[(seed * 7 + i * 13) % kWords.size()];
+    }
+    return text;
+}
+
+} // namespace
+
+BlogPost titledPost(const QString &title, double date)
+{
+    return BlogPost { QUuid::createUuid(), title, title + QStringLiteral(" body"), date,
+        title + QStringLiteral(" text,\nover two lines."),
+        QStringLiteral("https://example.com/posts/") + QString::fromLatin1(QUrl::toPercentEncoding(title)) };
+}
+
+BlogPost samplePost(int n)
+{
+    return titledPost(QStringLiteral("Post %1").arg(n), kStartOf2024 + n * 86400.0 + 0.123456789);
+}
+
+QStringList titlesOf(const QList<BlogPost> &posts)
+{
+    QStringList result;
+    for (const BlogPost &post : posts)
+        result.append(post.title);
+    return result;
+}
+
+BlogPost sampleBlogPost(int n, Descriptions descriptions)
+{
+    BlogPost post;
+    post.id = QUuid(uint(n), 0x7a1f, 0x4c2e, 0x9b, 0x31, 0x5e, 0x6f, 0x70, 0x81, 0x92, 0xa3);
+    post.title = words(n, 40);
+    post.content = QStringLiteral(" ");
+    post.date = 700000000.0 + n * 3600.5;
+    const int length = descriptions == Descriptions::Typical ? 250 : 300 + (n * 37) % 1700;
+    post.description = words(n + 3, length) + QStringLiteral(". Fish & chips <3");
+    post.permalink
+        = QStringLiteral("https://example.com/posts/%1/%2").arg(n).arg(words(n, 12).replace(u' ', u'-'));
+    return post;
+}
+
+QList<BlogPost> sampleBlog(int count, Descriptions descriptions)
+{
+    QList<BlogPost> posts;
+    posts.reserve(count);
+    for (int n = count; n >= 1; --n)
+        posts.append(sampleBlogPost(n, descriptions));
+    return posts;
+}
+
+RSSSettings sampleBlogSettings(int n)
+{
+    return { QStringLiteral("Blog %1").arg(n), QStringLiteral("https://example.com/%1").arg(n),
+        QString(500 + (n * 53) % 6000, QChar(u'd' + n % 7)) + QStringLiteral(" é ✓ \"x\"") };
+}
