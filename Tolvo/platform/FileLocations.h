@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 /// Where Tolvo's files live on this desktop.
 namespace FileLocations {
@@ -20,20 +18,3 @@ namespace FileLocations {
 [[nodiscard]] QString absolutePathFromTyped(const QString &typed);
 
 } // namespace FileLocations
-
-/// The same locations for QML.
-class FileLocationsProvider : public QObject
-{
-    Q_OBJECT
-    QML_NAMED_ELEMENT(FileLocations)
-    QML_SINGLETON
-
-public:
-    using QObject::QObject;
-
-    Q_INVOKABLE [[nodiscard]] QString defaultExportPath() const { return FileLocations::defaultExportPath(); }
-    Q_INVOKABLE [[nodiscard]] QString documentsDirectory() const
-    {
-        return FileLocations::documentsDirectory();
-    }
-};
