@@ -10,8 +10,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-qpa-plugins
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
-    qml6-module-qtquick-dialogs qml6-module-qtquick-window qml6-module-qtquick-templates
-    qml6-module-qtqml-workerscript qml6-module-qt-labs-folderlistmodel
+    qml6-module-qtquick-window qml6-module-qtquick-templates
+    qml6-module-qtqml-workerscript
     qml6-module-qtcore qml6-module-qttest
     qml6-module-qtquick-shapes
     libsimdjson-dev libbenchmark-dev strace libssh-dev clang-format-14

@@ -14,7 +14,9 @@ bool isReturn(const QKeyEvent &key)
 bool isButton(const QQuickItem *item)
 {
     // Every Qt Quick Controls button (Button, ToolButton, CheckBox, MenuItem, ...) derives from it.
-    return item && item->isEnabled() && item->inherits("QQuickAbstractButton");
+    // A list's row is one too, but Return on it does more than its click: the list answers it.
+    return item && item->isEnabled() && item->inherits("QQuickAbstractButton")
+        && !item->inherits("QQuickItemDelegate");
 }
 
 } // namespace

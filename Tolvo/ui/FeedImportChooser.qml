@@ -1,11 +1,9 @@
-import QtCore
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tolvo
 
-// The "Import RSS" action: a free-standing file dialog for an RSS file, then the review of what the
+// The "Import RSS" action: the file chooser sheet for an RSS file, then the review of what the
 // file holds before anything changes; a file that cannot be read is reported briefly at the foot of
 // the window.
 Item {
@@ -13,12 +11,12 @@ Item {
 
     required property BlogViewModel viewModel
     readonly property FeedImporter importer: feedImporter
-    readonly property FileDialog fileDialog: fileDialog
+    readonly property FileChooserSheet fileChooser: fileChooser
     readonly property Popup outcome: outcome
     readonly property Dialog review: reviewSheet
 
     function open() {
-        fileDialog.open()
+        fileChooser.open()
     }
 
     FeedImporter {
@@ -28,16 +26,14 @@ Item {
         onReviewChanged: reviewing ? reviewSheet.open() : reviewSheet.close()
     }
 
-    FileDialog {
-        id: fileDialog
+    // Starts at home, later openings in the folder last browsed.
+    FileChooserSheet {
+        id: fileChooser
+
+        objectName: "importFileChooser"
         title: qsTr("Import RSS Feed")
-        fileMode: FileDialog.OpenFile
-        nameFilters: [qsTr("RSS feeds (*.rss *.xml)")]
-        modality: Qt.NonModal
-        // Starts at home rather than wherever the app was launched from; later openings keep
-        // the folder last browsed.
-        currentFolder: StandardPaths.standardLocations(StandardPaths.HomeLocation)[0]
-        onAccepted: feedImporter.importFrom(selectedFile)
+        nameFilter: qsTr("RSS feeds (*.rss *.xml)")
+        onChosen: (file) => feedImporter.importFrom(file)
     }
 
     Popup {

@@ -582,6 +582,70 @@
     </message>
 </context>
 <context>
+    <name>FileChooser</name>
+    <message>
+        <source>There is no file or folder %1.</source>
+        <translation>Es gibt keine Datei und keinen Ordner %1.</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>A file&apos;s size, then when it last changed.</extracomment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>File, %1</source>
+        <extracomment>What a screen reader says of a file after its name: its size and when it last changed.</extracomment>
+        <translation>Datei, %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileChooserSheet</name>
+    <message>
+        <source>Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Show the folder that holds this one</source>
+        <translation>Den übergeordneten Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Folder or file path</source>
+        <translation>Pfad eines Ordners oder einer Datei</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Ort</translation>
+    </message>
+    <message>
+        <source>Type a folder to show or a file to open, then press Return</source>
+        <translation>Einen Ordner zum Anzeigen oder eine Datei zum Öffnen eingeben, dann die Eingabetaste drücken</translation>
+    </message>
+    <message>
+        <source>Folders and files in %1</source>
+        <translation>Ordner und Dateien in %1</translation>
+    </message>
+    <message>
+        <source>Scroll Files</source>
+        <translation>Dateien rollen</translation>
+    </message>
+    <message>
+        <source>No folders or matching files here</source>
+        <translation>Hier gibt es keine Ordner und keine passenden Dateien</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+</context>
+<context>
     <name>FootNotice</name>
     <message>
         <source>Undo</source>

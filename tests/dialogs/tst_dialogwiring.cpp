@@ -52,7 +52,7 @@ private Q_SLOTS:
         QTest::newRow("Blog Settings button")
             << QStringLiteral("settingsButton") << QStringLiteral("settingsTitleField");
         QTest::newRow("Import RSS button")
-            << QStringLiteral("importButton") << QStringLiteral("fileDialogListView");
+            << QStringLiteral("importButton") << QStringLiteral("fileChooserList");
     }
 
     void eachActionOpensItsDialog()

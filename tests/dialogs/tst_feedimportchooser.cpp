@@ -3,7 +3,10 @@
 #include "WindowHarness.h"
 #include "model/BlogViewModel.h"
 #include "ui/FeedImporter.h"
+#include "ui/FileChooser.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -59,9 +62,13 @@ private:
     {
         return host.hosted()->property("importer").value<FeedImporter *>();
     }
-    static QObject *fileDialogOf(const WindowHarness &host)
+    static QObject *sheetOf(const WindowHarness &host)
     {
-        return host.hosted()->property("fileDialog").value<QObject *>();
+        return host.hosted()->property("fileChooser").value<QObject *>();
+    }
+    static FileChooser *chooserOf(const WindowHarness &host)
+    {
+        return sheetOf(host)->property("chooser").value<FileChooser *>();
     }
     static QObject *outcomeOf(const WindowHarness &host)
     {
@@ -77,41 +84,56 @@ private:
         return { Outcome::success(), posts, { true, false } };
     }
 
-    /// Opens the chooser in `folder` and waits until Qt's own dialog shows that folder's listing.
-    static void openIn(const WindowHarness &host, const QString &folder)
+    /// Whether the chooser shows this folder, its current row placed.
+    static bool listingShows(const WindowHarness &host, const QString &folder)
     {
-        QVERIFY(fileDialogOf(host)->setProperty("currentFolder", QUrl::fromLocalFile(folder)));
-        QVERIFY(QMetaObject::invokeMethod(host.hosted(), "open"));
-        QTRY_VERIFY(fileDialogOf(host)->property("visible").toBool());
-        QTRY_VERIFY(host.item(QStringLiteral("fileDialogListView")));
-        QTRY_VERIFY(host.item(QStringLiteral("fileDialogListView"))->isVisible());
+        auto *list = host.item(QStringLiteral("fileChooserList"));
+        return chooserOf(host)->folder() == QUrl::fromLocalFile(folder)
+            && list->property("count").toInt() == chooserOf(host)->listing()->rowCount()
+            && (list->property("count").toInt() == 0 || list->property("currentItem").value<QQuickItem *>());
     }
 
-    /// The names the dialog lists, folders included.
+    /// Opens the chooser on `folder` and waits until its listing is read.
+    static void openIn(const WindowHarness &host, const QString &folder)
+    {
+        chooserOf(host)->openFolder(QUrl::fromLocalFile(folder));
+        QVERIFY(QMetaObject::invokeMethod(host.hosted(), "open"));
+        QTRY_VERIFY(isOpen(sheetOf(host)));
+        QTRY_VERIFY(listingShows(host, folder));
+    }
+
+    /// The names the chooser lists, in its order.
     static QStringList listedNames(const WindowHarness &host)
     {
-        QObject *listing
-            = host.item(QStringLiteral("fileDialogListView"))->property("model").value<QObject *>();
+        const FolderListing *listing = chooserOf(host)->listing();
         QStringList names;
-        const int count = listing->property("count").toInt();
-        for (int row = 0; row < count; ++row) {
-            QVariant name;
-            QMetaObject::invokeMethod(listing, "get", Q_RETURN_ARG(QVariant, name), Q_ARG(int, row),
-                Q_ARG(QString, QStringLiteral("fileName")));
-            names.append(name.toString());
-        }
+        for (int row = 0; row < listing->rowCount(); ++row)
+            names.append(listing->index(row).data(FolderListing::FileNameRole).toString());
         return names;
     }
 
-    /// Types a full path into the dialog's location field (Ctrl+L) and confirms it.
-    static void typeLocation(const WindowHarness &host, const QString &path)
+    /// The row showing this name; null until the list has built it.
+    static QQuickItem *row(const WindowHarness &host, const QString &name)
     {
-        host.key(Qt::Key_L, Qt::ControlModifier);
-        QTRY_VERIFY(host.window()->activeFocusItem()
-            && host.window()->activeFocusItem()->inherits("QQuickTextField"));
-        host.key(Qt::Key_A, Qt::ControlModifier);
-        host.type(path);
-        host.key(Qt::Key_Return);
+        QQuickItem *list = host.item(QStringLiteral("fileChooserList"));
+        for (QQuickItem *item : itemsUnder(list)) {
+            if (item->objectName() == u"fileChooserRow" && item->property("fileName").toString() == name)
+                return item;
+        }
+        return nullptr;
+    }
+
+    static QString currentName(const WindowHarness &host)
+    {
+        auto *current
+            = host.item(QStringLiteral("fileChooserList"))->property("currentItem").value<QQuickItem *>();
+        return current ? current->property("fileName").toString() : QString();
+    }
+
+    static void press(QQuickItem *item)
+    {
+        QAccessible::queryAccessibleInterface(item)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
     }
 
     QString writeFeed(const QString &name, const QByteArray &bytes) const
@@ -121,100 +143,412 @@ private:
         return path;
     }
 
+    [[nodiscard]] QString feeds(const QString &below = {}) const
+    {
+        return QDir::cleanPath(QDir(m_home->path()).filePath(QStringLiteral("feeds/") + below));
+    }
+
+    /// feeds/ with folders, feeds in either case, hidden entries and files of other kinds.
+    void writeFolderOfFeeds() const
+    {
+        for (const QString &name : { QStringLiteral("a.rss"), QStringLiteral("B.XML"),
+                 QStringLiteral("c.txt"), QStringLiteral("d.json"), QStringLiteral("e.rss.bak"),
+                 QStringLiteral(".hidden.rss"), QStringLiteral("sub/inner.rss"),
+                 QStringLiteral("sub/deeper/deepest.xml"), QStringLiteral(".config/x.xml") })
+            writeFeed(name, kTwoItems);
+        QVERIFY(QDir().mkpath(feeds(QStringLiteral("Zeta"))));
+    }
+
 private Q_SLOTS:
     void init() { m_home = std::make_unique<TemporaryHome>(); }
     void cleanup() { m_home.reset(); }
 
-    void dialogOpensAndListsOnlyFeeds()
+    void listsFoldersThenMatchingFiles()
     {
-        for (const QString &name : { QStringLiteral("a.rss"), QStringLiteral("b.xml"),
-                 QStringLiteral("c.txt"), QStringLiteral("d.json"), QStringLiteral("e.rss.bak") })
-            writeFeed(name, kTwoItems);
-        QVERIFY(QDir().mkpath(QDir(m_home->path()).filePath(QStringLiteral("feeds/sub"))));
+        writeFolderOfFeeds();
         BlogViewModel model;
         WindowHarness host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
-        QCOMPARE(fileDialogOf(host)->property("currentFolder").toUrl(), QUrl::fromLocalFile(m_home->path()));
+        QCOMPARE(chooserOf(host)->folder(), QUrl::fromLocalFile(m_home->path()));
 
-        // Qt's own dialog needs Qt.labs.folderlistmodel; without it, opening crashes right here.
-        openIn(host, QDir(m_home->path()).filePath(QStringLiteral("feeds")));
-        QCOMPARE(fileDialogOf(host)->property("modality").toInt(), int(Qt::NonModal));
-        const auto sorted = [](QStringList names) {
-            names.sort();
-            return names;
-        };
-        QTRY_COMPARE(sorted(listedNames(host)),
-            (QStringList { QStringLiteral("a.rss"), QStringLiteral("b.xml"), QStringLiteral("sub") }));
+        openIn(host, feeds());
+        // Folders first, then the feeds whatever their letters' case; nothing hidden.
+        QCOMPARE(listedNames(host),
+            (QStringList { QStringLiteral("sub"), QStringLiteral("Zeta"), QStringLiteral("a.rss"),
+                QStringLiteral("B.XML") }));
+        QTRY_COMPARE(currentName(host), QStringLiteral("sub"));
+        // The keyboard is in the list, on its current row, as a screen reader announces it.
+        QCOMPARE(host.window()->activeFocusItem(), row(host, QStringLiteral("sub")));
+        QCOMPARE(host.item(QStringLiteral("fileChooserLocation"))->property("text").toString(), feeds());
+        QVERIFY(!host.item(QStringLiteral("fileChooserOpenButton"))->isEnabled());
     }
 
-    void choosingAFileImportsItOnce_data()
+    void everyControlIsNamedAndPressable()
     {
-        QTest::addColumn<bool>("typed"); // through the location field, else picked from the list
-        QTest::newRow("picked from the list") << false;
-        QTest::newRow("full path typed in the location field") << true;
-    }
-
-    void choosingAFileImportsItOnce()
-    {
-        QFETCH(bool, typed);
-        const QString feed = writeFeed(QStringLiteral("blog.rss"), kTwoItems);
+        writeFolderOfFeeds();
         BlogViewModel model;
+        WindowHarness host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        openIn(host, feeds());
+        QTRY_VERIFY(row(host, QStringLiteral("B.XML")));
+
+        QStringList rows;
+        QStringList unnamed;
+        QStringList unpressable;
+        QList<QAccessibleInterface *> pending { QAccessible::queryAccessibleInterface(host.window()) };
+        while (!pending.isEmpty()) {
+            QAccessibleInterface *node = pending.takeFirst();
+            for (int i = 0; i < node->childCount(); ++i) {
+                if (QAccessibleInterface *child = node->child(i); child && !child->state().invisible)
+                    pending.append(child);
+            }
+            const QAccessible::Role role = node->role();
+            const bool interactive = role == QAccessible::Button || role == QAccessible::ListItem
+                || role == QAccessible::EditableText || role == QAccessible::ScrollBar
+                || role == QAccessible::List || role == QAccessible::Dialog;
+            const QString name = node->text(QAccessible::Name);
+            if (interactive && name.trimmed().isEmpty())
+                unnamed.append(QString::number(role, 16) + u' '
+                    + QString::fromLatin1(node->object()->metaObject()->className()));
+            const bool pressable = node->actionInterface()
+                && node->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
+            if ((role == QAccessible::Button || role == QAccessible::ListItem) && !pressable)
+                unpressable.append(name);
+            if (role == QAccessible::ListItem)
+                rows.append(name + QStringLiteral(": ") + node->text(QAccessible::Description));
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'|')));
+        QVERIFY2(unpressable.isEmpty(), qPrintable(unpressable.join(u'|')));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0], QStringLiteral("sub: Folder"));
+        QVERIFY2(rows[2].startsWith(QStringLiteral("a.rss: File, %1 bytes, ").arg(kTwoItems.size())),
+            qPrintable(rows[2]));
+        QCOMPARE(accessibleName(host.item(QStringLiteral("fileChooserUpButton"))), QStringLiteral("Up"));
+    }
+
+    void pressActsOnTheControl_data()
+    {
+        QTest::addColumn<QString>("control"); // a row's name, or a button's objectName
+        QTest::addColumn<QString>("folderAfter"); // below feeds/
+        QTest::addColumn<QString>("selectedAfter"); // empty: no file
+
+        QTest::newRow("Up") << QStringLiteral("fileChooserUpButton") << QStringLiteral("..") << QString();
+        QTest::newRow("a folder's row opens it")
+            << QStringLiteral("sub") << QStringLiteral("sub") << QString();
+        QTest::newRow("a file's row selects it")
+            << QStringLiteral("B.XML") << QString() << QStringLiteral("B.XML");
+    }
+
+    void pressActsOnTheControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, folderAfter);
+        QFETCH(QString, selectedAfter);
+        writeFolderOfFeeds();
+        BlogViewModel model;
+        WindowHarness host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        QSignalSpy reviewed(importerOf(host), &FeedImporter::reviewChanged);
+        openIn(host, feeds());
+        QTRY_VERIFY(row(host, QStringLiteral("B.XML")));
+
+        press(control.startsWith(u"fileChooser") ? host.item(control) : row(host, control));
+        QTRY_VERIFY(listingShows(host, feeds(folderAfter)));
+        QCOMPARE(chooserOf(host)->selectedFile(),
+            selectedAfter.isEmpty() ? QUrl() : QUrl::fromLocalFile(feeds(selectedAfter)));
+        QCOMPARE(host.item(QStringLiteral("fileChooserOpenButton"))->isEnabled(), !selectedAfter.isEmpty());
+        QVERIFY(isOpen(sheetOf(host)));
+        QCOMPARE(reviewed.count(), 0);
+        if (selectedAfter.isEmpty())
+            return;
+        // Open chooses the file selected.
+        press(host.item(QStringLiteral("fileChooserOpenButton")));
+        QTRY_VERIFY(isOpen(reviewOf(host)));
+        QCOMPARE(importerOf(host)->summary(), QStringLiteral("2 items found"));
+    }
+
+    void choosingAFileImportsIt_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click, then Open") << QStringLiteral("click");
+        QTest::newRow("double click") << QStringLiteral("double click");
+        QTest::newRow("Return on the row") << QStringLiteral("Return");
+        QTest::newRow("full path typed") << QStringLiteral("typed full");
+        QTest::newRow("path typed from the folder shown") << QStringLiteral("typed relative");
+        QTest::newRow("path typed from home") << QStringLiteral("typed ~");
+    }
+
+    void choosingAFileImportsIt()
+    {
+        QFETCH(QString, how);
+        writeFolderOfFeeds();
+        const QString feed = feeds(QStringLiteral("sub/inner.rss"));
+        BlogViewModel model;
+        model.addPost(existingPost());
         WindowHarness host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QList<QUrl> imports;
-        importerOf(host)->setReader([&](const QUrl &from, double) {
+        importerOf(host)->setReader([&](const QUrl &from, double moment) {
             imports.append(from);
-            return readAs({ titledPost("One"), titledPost("Two") });
+            return model.readImport(from, moment);
         });
 
-        openIn(host, typed ? m_home->path() : QFileInfo(feed).absolutePath());
-        if (typed) {
-            typeLocation(host, feed);
+        openIn(host, how.startsWith(u"typed") ? feeds() : feeds(QStringLiteral("sub")));
+        if (how.startsWith(u"typed")) {
+            QQuickItem *location = host.item(QStringLiteral("fileChooserLocation"));
+            host.click(location);
+            QTRY_VERIFY(location->hasActiveFocus());
+            host.key(Qt::Key_A, Qt::ControlModifier);
+            const QString typed = how == u"typed full" ? feed
+                : how == u"typed relative"             ? QStringLiteral("sub/inner.rss")
+                                                       : QStringLiteral("~/feeds/sub/inner.rss");
+            host.type(typed);
+            host.key(Qt::Key_Return);
         } else {
-            QTRY_COMPARE(listedNames(host), QStringList { QStringLiteral("blog.rss") });
-            QTRY_VERIFY(host.item(QStringLiteral("fileDialogDelegate0")));
-            host.click(host.item(QStringLiteral("fileDialogDelegate0")));
-            host.click(host.button(QStringLiteral("Open")));
+            QTRY_COMPARE(currentName(host), QStringLiteral("deeper"));
+            QTRY_VERIFY(row(host, QStringLiteral("inner.rss")));
+            if (how == u"click") {
+                host.click(row(host, QStringLiteral("inner.rss")));
+                QCOMPARE(chooserOf(host)->selectedFile(), QUrl::fromLocalFile(feed));
+                QVERIFY(isOpen(sheetOf(host)));
+                host.click(host.item(QStringLiteral("fileChooserOpenButton")));
+            } else if (how == u"double click") {
+                QQuickItem *file = row(host, QStringLiteral("inner.rss"));
+                QTest::mouseDClick(host.window(), Qt::LeftButton, Qt::NoModifier,
+                    file->mapToScene(QPointF(file->width() / 2, file->height() / 2)).toPoint());
+            } else {
+                host.key(Qt::Key_Down);
+                QCOMPARE(currentName(host), QStringLiteral("inner.rss"));
+                host.key(Qt::Key_Return);
+            }
         }
 
-        QTRY_VERIFY(!fileDialogOf(host)->property("visible").toBool());
+        QTRY_VERIFY(!sheetOf(host)->property("visible").toBool());
         QCOMPARE(imports, QList<QUrl> { QUrl::fromLocalFile(feed) });
         QTRY_VERIFY(isOpen(reviewOf(host)));
+        QCOMPARE(
+            importerOf(host)->shownTitles(), (QStringList { QStringLiteral("One"), QStringLiteral("Two") }));
+        QCOMPARE(titlesOf(model.posts()), QStringList { QStringLiteral("Kept") });
     }
 
-    void cancellingDoesNothing_data()
+    void cancellingChangesNothing_data()
     {
         QTest::addColumn<Dismissal>("dismissal");
         QTest::newRow("Cancel button") << Dismissal::CancelButton;
         QTest::newRow("Escape key") << Dismissal::EscapeKey;
     }
 
-    void cancellingDoesNothing()
+    void cancellingChangesNothing()
     {
         QFETCH(Dismissal, dismissal);
-        writeFeed(QStringLiteral("blog.rss"), kTwoItems);
+        writeFolderOfFeeds();
         BlogViewModel model;
         model.addPost(existingPost());
         WindowHarness host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
         QSignalSpy reported(importerOf(host), &FeedImporter::reported);
+        QSignalSpy reviewed(importerOf(host), &FeedImporter::reviewChanged);
 
-        openIn(host, QDir(m_home->path()).filePath(QStringLiteral("feeds")));
-        QTRY_VERIFY(host.item(QStringLiteral("fileDialogDelegate0")));
-        host.click(host.item(QStringLiteral("fileDialogDelegate0")));
+        openIn(host, feeds());
+        QTRY_VERIFY(row(host, QStringLiteral("a.rss")));
+        host.click(row(host, QStringLiteral("a.rss")));
+        QVERIFY(host.item(QStringLiteral("fileChooserOpenButton"))->isEnabled());
         if (dismissal == Dismissal::CancelButton)
-            host.click(host.button(QStringLiteral("Cancel")));
+            host.click(host.item(QStringLiteral("fileChooserCancelButton")));
         else
             host.key(Qt::Key_Escape);
 
-        QTRY_VERIFY(!fileDialogOf(host)->property("visible").toBool());
+        QTRY_VERIFY(!sheetOf(host)->property("visible").toBool());
         QTest::qWait(50); // an import would apply from the event loop
         QCOMPARE(reported.count(), 0);
+        QCOMPARE(reviewed.count(), 0);
         QCOMPARE(willChange.count(), 0);
         QCOMPARE(titlesOf(model.posts()), QStringList { QStringLiteral("Kept") });
         QVERIFY(!outcomeOf(host)->property("visible").toBool());
         QVERIFY(!reviewOf(host)->property("visible").toBool());
+    }
+
+    void keyboardMovesAndOpens_data()
+    {
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<QString>("folderAfter"); // below feeds/
+        QTest::addColumn<QString>("currentAfter");
+        QTest::addColumn<bool>("openEnabled");
+
+        const QKeyCombination down(Qt::Key_Down);
+        const QKeyCombination ret(Qt::Key_Return);
+        QTest::newRow("Down moves to a file and selects it")
+            << QList { down, down } << QString() << QStringLiteral("a.rss") << true;
+        QTest::newRow("Up at the first row stays")
+            << QList { QKeyCombination(Qt::Key_Up) } << QString() << QStringLiteral("sub") << false;
+        QTest::newRow("End, then Home")
+            << QList { QKeyCombination(Qt::Key_End), QKeyCombination(Qt::Key_Home) } << QString()
+            << QStringLiteral("sub") << false;
+        QTest::newRow("End reaches the last file")
+            << QList { QKeyCombination(Qt::Key_End) } << QString() << QStringLiteral("B.XML") << true;
+        QTest::newRow("Return opens a folder")
+            << QList { ret } << QStringLiteral("sub") << QStringLiteral("deeper") << false;
+        QTest::newRow("Enter opens a folder") << QList { QKeyCombination(Qt::Key_Enter) }
+                                              << QStringLiteral("sub") << QStringLiteral("deeper") << false;
+        QTest::newRow("Backspace goes up to the folder left")
+            << QList { down, ret, QKeyCombination(Qt::Key_Backspace) } << QString() << QStringLiteral("Zeta")
+            << false;
+        QTest::newRow("Alt+Up goes up to the folder left")
+            << QList { ret, QKeyCombination(Qt::AltModifier, Qt::Key_Up) } << QString()
+            << QStringLiteral("sub") << false;
+        QTest::newRow("Backspace at feeds/ shows home")
+            << QList { QKeyCombination(Qt::Key_Backspace) } << QStringLiteral("..") << QStringLiteral("feeds")
+            << false;
+    }
+
+    void keyboardMovesAndOpens()
+    {
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(QString, folderAfter);
+        QFETCH(QString, currentAfter);
+        QFETCH(bool, openEnabled);
+        writeFolderOfFeeds();
+        BlogViewModel model;
+        WindowHarness host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        QSignalSpy chosen(chooserOf(host), &FileChooser::chosen);
+        openIn(host, feeds());
+        QTRY_COMPARE(currentName(host), QStringLiteral("sub"));
+
+        for (const QKeyCombination key : keys) {
+            const QUrl folder = chooserOf(host)->folder();
+            host.key(key.key(), key.keyboardModifiers());
+            // A new folder's first row, or the folder left, becomes current once it is read.
+            if (chooserOf(host)->folder() != folder)
+                QTRY_VERIFY(listingShows(host, chooserOf(host)->folder().toLocalFile()));
+        }
+        QCOMPARE(chooserOf(host)->folder(), QUrl::fromLocalFile(feeds(folderAfter)));
+        QTRY_COMPARE(currentName(host), currentAfter);
+        QCOMPARE(host.item(QStringLiteral("fileChooserOpenButton"))->isEnabled(), openEnabled);
+        QVERIFY(isOpen(sheetOf(host)));
+        QCOMPARE(chosen.count(), 0);
+    }
+
+    void typedPaths_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folderAfter"); // below feeds/; empty: the file was chosen
+        QTest::addColumn<bool>("error");
+
+        QTest::newRow("folder") << QStringLiteral("<feeds>/sub/deeper") << QStringLiteral("sub/deeper")
+                                << false;
+        QTest::newRow("folder from the one shown")
+            << QStringLiteral("sub/../Zeta") << QStringLiteral("Zeta") << false;
+        QTest::newRow("home") << QStringLiteral("~") << QStringLiteral("..") << false;
+        QTest::newRow("file URL") << QStringLiteral("file://<feeds>/a.rss") << QString() << false;
+        QTest::newRow("nothing there") << QStringLiteral("missing.rss") << QStringLiteral(".") << true;
+    }
+
+    void typedPaths()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folderAfter);
+        QFETCH(bool, error);
+        typed.replace(QStringLiteral("<feeds>"), feeds());
+        writeFolderOfFeeds();
+        BlogViewModel model;
+        WindowHarness host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        QSignalSpy chosen(chooserOf(host), &FileChooser::chosen);
+        openIn(host, feeds());
+
+        QQuickItem *location = host.item(QStringLiteral("fileChooserLocation"));
+        host.click(location);
+        QTRY_VERIFY(location->hasActiveFocus());
+        host.key(Qt::Key_A, Qt::ControlModifier);
+        host.type(typed);
+        host.key(Qt::Key_Return);
+
+        if (folderAfter.isEmpty()) {
+            QCOMPARE(chosen.count(), 1);
+            QCOMPARE(chosen.first().first().toUrl(), QUrl::fromLocalFile(feeds(QStringLiteral("a.rss"))));
+            return;
+        }
+        QCOMPARE(chosen.count(), 0);
+        QVERIFY(isOpen(sheetOf(host)));
+        QTRY_VERIFY(listingShows(host, feeds(folderAfter)));
+        QQuickItem *errorLine = host.item(QStringLiteral("fileChooserError"));
+        QCOMPARE(errorLine->isVisible(), error);
+        if (error) {
+            QVERIFY2(errorLine->property("text").toString().contains(feeds(QStringLiteral("missing.rss"))),
+                qPrintable(errorLine->property("text").toString()));
+            // What was typed stays to be mended.
+            QCOMPARE(location->property("text").toString(), typed);
+        } else {
+            QCOMPARE(location->property("text").toString(), feeds(folderAfter));
+        }
+    }
+
+    void laterOpeningsKeepTheFolderBrowsed()
+    {
+        writeFolderOfFeeds();
+        BlogViewModel model;
+        WindowHarness host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        openIn(host, feeds(QStringLiteral("sub")));
+        host.key(Qt::Key_Return);
+        QTRY_VERIFY(listingShows(host, feeds(QStringLiteral("sub/deeper"))));
+        host.key(Qt::Key_Escape);
+        QTRY_VERIFY(!sheetOf(host)->property("visible").toBool());
+
+        QVERIFY(QMetaObject::invokeMethod(host.hosted(), "open"));
+        QTRY_VERIFY(isOpen(sheetOf(host)));
+        QCOMPARE(chooserOf(host)->folder(), QUrl::fromLocalFile(feeds(QStringLiteral("sub/deeper"))));
+        QTRY_COMPARE(currentName(host), QStringLiteral("deepest.xml"));
+        host.key(Qt::Key_Escape);
+        QTRY_VERIFY(!sheetOf(host)->property("visible").toBool());
+
+        // Once that folder has gone, the nearest one still there.
+        QVERIFY(QDir(feeds(QStringLiteral("sub"))).removeRecursively());
+        QVERIFY(QMetaObject::invokeMethod(host.hosted(), "open"));
+        QTRY_VERIFY(isOpen(sheetOf(host)));
+        QTRY_VERIFY(listingShows(host, feeds()));
+        QCOMPARE(listedNames(host).constFirst(), QStringLiteral("Zeta"));
+    }
+
+    void chooserReadsInLightAndDarkPalettes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void chooserReadsInLightAndDarkPalettes()
+    {
+        QFETCH(bool, dark);
+        writeFolderOfFeeds();
+        BlogViewModel model;
+        WindowHarness host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        host.setPalette(desktopPalette(dark));
+        openIn(host, feeds());
+        host.key(Qt::Key_Down);
+        QTRY_VERIFY(row(host, QStringLiteral("a.rss")));
+
+        // Every text of the current row and of the others, on the row's fill.
+        int texts = 0;
+        for (const QString &name :
+            { QStringLiteral("sub"), QStringLiteral("Zeta"), QStringLiteral("a.rss") }) {
+            QQuickItem *shown = row(host, name);
+            const QColor fill = shown->property("fill").value<QColor>();
+            for (QQuickItem *item : itemsUnder(shown)) {
+                if (!item->inherits("QQuickText") || !item->isVisible())
+                    continue;
+                const QColor text = item->property("color").value<QColor>();
+                QVERIFY2(contrast(text, fill) >= 4.5,
+                    qPrintable(name + QStringLiteral(": ") + item->property("text").toString() + u' '
+                        + text.name() + QStringLiteral(" on ") + fill.name()));
+                ++texts;
+            }
+        }
+        QCOMPARE(texts, 6);
+        QCOMPARE(currentName(host), QStringLiteral("Zeta"));
     }
 
     void unreadableFileIsReported()

@@ -91,6 +91,19 @@ bool openCardMenu(WindowHarness &w)
             Q_ARG(QVariant, 10), Q_ARG(QVariant, false));
 }
 
+// The import's file chooser on a folder of its own with a folder and a feed; Up shows the home,
+// the same in every window but for its name.
+bool openImportChooser(WindowHarness &w)
+{
+    const QString feeds = QDir(w.home().path()).filePath(QStringLiteral("feeds"));
+    writeFile(feeds + QStringLiteral("/sub/inner.rss"), QByteArrayLiteral("<rss/>"));
+    writeFile(feeds + QStringLiteral("/feed.rss"), QByteArrayLiteral("<rss/>"));
+    if (!invoke(w, "openImportChooser"))
+        return false;
+    auto *chooser = w.find(QStringLiteral("importFileChooser"))->property("chooser").value<QObject *>();
+    return QMetaObject::invokeMethod(chooser, "openFolder", Q_ARG(QUrl, QUrl::fromLocalFile(feeds)));
+}
+
 // The screens a person can reach, each from a freshly opened window.
 const QList<std::pair<const char *, Opener>> &screens()
 {
@@ -101,6 +114,7 @@ const QList<std::pair<const char *, Opener>> &screens()
         { "export prompt", [](WindowHarness &w) { return invoke(w, "openExportPrompt"); } },
         { "calendar", openCalendar },
         { "card menu", openCardMenu },
+        { "import chooser", openImportChooser },
     };
     return all;
 }

@@ -119,11 +119,10 @@ void GermanWindowTest::screensShowGerman()
     }
     QVERIFY2(english.isEmpty(), qPrintable(english.join(u'|')));
     QVERIFY2(german >= 2, qPrintable(shown.join(u'|')));
-    // Qt's own dialog speaks German too.
+    // The file chooser's own Open, and its rows' details.
     if (opener == u"openImportChooser") {
-        const QString open = QCoreApplication::translate("QPlatformTheme", "Open");
-        QCOMPARE(open, QStringLiteral("Öffnen"));
-        QVERIFY2(shown.contains(open), qPrintable(shown.join(u'|')));
+        QVERIFY2(shown.contains(QStringLiteral("Öffnen")), qPrintable(shown.join(u'|')));
+        QVERIFY2(shown.contains(QStringLiteral("Ordner")), qPrintable(shown.join(u'|')));
     }
 }
 

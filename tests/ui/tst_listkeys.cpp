@@ -6,6 +6,7 @@
 #include "model/BlogViewModel.h"
 #include "ui/PostEditor.h"
 
+#include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void tabIntoTheListStartsAtWhatIsShown();
     void changedPostsAreScrolledIntoView();
     void returnPressesAFocusedButton();
+    void returnInTheFileChooserImports();
     void wheelNotchScrollsThreeLines();
     void searchFromTheKeyboard();
 };
@@ -178,6 +180,30 @@ void ListKeysTest::returnPressesAFocusedButton()
     w.key(Qt::Key_Return);
     QVERIFY(w.waitForEditor(true));
     QVERIFY(!w.editor()->editing());
+}
+
+void ListKeysTest::returnInTheFileChooserImports()
+{
+    WindowHarness w({ samplePost(1) });
+    QVERIFY(w.isReady());
+    writeFile(QDir(w.home().path()).filePath(QStringLiteral("feed.rss")),
+        "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Old</title>"
+        "<item><title>One</title><link>https://example.com/1</link></item></channel></rss>");
+    QVERIFY(QMetaObject::invokeMethod(w.contentView(), "openImportChooser"));
+    QTRY_VERIFY(w.item(QStringLiteral("fileChooserList")));
+    QQuickItem *list = w.item(QStringLiteral("fileChooserList"));
+    QTRY_VERIFY(list->isVisible() && list->property("currentItem").value<QQuickItem *>());
+
+    // The current row has the keyboard; Return on a file chooses it, where on a button it clicks.
+    w.key(Qt::Key_End);
+    auto *current = list->property("currentItem").value<QQuickItem *>();
+    QCOMPARE(current->property("fileName").toString(), QStringLiteral("feed.rss"));
+    QVERIFY(current->hasActiveFocus());
+    w.key(Qt::Key_Return);
+    QTRY_VERIFY(w.find(QStringLiteral("importReview"))->property("opened").toBool());
+    QCOMPARE(
+        w.item(QStringLiteral("importSummary"))->property("text").toString(), QStringLiteral("1 item found"));
+    QVERIFY(!w.find(QStringLiteral("importFileChooser"))->property("visible").toBool());
 }
 
 void ListKeysTest::wheelNotchScrollsThreeLines()

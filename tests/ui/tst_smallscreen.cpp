@@ -42,6 +42,7 @@ void SmallScreenTest::sheetsFit_data()
     QTest::newRow("editor") << QStringLiteral("openNewPostEditor");
     QTest::newRow("settings") << QStringLiteral("openSettings");
     QTest::newRow("export prompt") << QStringLiteral("openExportPrompt");
+    QTest::newRow("import chooser") << QStringLiteral("openImportChooser");
 }
 
 void SmallScreenTest::sheetsFit()

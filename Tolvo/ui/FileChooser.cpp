@@ -1,0 +1,184 @@
+#include "FileChooser.h"
+
+#include "DateTimeText.h"
+#include "platform/FileLocations.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStyleHints>
+
+FileChooser::FileChooser(QObject *parent)
+    : QObject(parent)
+    , m_folder(QUrl::fromLocalFile(QDir::homePath()))
+{ }
+
+void FileChooser::setNameFilter(const QString &nameFilter)
+{
+    if (m_nameFilter == nameFilter)
+        return;
+    m_nameFilter = nameFilter;
+    m_listing.read(m_folder.toLocalFile(), nameGlobs());
+    Q_EMIT nameFilterChanged();
+}
+
+QStringList FileChooser::nameGlobs() const
+{
+    // The patterns sit in the last parentheses; a filter without them is patterns alone.
+    static const QRegularExpression inParentheses(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch match = inParentheses.match(m_nameFilter);
+    const QString patterns = match.hasMatch() ? match.captured(1) : m_nameFilter;
+    static const QRegularExpression separators(QStringLiteral("[\\s;]+"));
+    const QStringList globs = patterns.split(separators, Qt::SkipEmptyParts);
+    return globs.isEmpty() ? QStringList { QStringLiteral("*") } : globs;
+}
+
+QString FileChooser::location() const
+{
+    return QDir::toNativeSeparators(m_folder.toLocalFile());
+}
+
+bool FileChooser::canGoUp() const
+{
+    return !QDir(m_folder.toLocalFile()).isRoot();
+}
+
+void FileChooser::openFolder(const QUrl &folder)
+{
+    if (folder.isLocalFile() && QFileInfo(folder.toLocalFile()).isDir())
+        show(folder.toLocalFile(), {});
+}
+
+void FileChooser::goUp()
+{
+    const QUrl left = m_folder;
+    QDir up(left.toLocalFile());
+    if (up.cdUp())
+        show(up.path(), left);
+}
+
+void FileChooser::select(const QUrl &url, bool isFolder)
+{
+    const QUrl file = isFolder ? QUrl() : url;
+    if (m_selectedFile == file)
+        return;
+    m_selectedFile = file;
+    Q_EMIT selectedFileChanged();
+}
+
+void FileChooser::present()
+{
+    select({}, true);
+    setError({});
+    QString folder = m_folder.toLocalFile();
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder)
+        folder = QFileInfo(folder).path();
+    show(folder, {});
+}
+
+void FileChooser::activate(const QUrl &url, bool isFolder)
+{
+    if (isFolder) {
+        openFolder(url);
+        return;
+    }
+    select(url, false);
+    choose();
+}
+
+void FileChooser::click(const QUrl &url, bool isFolder)
+{
+    if (mouseJustOpenedAFolder())
+        return;
+    if (!isFolder) {
+        select(url, false);
+        return;
+    }
+    openFolder(url);
+    m_sinceMouseOpened.start();
+}
+
+void FileChooser::doubleClick(const QUrl &url, bool isFolder)
+{
+    if (mouseJustOpenedAFolder())
+        return;
+    activate(url, isFolder);
+    if (isFolder)
+        m_sinceMouseOpened.start();
+}
+
+void FileChooser::choose()
+{
+    if (!m_selectedFile.isEmpty())
+        Q_EMIT chosen(m_selectedFile);
+}
+
+void FileChooser::openTyped(const QString &typed)
+{
+    QString path = typed.trimmed();
+    if (path.isEmpty())
+        return;
+    const bool fromHome
+        = path.startsWith(u'~') || path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+    if (!fromHome && QDir::isRelativePath(path))
+        path = QDir(m_folder.toLocalFile()).filePath(path);
+    path = FileLocations::absolutePathFromTyped(path);
+
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        show(path, {});
+    } else if (info.exists()) {
+        setError({});
+        select(QUrl::fromLocalFile(path), false);
+        choose();
+    } else {
+        setError(tr("There is no file or folder %1.").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+QString FileChooser::details(bool isFolder, qint64 size, const QDateTime &modified) const
+{
+    if (isFolder)
+        return tr("Folder");
+    const QLocale locale;
+    //: A file's size, then when it last changed.
+    return tr("%1, %2").arg(locale.formattedDataSize(size, 1, QLocale::DataSizeSIFormat),
+        DateTimeText::formatDateTime(modified, locale));
+}
+
+QString FileChooser::description(bool isFolder, qint64 size, const QDateTime &modified) const
+{
+    if (isFolder)
+        return details(true, size, modified);
+    //: What a screen reader says of a file after its name: its size and when it last changed.
+    return tr("File, %1").arg(details(false, size, modified));
+}
+
+void FileChooser::show(const QString &folderPath, const QUrl &left)
+{
+    const QUrl folder = QUrl::fromLocalFile(QDir::cleanPath(folderPath));
+    const bool moved = m_folder != folder || m_folderLeft != left;
+    m_folder = folder;
+    m_folderLeft = left;
+    select({}, true);
+    setError({});
+    m_listing.read(folder.toLocalFile(), nameGlobs());
+    if (moved)
+        Q_EMIT folderChanged();
+}
+
+void FileChooser::setError(const QString &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+bool FileChooser::mouseJustOpenedAFolder() const
+{
+    return m_sinceMouseOpened.isValid()
+        && m_sinceMouseOpened.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
