@@ -50,6 +50,15 @@ BlogPost samplePost(int n)
     return titledPost(QStringLiteral("Post %1").arg(n), kStartOf2024 + n * 86400.0 + 0.123456789);
 }
 
+QList<BlogPost> samplePosts(int count)
+{
+    QList<BlogPost> posts;
+    posts.reserve(count);
+    for (int n = 0; n < count; ++n)
+        posts.append(samplePost(n));
+    return posts;
+}
+
 QStringList titlesOf(const QList<BlogPost> &posts)
 {
     QStringList result;

@@ -16,6 +16,8 @@ inline constexpr double kStartOf2024 = 725760000.0;
 [[nodiscard]] BlogPost titledPost(const QString &title, double date = kStartOf2024);
 /// titledPost("Post n"), n days into 2024 at a moment finer than a millisecond.
 [[nodiscard]] BlogPost samplePost(int n);
+/// Posts 0…count − 1 by samplePost, in that order.
+[[nodiscard]] QList<BlogPost> samplePosts(int count);
 /// The titles, in list order: what most list assertions compare.
 [[nodiscard]] QStringList titlesOf(const QList<BlogPost> &posts);
 

@@ -15,14 +15,6 @@
 
 namespace {
 
-QList<BlogPost> manyPosts(int n)
-{
-    QList<BlogPost> posts;
-    for (int i = 0; i < n; ++i)
-        posts.append(samplePost(i));
-    return posts;
-}
-
 int currentIndex(QQuickItem *list)
 {
     return list->property("currentIndex").toInt();
@@ -62,7 +54,7 @@ private Q_SLOTS:
 
 void ListKeysTest::keysMoveThroughTheList()
 {
-    WindowHarness w(manyPosts(40));
+    WindowHarness w(samplePosts(40));
     QVERIFY(w.isReady());
     QQuickItem *list = w.item(QStringLiteral("postListView"));
     list->forceActiveFocus();
@@ -90,7 +82,7 @@ void ListKeysTest::keysMoveThroughTheList()
 
 void ListKeysTest::keysActOnTheFocusedCard()
 {
-    const QList<BlogPost> posts = manyPosts(3);
+    const QList<BlogPost> posts = samplePosts(3);
     WindowHarness w(posts);
     QVERIFY(w.isReady());
     QQuickItem *list = w.item(QStringLiteral("postListView"));
@@ -134,7 +126,7 @@ void ListKeysTest::keysActOnTheFocusedCard()
 
 void ListKeysTest::tabIntoTheListStartsAtWhatIsShown()
 {
-    WindowHarness w(manyPosts(40));
+    WindowHarness w(samplePosts(40));
     QVERIFY(w.isReady());
     QQuickItem *list = w.item(QStringLiteral("postListView"));
     list->setProperty("contentY", 2000);
@@ -152,7 +144,7 @@ void ListKeysTest::tabIntoTheListStartsAtWhatIsShown()
 
 void ListKeysTest::changedPostsAreScrolledIntoView()
 {
-    WindowHarness w(manyPosts(40));
+    WindowHarness w(samplePosts(40));
     QVERIFY(w.isReady());
     QQuickItem *list = w.item(QStringLiteral("postListView"));
     list->forceActiveFocus();
@@ -208,7 +200,7 @@ void ListKeysTest::returnInTheFileChooserImports()
 
 void ListKeysTest::wheelNotchScrollsThreeLines()
 {
-    WindowHarness w(manyPosts(40));
+    WindowHarness w(samplePosts(40));
     QVERIFY(w.isReady());
     QQuickItem *list = w.item(QStringLiteral("postListView"));
     const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
@@ -224,7 +216,7 @@ void ListKeysTest::wheelNotchScrollsThreeLines()
 
 void ListKeysTest::searchFromTheKeyboard()
 {
-    WindowHarness w(manyPosts(5));
+    WindowHarness w(samplePosts(5));
     QVERIFY(w.isReady());
     QQuickItem *field = w.item(QStringLiteral("searchField"));
     w.key(Qt::Key_F, Qt::ControlModifier);

@@ -21,16 +21,12 @@
 
 namespace {
 
+// Alike in all but their ids, which samplePost makes fresh each time.
 QList<BlogPost> identicalPosts(int n)
 {
     QList<BlogPost> posts;
-    const BlogPost model = samplePost(1);
-    for (int i = 0; i < n; ++i) {
-        BlogPost post = samplePost(1);
-        post.title = model.title;
-        post.date = model.date;
-        posts.append(post);
-    }
+    for (int i = 0; i < n; ++i)
+        posts.append(samplePost(1));
     return posts;
 }
 
@@ -186,9 +182,7 @@ void MainWindowTest::emptyStateAndList_data()
 void MainWindowTest::emptyStateAndList()
 {
     QFETCH(int, posts);
-    QList<BlogPost> list;
-    for (int i = 0; i < posts; ++i)
-        list.append(samplePost(i));
+    const QList<BlogPost> list = samplePosts(posts);
     WindowHarness w(list);
     QVERIFY(w.isReady());
 
@@ -556,9 +550,7 @@ void MainWindowTest::cancelPublishingFromTheHeader()
 
 void MainWindowTest::manyPostsBuildOnlyVisibleCards()
 {
-    QList<BlogPost> posts;
-    for (int i = 0; i < 10000; ++i)
-        posts.append(samplePost(i));
+    const QList<BlogPost> posts = samplePosts(10000);
     WindowHarness w(posts);
     QVERIFY(w.isReady());
     QCOMPARE(w.viewModel()->postList()->count(), 10000);
@@ -575,11 +567,9 @@ void MainWindowTest::manyPostsBuildOnlyVisibleCards()
 void MainWindowTest::hugeDescriptionsShowTheirBeginning()
 {
     // Laid out whole, descriptions of this size held the first frame back for seconds.
-    QList<BlogPost> posts;
-    for (int i = 0; i < 3; ++i) {
-        posts.append(samplePost(i));
+    QList<BlogPost> posts = samplePosts(3);
+    for (int i = 0; i < 3; ++i)
         posts[i].description = QStringLiteral("Line %1 of a long text. ").arg(i).repeated(400'000);
-    }
     QElapsedTimer clock;
     clock.start();
     WindowHarness w(posts);

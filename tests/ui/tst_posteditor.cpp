@@ -1,4 +1,5 @@
 // The post editor's working copy and its rules, without any view.
+#include "SampleBlog.h"
 #include "TestEnvironment.h"
 
 #include "model/BlogViewModel.h"
@@ -17,13 +18,8 @@ namespace {
 
 BlogPost storedPost(const QString &content)
 {
-    BlogPost post;
-    post.id = QUuid::createUuid();
-    post.title = QStringLiteral("Stored");
+    BlogPost post = titledPost(QStringLiteral("Stored"), 700000000.987654321); // finer than a millisecond
     post.content = content;
-    post.date = 700000000.987654321; // finer than a millisecond
-    post.description = QStringLiteral("Text");
-    post.permalink = QStringLiteral("https://example.com/p");
     return post;
 }
 
