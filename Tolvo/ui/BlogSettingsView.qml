@@ -14,12 +14,14 @@ Dialog {
         settingsDraft.present()
     }
 
+    objectName: "settingsSheet"
     title: qsTr("RSS Feed Settings")
-    header: null
-    width: 500
-    // Grows with the feed address and publishing fields, and with a target's error when one shows.
-    height: Math.max(300, implicitHeight)
-    anchors.centerIn: Overlay.overlay
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    // 500 wide and as tall as its fields (a target's error included), or the window less a margin
+    // when that is smaller; the fields then scroll.
+    width: Math.min(500, parent.width - 24)
+    height: Math.min(implicitHeight, parent.height - 24)
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
@@ -39,152 +41,158 @@ Dialog {
         viewModel: sheet.viewModel
     }
 
-    contentItem: Item {
-        implicitHeight: settingsColumn.implicitHeight
+    header: SheetHeading {
+        text: sheet.title
+        horizontalAlignment: Text.AlignHCenter
+        topPadding: 16
+    }
+
+    contentItem: SheetScrollView {
+        id: form
+
+        scrollBarName: qsTr("Scroll Settings")
         Keys.onReturnPressed: settingsDraft.save()
         Keys.onEnterPressed: settingsDraft.save()
 
-        ColumnLayout {
-            id: settingsColumn
+        GridLayout {
+            width: form.width
+            columns: 2
+            columnSpacing: 8
+            rowSpacing: 8
 
-            anchors.centerIn: parent
-            width: parent.width
-            spacing: 20
-
-            SheetHeading {
-                text: sheet.title
+            Label {
+                Layout.alignment: Qt.AlignRight
+                text: qsTr("Blog Title")
+                // The field beside it is named the same; read once, there.
+                Accessible.ignored: true
+            }
+            TextField {
+                id: titleField
+                objectName: "settingsTitleField"
+                Layout.fillWidth: true
+                focus: true
+                selectByMouse: true
+                text: settingsDraft.title
+                onTextEdited: settingsDraft.title = text
+                Accessible.name: qsTr("Blog Title")
             }
 
-            GridLayout {
+            Label {
+                Layout.alignment: Qt.AlignRight
+                text: qsTr("Blog Link")
+                Accessible.ignored: true
+            }
+            TextField {
+                id: linkField
+                objectName: "settingsLinkField"
                 Layout.fillWidth: true
-                columns: 2
-                columnSpacing: 8
-                rowSpacing: 8
-
-                Label {
-                    Layout.alignment: Qt.AlignRight
-                    text: qsTr("Blog Title")
-                    // The field beside it is named the same; read once, there.
-                    Accessible.ignored: true
-                }
-                TextField {
-                    id: titleField
-                    objectName: "settingsTitleField"
-                    Layout.fillWidth: true
-                    focus: true
-                    selectByMouse: true
-                    text: settingsDraft.title
-                    onTextEdited: settingsDraft.title = text
-                    Accessible.name: qsTr("Blog Title")
-                }
-
-                Label {
-                    Layout.alignment: Qt.AlignRight
-                    text: qsTr("Blog Link")
-                    Accessible.ignored: true
-                }
-                TextField {
-                    id: linkField
-                    objectName: "settingsLinkField"
-                    Layout.fillWidth: true
-                    selectByMouse: true
-                    inputMethodHints: Qt.ImhUrlCharactersOnly
-                    text: settingsDraft.link
-                    onTextEdited: settingsDraft.link = text
-                    Accessible.name: qsTr("Blog Link")
-                }
-
-                Label {
-                    Layout.alignment: Qt.AlignRight
-                    text: qsTr("Blog Description")
-                    Accessible.ignored: true
-                }
-                TextField {
-                    id: descriptionField
-                    objectName: "settingsDescriptionField"
-                    Layout.fillWidth: true
-                    selectByMouse: true
-                    text: settingsDraft.description
-                    onTextEdited: settingsDraft.description = text
-                    Accessible.name: qsTr("Blog Description")
-                }
-
-                Label {
-                    Layout.alignment: Qt.AlignRight
-                    text: qsTr("Feed Address")
-                    Accessible.ignored: true
-                }
-                TextField {
-                    id: feedURLField
-                    objectName: "settingsFeedURLField"
-                    Layout.fillWidth: true
-                    selectByMouse: true
-                    inputMethodHints: Qt.ImhUrlCharactersOnly
-                    placeholderText: qsTr("https://example.com/feed.xml")
-                    text: settingsDraft.feedURL
-                    onTextEdited: settingsDraft.feedURL = text
-                    Accessible.name: qsTr("Feed Address")
-                }
-
-                Label {
-                    Layout.alignment: Qt.AlignRight
-                    text: qsTr("Publish To")
-                    Accessible.ignored: true
-                }
-                TextField {
-                    id: publishTargetField
-                    objectName: "settingsPublishTargetField"
-                    Layout.fillWidth: true
-                    selectByMouse: true
-                    inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
-                    placeholderText: qsTr("/path/to/feed.xml or sftp://user@host/path/feed.xml")
-                    text: settingsDraft.publishTarget
-                    onTextEdited: settingsDraft.publishTarget = text
-                    Accessible.name: qsTr("Publish To")
-                }
-
-                Item {
-                    visible: publishTargetError.visible
-                }
-                ErrorLabel {
-                    id: publishTargetError
-                    objectName: "settingsPublishTargetError"
-                    Layout.fillWidth: true
-                    visible: text.length > 0
-                    text: settingsDraft.publishTargetError
-                }
-
-                Item {}
-                CheckBox {
-                    objectName: "settingsAutoPublishBox"
-                    text: qsTr("Publish after every change")
-                    checked: settingsDraft.autoPublish
-                    onToggled: settingsDraft.autoPublish = checked
-                    Accessible.name: text
-                }
+                selectByMouse: true
+                inputMethodHints: Qt.ImhUrlCharactersOnly
+                text: settingsDraft.link
+                onTextEdited: settingsDraft.link = text
+                Accessible.name: qsTr("Blog Link")
             }
 
-            RowLayout {
+            Label {
+                Layout.alignment: Qt.AlignRight
+                text: qsTr("Blog Description")
+                Accessible.ignored: true
+            }
+            TextField {
+                id: descriptionField
+                objectName: "settingsDescriptionField"
                 Layout.fillWidth: true
+                selectByMouse: true
+                text: settingsDraft.description
+                onTextEdited: settingsDraft.description = text
+                Accessible.name: qsTr("Blog Description")
+            }
 
-                Button {
-                    objectName: "settingsCancelButton"
-                    text: qsTr("Cancel")
-                    Accessible.name: text
-                    onClicked: settingsDraft.cancel()
-                    // A focused Cancel answers Return itself instead of saving.
-                    Keys.onReturnPressed: settingsDraft.cancel()
-                    Keys.onEnterPressed: settingsDraft.cancel()
-                }
-                Item {
-                    Layout.fillWidth: true
-                }
-                DefaultButton {
-                    objectName: "settingsSaveButton"
-                    text: qsTr("Save")
-                    enabled: !sheet.viewModel.readOnly
-                    onClicked: settingsDraft.save()
-                }
+            Label {
+                Layout.alignment: Qt.AlignRight
+                text: qsTr("Feed Address")
+                Accessible.ignored: true
+            }
+            TextField {
+                id: feedURLField
+                objectName: "settingsFeedURLField"
+                Layout.fillWidth: true
+                selectByMouse: true
+                inputMethodHints: Qt.ImhUrlCharactersOnly
+                placeholderText: qsTr("https://example.com/feed.xml")
+                text: settingsDraft.feedURL
+                onTextEdited: settingsDraft.feedURL = text
+                Accessible.name: qsTr("Feed Address")
+            }
+
+            Label {
+                Layout.alignment: Qt.AlignRight
+                text: qsTr("Publish To")
+                Accessible.ignored: true
+            }
+            TextField {
+                id: publishTargetField
+                objectName: "settingsPublishTargetField"
+                Layout.fillWidth: true
+                selectByMouse: true
+                inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+                placeholderText: qsTr("/path/to/feed.xml or sftp://user@host/path/feed.xml")
+                text: settingsDraft.publishTarget
+                onTextEdited: settingsDraft.publishTarget = text
+                Accessible.name: qsTr("Publish To")
+            }
+
+            Item {
+                visible: publishTargetError.visible
+            }
+            ErrorLabel {
+                id: publishTargetError
+                objectName: "settingsPublishTargetError"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: settingsDraft.publishTargetError
+            }
+
+            Item {}
+            CheckBox {
+                objectName: "settingsAutoPublishBox"
+                text: qsTr("Publish after every change")
+                checked: settingsDraft.autoPublish
+                onToggled: settingsDraft.autoPublish = checked
+                Accessible.name: text
+            }
+        }
+    }
+
+    footer: Pane {
+        padding: 16
+        topPadding: 0
+        background: null
+        // Return here does what it does in the fields above.
+        Keys.onReturnPressed: settingsDraft.save()
+        Keys.onEnterPressed: settingsDraft.save()
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 8
+
+            Button {
+                objectName: "settingsCancelButton"
+                text: qsTr("Cancel")
+                Accessible.name: text
+                onClicked: settingsDraft.cancel()
+                // A focused Cancel answers Return itself instead of saving.
+                Keys.onReturnPressed: settingsDraft.cancel()
+                Keys.onEnterPressed: settingsDraft.cancel()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            DefaultButton {
+                objectName: "settingsSaveButton"
+                text: qsTr("Save")
+                enabled: !sheet.viewModel.readOnly
+                onClicked: settingsDraft.save()
             }
         }
     }

@@ -14,10 +14,14 @@ Dialog {
         exportPrompt.present()
     }
 
+    objectName: "exportSheet"
     title: qsTr("Export RSS Feed")
-    header: null
-    width: 500
-    anchors.centerIn: Overlay.overlay
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    // 500 wide and as tall as what it shows, or the window less a margin when that is smaller; its
+    // content then scrolls.
+    width: Math.min(500, parent.width - 24)
+    height: Math.min(implicitHeight, parent.height - 24)
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
@@ -30,96 +34,115 @@ Dialog {
         viewModel: promptView.viewModel
     }
 
-    contentItem: ColumnLayout {
-        spacing: 20
+    header: SheetHeading {
+        text: promptView.title
+        horizontalAlignment: Text.AlignHCenter
+        topPadding: 16
+    }
+
+    contentItem: SheetScrollView {
+        id: form
+
+        scrollBarName: qsTr("Scroll Export")
         Keys.onReturnPressed: exportPrompt.exportFeed()
         Keys.onEnterPressed: exportPrompt.exportFeed()
 
-        SheetHeading {
-            text: promptView.title
-        }
+        ColumnLayout {
+            width: form.width
+            spacing: 20
 
-        TextField {
-            objectName: "exportPathField"
-            Layout.fillWidth: true
-            Layout.margins: 16
-            focus: true
-            selectByMouse: true
-            placeholderText: qsTr("Enter full file path (e.g. /Users/you/Desktop/feed.xml)")
-            text: exportPrompt.path
-            onTextEdited: exportPrompt.path = text
-            Accessible.name: qsTr("File path")
-            Accessible.description: placeholderText
-        }
-
-        Label {
-            objectName: "exportAbsolutePath"
-            Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            // Close under the field it explains.
-            Layout.topMargin: -12
-            text: qsTr("Writes %1").arg(exportPrompt.absolutePath)
-            elide: Text.ElideMiddle
-            color: palette.placeholderText
-        }
-
-        ErrorLabel {
-            objectName: "exportErrorLine"
-            Layout.fillWidth: true
-            // Lined up with the field above it.
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            visible: exportPrompt.error.length > 0
-            text: qsTr("❌ %1").arg(exportPrompt.error)
-            Accessible.ignored: true
-
-            // Announced as an alert. Qt 6.4's labels report themselves as text whatever
-            // Accessible.role says; a plain item keeps the role it is given.
-            Item {
-                anchors.fill: parent
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: parent.text
-            }
-        }
-
-        // What the feed check found, problems first; exporting is still allowed.
-        ListView {
-            id: findingsList
-
-            objectName: "exportFindingsList"
-            Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            // A few lines show at once; a longer list scrolls.
-            Layout.preferredHeight: Math.min(contentHeight, 180)
-            visible: count > 0
-            clip: true
-            spacing: 6
-            model: exportPrompt.findings
-            boundsBehavior: Flickable.StopAtBounds
-            Accessible.role: Accessible.List
-            Accessible.name: qsTr("Feed check")
-            ScrollBar.vertical: ScrollBar {
-                Accessible.name: qsTr("Scroll Findings")
-                policy: findingsList.contentHeight > findingsList.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            TextField {
+                objectName: "exportPathField"
+                Layout.fillWidth: true
+                Layout.margins: 16
+                focus: true
+                selectByMouse: true
+                placeholderText: qsTr("Enter full file path (e.g. /Users/you/Desktop/feed.xml)")
+                text: exportPrompt.path
+                onTextEdited: exportPrompt.path = text
+                Accessible.name: qsTr("File path")
+                Accessible.description: placeholderText
             }
 
-            delegate: Label {
-                required property var modelData
+            Label {
+                objectName: "exportAbsolutePath"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                // Close under the field it explains.
+                Layout.topMargin: -12
+                text: qsTr("Writes %1").arg(exportPrompt.absolutePath)
+                elide: Text.ElideMiddle
+                color: palette.placeholderText
+            }
 
-                width: ListView.view.width - 12
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                color: modelData.problem ? StatusColors.warning(promptView.palette.window) : palette.windowText
-                text: (modelData.problem ? qsTr("⚠ %1") : qsTr("ℹ %1")).arg(modelData.text)
-                Accessible.role: Accessible.StaticText
-                Accessible.name: (modelData.problem ? qsTr("Problem: %1") : qsTr("Advice: %1")).arg(modelData.text)
+            ErrorLabel {
+                objectName: "exportErrorLine"
+                Layout.fillWidth: true
+                // Lined up with the field above it.
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                visible: exportPrompt.error.length > 0
+                text: qsTr("❌ %1").arg(exportPrompt.error)
+                Accessible.ignored: true
+
+                // Announced as an alert. Qt 6.4's labels report themselves as text whatever
+                // Accessible.role says; a plain item keeps the role it is given.
+                Item {
+                    anchors.fill: parent
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: parent.text
+                }
+            }
+
+            // What the feed check found, problems first; exporting is still allowed.
+            ListView {
+                id: findingsList
+
+                objectName: "exportFindingsList"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                // A few lines show at once; a longer list scrolls.
+                Layout.preferredHeight: Math.min(contentHeight, 180)
+                visible: count > 0
+                clip: true
+                spacing: 6
+                model: exportPrompt.findings
+                boundsBehavior: Flickable.StopAtBounds
+                Accessible.role: Accessible.List
+                Accessible.name: qsTr("Feed check")
+                ScrollBar.vertical: ScrollBar {
+                    Accessible.name: qsTr("Scroll Findings")
+                    policy: findingsList.contentHeight > findingsList.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
+
+                delegate: Label {
+                    required property var modelData
+
+                    width: ListView.view.width - 12
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    color: modelData.problem ? StatusColors.warning(promptView.palette.window) : palette.windowText
+                    text: (modelData.problem ? qsTr("⚠ %1") : qsTr("ℹ %1")).arg(modelData.text)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: (modelData.problem ? qsTr("Problem: %1") : qsTr("Advice: %1")).arg(modelData.text)
+                }
             }
         }
+    }
+
+    footer: Pane {
+        padding: 16
+        topPadding: 0
+        background: null
+        // Return here does what it does in the fields above.
+        Keys.onReturnPressed: exportPrompt.exportFeed()
+        Keys.onEnterPressed: exportPrompt.exportFeed()
 
         RowLayout {
-            Layout.alignment: Qt.AlignHCenter
+            anchors.centerIn: parent
+            spacing: 8
 
             Button {
                 objectName: "exportCancelButton"

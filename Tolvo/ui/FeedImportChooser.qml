@@ -87,10 +87,12 @@ Item {
 
         objectName: "importReview"
         title: qsTr("Import RSS Feed")
-        header: null
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: 520
+        // 520 wide and as tall as what the file holds, or the window less a margin when that is
+        // smaller; the review then scrolls.
+        width: Math.min(520, parent.width - 24)
+        height: Math.min(implicitHeight, parent.height - 24)
         modal: true
         closePolicy: Popup.CloseOnEscape
         padding: 16
@@ -98,57 +100,79 @@ Item {
         // Closed by Escape as by Cancel: the review ends with nothing changed.
         onClosed: feedImporter.cancel()
 
-        contentItem: ColumnLayout {
-            spacing: 12
+        header: SheetHeading {
+            text: reviewSheet.title
+            horizontalAlignment: Text.AlignHCenter
+            topPadding: 16
+        }
+
+        contentItem: SheetScrollView {
+            id: reviewForm
+
+            scrollBarName: qsTr("Scroll Review")
             Keys.onReturnPressed: feedImporter.replacePosts()
             Keys.onEnterPressed: feedImporter.replacePosts()
 
-            SheetHeading {
-                text: reviewSheet.title
-            }
-            Label {
-                objectName: "importSummary"
-                font.bold: true
-                text: feedImporter.summary
-            }
-            Repeater {
-                model: feedImporter.shownTitles
+            ColumnLayout {
+                width: reviewForm.width
+                spacing: 12
 
                 Label {
-                    required property string modelData
+                    objectName: "importSummary"
+                    font.bold: true
+                    text: feedImporter.summary
+                }
+                Repeater {
+                    model: feedImporter.shownTitles
 
+                    Label {
+                        required property string modelData
+
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 12
+                        text: "• " + modelData
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                    }
+                }
+                Label {
+                    objectName: "importReplaceNote"
                     Layout.fillWidth: true
-                    Layout.leftMargin: 12
-                    text: "• " + modelData
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
+                    visible: text.length > 0
+                    text: feedImporter.replaceNote
+                    wrapMode: Text.Wrap
+                }
+                Repeater {
+                    model: feedImporter.warnings
+
+                    ErrorLabel {
+                        required property string modelData
+
+                        objectName: "importWarning"
+                        Layout.fillWidth: true
+                        text: qsTr("⚠ %1").arg(modelData)
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: modelData
+                    }
                 }
             }
-            Label {
-                objectName: "importReplaceNote"
-                Layout.fillWidth: true
-                visible: text.length > 0
-                text: feedImporter.replaceNote
-                wrapMode: Text.Wrap
-            }
-            Repeater {
-                model: feedImporter.warnings
+        }
 
-                ErrorLabel {
-                    required property string modelData
+        footer: Pane {
+            padding: 16
+            topPadding: 0
+            background: null
+            // Return here does what it does in the fields above.
+            Keys.onReturnPressed: feedImporter.replacePosts()
+            Keys.onEnterPressed: feedImporter.replacePosts()
 
-                    objectName: "importWarning"
-                    Layout.fillWidth: true
-                    text: qsTr("⚠ %1").arg(modelData)
-                    Accessible.role: Accessible.AlertMessage
-                    Accessible.name: modelData
-                }
-            }
             RowLayout {
-                Layout.alignment: Qt.AlignRight
-                Layout.topMargin: 8
+                anchors.fill: parent
                 spacing: 8
 
+                Item {
+                    Layout.fillWidth: true
+                }
                 Button {
                     id: cancelButton
 

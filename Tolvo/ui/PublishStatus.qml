@@ -92,7 +92,10 @@ Item {
 
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(560, parent.width - 48)
+        // As tall as its text, or the window less a margin when that is smaller; the text then scrolls.
+        width: Math.min(560, parent.width - 24)
+        height: Math.min(implicitHeight, parent.height - 24)
+        padding: 12
         modal: true
         title: qsTr("Unknown Server")
         closePolicy: Popup.CloseOnEscape
@@ -103,25 +106,32 @@ Item {
         // Escape, Cancel or any other way of closing it refuses the key.
         onClosed: if (!answered) status.publisher.answerHostKey(false)
 
-        contentItem: ColumnLayout {
-            spacing: 8
+        contentItem: SheetScrollView {
+            id: hostKeyForm
 
-            Label {
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
-                text: qsTr("The authenticity of host “%1” can't be established.").arg(hostKeyDialog.host)
-            }
-            Label {
-                objectName: "publishFingerprint"
-                Layout.fillWidth: true
-                wrapMode: Text.WrapAnywhere
-                font.family: "monospace"
-                text: qsTr("%1 key fingerprint is %2.").arg(hostKeyDialog.keyType).arg(hostKeyDialog.fingerprint)
-            }
-            Label {
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
-                text: qsTr("Trust this server and publish?")
+            scrollBarName: qsTr("Scroll Server Key")
+
+            ColumnLayout {
+                width: hostKeyForm.width
+                spacing: 8
+
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: qsTr("The authenticity of host “%1” can't be established.").arg(hostKeyDialog.host)
+                }
+                Label {
+                    objectName: "publishFingerprint"
+                    Layout.fillWidth: true
+                    wrapMode: Text.WrapAnywhere
+                    font.family: "monospace"
+                    text: qsTr("%1 key fingerprint is %2.").arg(hostKeyDialog.keyType).arg(hostKeyDialog.fingerprint)
+                }
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: qsTr("Trust this server and publish?")
+                }
             }
         }
 
@@ -149,7 +159,9 @@ Item {
 
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(420, parent.width - 48)
+        width: Math.min(420, parent.width - 24)
+        height: Math.min(implicitHeight, parent.height - 24)
+        padding: 12
         modal: true
         focus: true
         title: qsTr("Password")
@@ -166,22 +178,29 @@ Item {
             passwordField.text = ""
         }
 
-        contentItem: ColumnLayout {
-            spacing: 8
+        contentItem: SheetScrollView {
+            id: passwordForm
 
-            Label {
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
-                text: qsTr("Password for %1 at %2").arg(passwordDialog.user).arg(passwordDialog.host)
-            }
-            TextField {
-                id: passwordField
-                objectName: "publishPasswordField"
-                Layout.fillWidth: true
-                echoMode: TextInput.Password
-                inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                Accessible.name: qsTr("Password")
-                onAccepted: passwordDialog.accept()
+            scrollBarName: qsTr("Scroll Password")
+
+            ColumnLayout {
+                width: passwordForm.width
+                spacing: 8
+
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: qsTr("Password for %1 at %2").arg(passwordDialog.user).arg(passwordDialog.host)
+                }
+                TextField {
+                    id: passwordField
+                    objectName: "publishPasswordField"
+                    Layout.fillWidth: true
+                    echoMode: TextInput.Password
+                    inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                    Accessible.name: qsTr("Password")
+                    onAccepted: passwordDialog.accept()
+                }
             }
         }
 

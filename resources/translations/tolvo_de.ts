@@ -106,6 +106,10 @@
         <source>https://example.com/feed.xml</source>
         <translation>https://example.com/feed.xml</translation>
     </message>
+    <message>
+        <source>Scroll Settings</source>
+        <translation>Einstellungen rollen</translation>
+    </message>
 </context>
 <context>
     <name>BlogViewModel</name>
@@ -389,6 +393,10 @@
         <source>Scroll Findings</source>
         <translation>Befunde rollen</translation>
     </message>
+    <message>
+        <source>Scroll Export</source>
+        <translation>Export rollen</translation>
+    </message>
 </context>
 <context>
     <name>FeedCheck</name>
@@ -494,6 +502,10 @@
     <message>
         <source>Replace Posts</source>
         <translation>Beiträge ersetzen</translation>
+    </message>
+    <message>
+        <source>Scroll Review</source>
+        <translation>Übersicht rollen</translation>
     </message>
 </context>
 <context>
@@ -756,6 +768,14 @@
     <message>
         <source>Publish</source>
         <translation>Veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Scroll Server Key</source>
+        <translation>Serverschlüssel rollen</translation>
+    </message>
+    <message>
+        <source>Scroll Password</source>
+        <translation>Passwort rollen</translation>
     </message>
 </context>
 <context>

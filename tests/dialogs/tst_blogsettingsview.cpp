@@ -210,26 +210,29 @@ private Q_SLOTS:
         QCOMPARE((QStringList { stored->title, stored->link, stored->description }), expected);
     }
 
-    void keepsItsSizeWhateverTheWindow_data()
+    void keepsItsSizeWhileTheWindowHasRoom_data()
     {
         QTest::addColumn<QSize>("windowSize");
         QTest::newRow("default window") << QSize(960, 720);
         QTest::newRow("small window") << QSize(640, 420);
         QTest::newRow("large window") << QSize(1600, 1000);
+        // Smaller than the sheet: it shrinks to the window less a margin.
+        QTest::newRow("tiny window") << QSize(400, 240);
     }
 
-    void keepsItsSizeWhateverTheWindow()
+    void keepsItsSizeWhileTheWindowHasRoom()
     {
         QFETCH(QSize, windowSize);
         BlogViewModel model;
         WindowHarness host(kSheet, &model, windowSize);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
-        QCOMPARE(host.hosted()->property("width").toReal(), 500.0);
+        const qreal width = std::min(500.0, windowSize.width() - 24.0);
+        QCOMPARE(host.hosted()->property("width").toReal(), width);
         QCOMPARE(host.hosted()->property("height").toReal(),
-            std::max(300.0, host.hosted()->property("implicitHeight").toReal()));
+            std::min(host.hosted()->property("implicitHeight").toReal(), windowSize.height() - 24.0));
         // Centred on the window.
-        QCOMPARE(host.hosted()->property("x").toReal(), (windowSize.width() - 500) / 2.0);
+        QCOMPARE(host.hosted()->property("x").toReal(), (windowSize.width() - width) / 2.0);
     }
 
     void tabOrderFollowsTheLayout()

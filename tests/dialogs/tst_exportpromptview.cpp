@@ -450,23 +450,25 @@ private Q_SLOTS:
         QCOMPARE(shownPath(host), typed);
     }
 
-    void isFiveHundredWideWhateverTheWindow_data()
+    void isFiveHundredWideWhileTheWindowHasRoom_data()
     {
         QTest::addColumn<QSize>("windowSize");
         QTest::newRow("small window") << QSize(640, 420);
         QTest::newRow("large window") << QSize(1600, 1000);
+        // Smaller than the prompt: it shrinks to the window less a margin.
+        QTest::newRow("tiny window") << QSize(400, 200);
     }
 
-    void isFiveHundredWideWhateverTheWindow()
+    void isFiveHundredWideWhileTheWindowHasRoom()
     {
         QFETCH(QSize, windowSize);
         BlogViewModel model;
         WindowHarness host(kPrompt, &model, windowSize);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
-        QCOMPARE(host.hosted()->property("width").toReal(), 500.0);
-        QCOMPARE(
-            host.hosted()->property("height").toReal(), host.hosted()->property("implicitHeight").toReal());
+        QCOMPARE(host.hosted()->property("width").toReal(), std::min(500.0, windowSize.width() - 24.0));
+        QCOMPARE(host.hosted()->property("height").toReal(),
+            std::min(host.hosted()->property("implicitHeight").toReal(), windowSize.height() - 24.0));
     }
 
     void tabOrderAndAccessibleNames()

@@ -1,16 +1,208 @@
-// A 1366 × 768 laptop at 125 %: a screen of 1093 × 614 points. The window opens within it and every
-// sheet fits the window, its buttons in view.
+// A 1366 × 768 laptop at 125 %: a screen of 1093 × 614 points. The window opens within it, and every
+// sheet fits the window, its buttons in view; in a window smaller than a sheet, with a larger font,
+// the sheet shrinks to the window and what does not fit scrolls.
 #include "SampleBlog.h"
 #include "WindowHarness.h"
 
+#include "model/BlogViewModel.h"
+#include "publish/FeedPublisher.h"
+#include "ui/FeedImporter.h"
+#include "ui/PostEditor.h"
+
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 
+#include <functional>
+
 namespace {
+
+constexpr int kSettle = 450; // longer than any opening transition
 
 QRectF sceneRect(QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(QPointF(), item->size()));
+}
+
+// An RSS file of several items whose titles run far past a sheet's width, some of them faulty, so
+// that the review shows every kind of line it has.
+QByteArray longFeed()
+{
+    QByteArray items;
+    for (int i = 1; i <= 8; ++i) {
+        items += "<item><title>An imported post whose title goes on and on, well past the width of any "
+                 "sheet it could be shown in, number "
+            + QByteArray::number(i) + "</title><description>Its text</description><link>https://example.org/"
+            + QByteArray::number(i) + "</link><pubDate>Mon, 01 Jan 2024 10:00:00 +0000</pubDate></item>";
+    }
+    items += "<item><description>An item without a title</description></item>"
+             "<item><title>A date nobody can read</title><pubDate>yesterday</pubDate></item>"
+             // The window's first post.
+             "<item><title>Post 1</title><link>https://example.com/posts/1</link></item>";
+    // Ends before </rss>, as a file cut short does.
+    return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Elsewhere</title>"
+           "<link>https://example.org</link><description>Another blog</description>"
+        + items + "</channel>";
+}
+
+// Opens a sheet in the window and returns it (a Popup), or null.
+using Opener = std::function<QObject *(WindowHarness &)>;
+
+// The sheet of this name once it is open; null if it does not open.
+QObject *opened(const WindowHarness &w, const QString &sheet)
+{
+    QObject *found = nullptr;
+    return QTest::qWaitFor([&] { return (found = w.find(sheet)) && found->property("opened").toBool(); })
+        ? found
+        : nullptr;
+}
+
+QObject *invoked(WindowHarness &w, const char *function, const QString &sheet)
+{
+    return QMetaObject::invokeMethod(w.contentView(), function) ? opened(w, sheet) : nullptr;
+}
+
+QObject *editorWithChanges(WindowHarness &w)
+{
+    QObject *editor = invoked(w, "openNewPostEditor", QStringLiteral("postEditorView"));
+    if (editor)
+        w.editor()->setTitle(QStringLiteral("A title not saved yet"));
+    return editor;
+}
+
+QObject *importReview(WindowHarness &w)
+{
+    const QString file = w.home().path() + QStringLiteral("/elsewhere.xml");
+    writeFile(file, longFeed());
+    // Chosen in the file chooser, which closes as the review opens.
+    QObject *chooser = invoked(w, "openImportChooser", QStringLiteral("importFileChooser"));
+    auto *importer = w.contentView()->findChild<FeedImporter *>();
+    if (!chooser || !importer || !QMetaObject::invokeMethod(chooser, "close"))
+        return nullptr;
+    importer->importFrom(QUrl::fromLocalFile(file));
+    return opened(w, QStringLiteral("importReview"));
+}
+
+QObject *publishQuestion(WindowHarness &w, const char *signal, const QString &sheet)
+{
+    FeedPublisher *publisher = w.viewModel()->publisher();
+    const bool asked = qstrcmp(signal, "hostKeyQuestion") == 0
+        ? QMetaObject::invokeMethod(publisher, signal, Q_ARG(QString, QStringLiteral("example.org")),
+            Q_ARG(QString, QStringLiteral("ssh-ed25519")),
+            Q_ARG(QString, QStringLiteral("SHA256:q0Hz2pT1uXo8m3vNf7cYbLkR4eWsJ6dA9gUiK5lMhPE")))
+        : QMetaObject::invokeMethod(publisher, signal, Q_ARG(QString, QStringLiteral("ann")),
+            Q_ARG(QString, QStringLiteral("example.org")));
+    return asked ? opened(w, sheet) : nullptr;
+}
+
+const QList<std::pair<const char *, Opener>> &sheets()
+{
+    static const QList<std::pair<const char *, Opener>> all = {
+        { "editor",
+            [](WindowHarness &w) {
+                return invoked(w, "openNewPostEditor", QStringLiteral("postEditorView"));
+            } },
+        { "discard prompt",
+            [](WindowHarness &w) {
+                QObject *editor = editorWithChanges(w);
+                return editor && QMetaObject::invokeMethod(editor, "requestClose")
+                    ? opened(w, QStringLiteral("discardPrompt"))
+                    : nullptr;
+            } },
+        { "calendar",
+            [](WindowHarness &w) -> QObject * {
+                if (!invoked(w, "openNewPostEditor", QStringLiteral("postEditorView")))
+                    return nullptr;
+                QQuickItem *button = w.item(QStringLiteral("calendarButton"));
+                QTest::qWait(kSettle); // the sheet's layout settles after it opens
+                QTest::mouseClick(w.window(), Qt::LeftButton, {}, sceneRect(button).center().toPoint());
+                QObject *calendar = nullptr;
+                const bool shown = QTest::qWaitFor([&] {
+                    calendar = w.item(QStringLiteral("dateField"))->property("calendar").value<QObject *>();
+                    return calendar && calendar->property("opened").toBool();
+                });
+                return shown ? calendar : nullptr;
+            } },
+        { "settings",
+            [](WindowHarness &w) { return invoked(w, "openSettings", QStringLiteral("settingsSheet")); } },
+        { "settings with an error",
+            [](WindowHarness &w) -> QObject * {
+                QObject *sheet = invoked(w, "openSettings", QStringLiteral("settingsSheet"));
+                QQuickItem *target = w.item(QStringLiteral("settingsPublishTargetField"));
+                if (!sheet || !target)
+                    return nullptr;
+                target->setProperty("text", QStringLiteral("ftp://ann@example.org/feed.xml"));
+                QMetaObject::invokeMethod(target, "textEdited");
+                return QTest::qWaitFor(
+                           [&] { return w.item(QStringLiteral("settingsPublishTargetError"))->isVisible(); })
+                    ? sheet
+                    : nullptr;
+            } },
+        { "export prompt",
+            [](WindowHarness &w) { return invoked(w, "openExportPrompt", QStringLiteral("exportSheet")); } },
+        { "file chooser",
+            [](WindowHarness &w) {
+                return invoked(w, "openImportChooser", QStringLiteral("importFileChooser"));
+            } },
+        { "import review", importReview },
+        { "server key question",
+            [](WindowHarness &w) {
+                return publishQuestion(w, "hostKeyQuestion", QStringLiteral("publishHostKeyDialog"));
+            } },
+        { "password question",
+            [](WindowHarness &w) {
+                return publishQuestion(w, "passwordQuestion", QStringLiteral("publishPasswordDialog"));
+            } },
+    };
+    return all;
+}
+
+// The nearest Flickable above an item, up to the sheet.
+QQuickItem *flickableAbove(QQuickItem *item, QQuickItem *sheet)
+{
+    for (QQuickItem *up = item->parentItem(); up && up != sheet; up = up->parentItem()) {
+        if (up->inherits("QQuickFlickable"))
+            return up;
+    }
+    return nullptr;
+}
+
+// Whether an item lies in content that scrolls: in a Flickable with more content than it shows.
+bool inScrollingContent(QQuickItem *item, QQuickItem *sheet)
+{
+    for (QQuickItem *up = item->parentItem(); up && up != sheet; up = up->parentItem()) {
+        if (up->inherits("QQuickFlickable") && up->property("contentHeight").toReal() > up->height() + 0.5)
+            return true;
+    }
+    return false;
+}
+
+// What is cut off: a visible text, field or control that lies outside the sheet, or outside the
+// content its Flickable can scroll to.
+QStringList cutOff(QQuickItem *sheet)
+{
+    QStringList found;
+    for (QQuickItem *item : descendants(sheet)) {
+        if (!item->isVisible() || item->width() <= 0 || item->height() <= 0
+            || (item->inherits("QQuickText") && item->property("text").toString().isEmpty())
+            || !(item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+                || item->inherits("QQuickAbstractButton")))
+            continue;
+        QQuickItem *flickable = flickableAbove(item, sheet);
+        QRectF room = sceneRect(sheet);
+        QRectF box = sceneRect(item);
+        if (flickable) {
+            auto *content = flickable->property("contentItem").value<QQuickItem *>();
+            // A list's content is at least as wide, or as high, as the list.
+            room = QRectF(0, 0, std::max(flickable->property("contentWidth").toReal(), flickable->width()),
+                std::max(flickable->property("contentHeight").toReal(), flickable->height()));
+            box = item->mapRectToItem(content, QRectF(QPointF(), item->size()));
+        }
+        if (!room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+            found.append(QStringLiteral("%1 “%2”").arg(
+                QString::fromLatin1(item->metaObject()->className()), item->property("text").toString()));
+    }
+    return found;
 }
 
 } // namespace
@@ -38,37 +230,90 @@ void SmallScreenTest::windowOpensOnTheScreen()
 
 void SmallScreenTest::sheetsFit_data()
 {
-    QTest::addColumn<QString>("opener");
-    QTest::newRow("editor") << QStringLiteral("openNewPostEditor");
-    QTest::newRow("settings") << QStringLiteral("openSettings");
-    QTest::newRow("export prompt") << QStringLiteral("openExportPrompt");
-    QTest::newRow("import chooser") << QStringLiteral("openImportChooser");
+    QTest::addColumn<int>("sheet");
+    // The window's size; an empty one is the window's smallest.
+    QTest::addColumn<QSize>("windowSize");
+    QTest::addColumn<qreal>("fontScale");
+    // Whether the sheet must be too tall for that window, and so scroll.
+    QTest::addColumn<bool>("scrolls");
+    for (int i = 0; i < sheets().size(); ++i) {
+        const QByteArray name = sheets()[i].first;
+        QTest::newRow(name + " on the laptop") << i << QSize(1093, 614) << 1.0 << false;
+        QTest::newRow(name + ", large font, smallest window")
+            << i << QSize() << 1.5 << (name == "import review");
+    }
 }
 
 void SmallScreenTest::sheetsFit()
 {
-    QFETCH(QString, opener);
-    WindowHarness w({ samplePost(1) });
-    QVERIFY(w.isReady());
-    w.window()->resize(1093, 614);
-    QTRY_COMPARE(w.window()->size(), QSize(1093, 614));
-    QVERIFY(QMetaObject::invokeMethod(w.contentView(), opener.toLatin1().constData()));
-    QTRY_COMPARE(openPopups(w.window()).size(), 1);
-    QTest::qWait(450);
+    QFETCH(int, sheet);
+    QFETCH(QSize, windowSize);
+    QFETCH(qreal, fontScale);
+    QFETCH(bool, scrolls);
+    const QFont normal = QGuiApplication::font();
+    QFont font = normal;
+    font.setPointSizeF(normal.pointSizeF() * fontScale);
+    QGuiApplication::setFont(font);
+    const auto restoreFont = qScopeGuard([&] { QGuiApplication::setFont(normal); });
 
+    WindowHarness w({ samplePost(1), samplePost(2) });
+    QVERIFY(w.isReady());
+    if (windowSize.isEmpty())
+        windowSize = QSize(w.window()->minimumWidth(), w.window()->minimumHeight());
+    w.window()->resize(windowSize);
+    QTRY_COMPARE(w.window()->size(), windowSize);
+    QObject *popup = sheets()[sheet].second(w);
+    QVERIFY(popup);
+    QTest::qWait(kSettle);
+
+    // The sheet inside the window, its buttons inside both.
     const QRectF window(QPointF(), w.window()->size());
-    QQuickItem *sheet = openPopups(w.window()).constFirst();
-    QVERIFY2(window.contains(sceneRect(sheet)), qPrintable(opener));
+    QQuickItem *item = popup->property("contentItem").value<QQuickItem *>()->parentItem();
+    QVERIFY(item->inherits("QQuickPopupItem"));
+    QVERIFY2(window.contains(sceneRect(item)),
+        qPrintable(QStringLiteral("%1 × %2 at %3, %4")
+                       .arg(item->width())
+                       .arg(item->height())
+                       .arg(item->x())
+                       .arg(item->y())));
     int buttons = 0;
-    for (QQuickItem *item : descendants(sheet)) {
-        if (!item->isVisible() || !item->inherits("QQuickAbstractButton"))
+    for (QQuickItem *button : descendants(item)) {
+        if (!button->isVisible() || !button->inherits("QQuickAbstractButton")
+            || inScrollingContent(button, item))
             continue;
         ++buttons;
-        const QRectF box = sceneRect(item);
-        QVERIFY2(window.contains(box) && sceneRect(sheet).contains(box),
-            qPrintable(item->property("text").toString()));
+        const QRectF box = sceneRect(button);
+        QVERIFY2(window.contains(box) && sceneRect(item).contains(box),
+            qPrintable(button->property("text").toString()));
     }
-    QVERIFY(buttons >= 2);
+    QVERIFY(buttons >= 1);
+
+    // Nothing is cut off: what does not fit scrolls, and says so with its scroll bar.
+    const QStringList cut = cutOff(item);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u", ")));
+    const bool shrunk = popup->property("implicitHeight").toReal() > popup->property("height").toReal() + 0.5;
+    QCOMPARE(shrunk, scrolls);
+    if (shrunk) {
+        bool barShown = false;
+        for (QQuickItem *bar : descendants(item)) {
+            barShown = barShown
+                || (bar->inherits("QQuickScrollBar") && bar->isVisible() && bar->property("size").toReal() < 1
+                    && bar->property("policy").toInt() == 2 /* AlwaysOn */);
+        }
+        QVERIFY(barShown);
+    }
+
+    // Whatever the keyboard moves to comes into view.
+    for (QQuickItem *control : descendants(item)) {
+        if (!control->isVisible() || !control->activeFocusOnTab() || !control->isEnabled())
+            continue;
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(control->hasActiveFocus());
+        QQuickItem *flickable = flickableAbove(control, item);
+        const QRectF view = flickable ? sceneRect(flickable) : sceneRect(item);
+        QTRY_VERIFY2(view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(control)),
+            qPrintable(control->objectName()));
+    }
 }
 
 QTEST_MAIN(SmallScreenTest)
