@@ -92,7 +92,7 @@ private:
 [[nodiscard]] QList<QQuickItem *> descendants(QQuickItem *root);
 /// The items of the open popups (sheets, menus, the calendar) in the window's overlay, bottom to top.
 [[nodiscard]] QList<QQuickItem *> openPopups(QQuickWindow *window);
-/// Whether a popup (a Dialog, a FileDialog's own implementation) is open and visible.
+/// Whether a popup (a sheet, a menu) is open and visible.
 [[nodiscard]] bool isOpen(QObject *popup);
 /// The accessible name of an item, as assistive technology reads it.
 [[nodiscard]] QString accessibleName(QQuickItem *item);

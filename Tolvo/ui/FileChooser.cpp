@@ -13,7 +13,9 @@
 FileChooser::FileChooser(QObject *parent)
     : QObject(parent)
     , m_folder(QUrl::fromLocalFile(QDir::homePath()))
-{ }
+{
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileChooser::listAgain);
+}
 
 void FileChooser::setNameFilter(const QString &nameFilter)
 {
@@ -59,13 +61,32 @@ void FileChooser::goUp()
         show(up.path(), left);
 }
 
+void FileChooser::setWatching(bool watching)
+{
+    if (m_watching == watching)
+        return;
+    m_watching = watching;
+    watch();
+    Q_EMIT watchingChanged();
+}
+
 void FileChooser::select(const QUrl &url, bool isFolder)
 {
+    m_current = url;
     const QUrl file = isFolder ? QUrl() : url;
     if (m_selectedFile == file)
         return;
     m_selectedFile = file;
     Q_EMIT selectedFileChanged();
+}
+
+int FileChooser::rowToMakeCurrent() const
+{
+    for (const QUrl &entry : { m_keptCurrent, m_folderLeft }) {
+        if (const int row = m_listing.rowOf(entry); !entry.isEmpty() && row >= 0)
+            return row;
+    }
+    return m_listing.count() > 0 ? 0 : -1;
 }
 
 void FileChooser::present()
@@ -165,8 +186,10 @@ void FileChooser::show(const QString &folderPath, const QUrl &left)
     select({}, true);
     setError({});
     m_listing.read(folder.toLocalFile(), nameGlobs());
-    if (moved)
-        Q_EMIT folderChanged();
+    if (!moved)
+        return;
+    watch();
+    Q_EMIT folderChanged();
 }
 
 void FileChooser::setError(const QString &error)
@@ -175,6 +198,22 @@ void FileChooser::setError(const QString &error)
         return;
     m_error = error;
     Q_EMIT errorChanged();
+}
+
+void FileChooser::watch()
+{
+    if (const QStringList watched = m_watcher.directories(); !watched.isEmpty())
+        m_watcher.removePaths(watched);
+    if (m_watching)
+        m_watcher.addPath(m_folder.toLocalFile());
+}
+
+void FileChooser::listAgain()
+{
+    // The list's own reset moves its current row before this listing is done; what it was stays.
+    m_keptCurrent = m_current;
+    m_listing.read(m_folder.toLocalFile(), nameGlobs());
+    m_keptCurrent.clear();
 }
 
 bool FileChooser::mouseJustOpenedAFolder() const

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,8 @@ class FileChooser : public QObject
     /// The folder's path as the location bar shows it.
     Q_PROPERTY(QString location READ location NOTIFY folderChanged)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
-    /// After going up, the folder left, for the listing to show it as the current row.
-    Q_PROPERTY(QUrl folderLeft READ folderLeft NOTIFY folderChanged)
+    /// While watching, a change in the folder shown lists it again.
+    Q_PROPERTY(bool watching READ watching WRITE setWatching NOTIFY watchingChanged)
     /// The file Open would choose; empty while none is selected.
     Q_PROPERTY(QUrl selectedFile READ selectedFile NOTIFY selectedFileChanged)
     /// Why the path last typed leads nowhere; empty otherwise.
@@ -43,7 +44,8 @@ public:
     [[nodiscard]] QUrl folder() const { return m_folder; }
     [[nodiscard]] QString location() const;
     [[nodiscard]] bool canGoUp() const;
-    [[nodiscard]] QUrl folderLeft() const { return m_folderLeft; }
+    [[nodiscard]] bool watching() const { return m_watching; }
+    void setWatching(bool watching);
     [[nodiscard]] QUrl selectedFile() const { return m_selectedFile; }
     [[nodiscard]] QString error() const { return m_error; }
 
@@ -51,9 +53,12 @@ public:
     Q_INVOKABLE void openFolder(const QUrl &folder);
     /// Shows the folder holding this one.
     Q_INVOKABLE void goUp();
-    /// Makes this row the selected one: a file is what Open would choose; a folder, or no row at
+    /// Makes this row the current one: a file is what Open would choose; a folder, or no row at
     /// all, selects no file.
     Q_INVOKABLE void select(const QUrl &url, bool isFolder);
+    /// The row to make current once the folder is listed: after a change in the folder, the one
+    /// current before it; after going up, the folder left; else the first. -1 for an empty folder.
+    Q_INVOKABLE [[nodiscard]] int rowToMakeCurrent() const;
     /// Readies another opening: nothing selected or typed wrong, the folder listed as it is now,
     /// and when the folder last shown has gone, the nearest one holding it that is still there.
     Q_INVOKABLE void present();
@@ -81,12 +86,15 @@ Q_SIGNALS:
     void folderChanged();
     void selectedFileChanged();
     void errorChanged();
+    void watchingChanged();
     /// The user chose this file.
     void chosen(const QUrl &file);
 
 private:
     void show(const QString &folderPath, const QUrl &left);
     void setError(const QString &error);
+    void watch();
+    void listAgain();
     [[nodiscard]] bool mouseJustOpenedAFolder() const;
 
     QString m_nameFilter;
@@ -94,7 +102,12 @@ private:
     QUrl m_folder;
     QUrl m_folderLeft;
     QUrl m_selectedFile;
+    // The current row's entry, and while the folder is listed again, the one to keep current.
+    QUrl m_current;
+    QUrl m_keptCurrent;
     QString m_error;
     // Since the mouse last opened a folder.
     QElapsedTimer m_sinceMouseOpened;
+    bool m_watching = false;
+    QFileSystemWatcher m_watcher;
 };

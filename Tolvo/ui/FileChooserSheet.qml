@@ -20,8 +20,8 @@ Dialog {
     anchors.centerIn: parent
     // As large as suits a listing at the window's text size, smaller in a smaller window; the list
     // scrolls in what is left.
-    width: Math.min(lineMetrics.height * 36, parent.width - 32)
-    height: Math.min(lineMetrics.height * 32, parent.height - 32)
+    width: Math.min(lineMetrics.height * 46, parent.width - 24)
+    height: Math.min(lineMetrics.height * 38, parent.height - 24)
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
@@ -41,6 +41,7 @@ Dialog {
     FileChooser {
         id: fileChooser
 
+        watching: sheet.visible
         onFolderChanged: locationField.text = location
         onChosen: (file) => {
             sheet.close()
@@ -77,6 +78,7 @@ Dialog {
                 objectName: "fileChooserUpButton"
                 text: qsTr("Up")
                 icon.name: "go-up"
+                icon.source: "qrc:/Tolvo/icons/go-up.svg"
                 enabled: fileChooser.canGoUp
                 onClicked: fileChooser.goUp()
                 Accessible.name: text
@@ -123,10 +125,8 @@ Dialog {
 
                 readonly property real rowHeight: lineMetrics.height * 2
 
-                // A new listing starts at its first row, or at the folder just left.
                 function placeCurrent() {
-                    const left = fileChooser.listing.rowOf(fileChooser.folderLeft)
-                    currentIndex = left >= 0 ? left : (count > 0 ? 0 : -1)
+                    currentIndex = fileChooser.rowToMakeCurrent()
                     positionViewAtIndex(Math.max(currentIndex, 0), ListView.Contain)
                 }
 

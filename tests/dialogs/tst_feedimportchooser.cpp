@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDir>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -510,6 +511,43 @@ private Q_SLOTS:
         QTRY_VERIFY(isOpen(sheetOf(host)));
         QTRY_VERIFY(listingShows(host, feeds()));
         QCOMPARE(listedNames(host).constFirst(), QStringLiteral("Zeta"));
+    }
+
+    void listingFollowsTheFolderWhileOpen()
+    {
+        writeFolderOfFeeds();
+        BlogViewModel model;
+        WindowHarness host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        openIn(host, feeds());
+        host.key(Qt::Key_Down);
+        host.key(Qt::Key_Down);
+        QCOMPARE(currentName(host), QStringLiteral("a.rss"));
+
+        // A file saved meanwhile shows, and the current row stays where it was.
+        writeFeed(QStringLiteral("0-new.rss"), kTwoItems);
+        QTRY_COMPARE(listedNames(host),
+            (QStringList { QStringLiteral("sub"), QStringLiteral("Zeta"), QStringLiteral("0-new.rss"),
+                QStringLiteral("a.rss"), QStringLiteral("B.XML") }));
+        QTRY_COMPARE(currentName(host), QStringLiteral("a.rss"));
+        QCOMPARE(chooserOf(host)->selectedFile(), QUrl::fromLocalFile(feeds(QStringLiteral("a.rss"))));
+
+        // The current file gone, nothing is selected.
+        QVERIFY(QFile::remove(feeds(QStringLiteral("a.rss"))));
+        QTRY_VERIFY(!listedNames(host).contains(QStringLiteral("a.rss")));
+        QTRY_COMPARE(currentName(host), QStringLiteral("sub"));
+        QCOMPARE(chooserOf(host)->selectedFile(), QUrl());
+        QVERIFY(!host.item(QStringLiteral("fileChooserOpenButton"))->isEnabled());
+
+        // Closed, it leaves the folder alone; the next opening lists it as it is.
+        host.key(Qt::Key_Escape);
+        QTRY_VERIFY(!sheetOf(host)->property("visible").toBool());
+        writeFeed(QStringLiteral("1-later.rss"), kTwoItems);
+        QTest::qWait(200);
+        QVERIFY(!listedNames(host).contains(QStringLiteral("1-later.rss")));
+        QVERIFY(QMetaObject::invokeMethod(host.hosted(), "open"));
+        QTRY_VERIFY(isOpen(sheetOf(host)));
+        QVERIFY(listedNames(host).contains(QStringLiteral("1-later.rss")));
     }
 
     void chooserReadsInLightAndDarkPalettes_data()
