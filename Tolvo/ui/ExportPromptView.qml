@@ -73,7 +73,8 @@ Dialog {
                 Layout.topMargin: -12
                 text: qsTr("Writes %1").arg(exportPrompt.absolutePath)
                 elide: Text.ElideMiddle
-                color: palette.placeholderText
+                // Quieter than the field, still reading on the sheet.
+                color: StatusColors.readable(palette.placeholderText, palette.window)
             }
 
             ErrorLabel {

@@ -34,7 +34,6 @@ Pane {
             objectName: "searchField"
             Layout.fillWidth: true
             placeholderText: qsTr("Search posts")
-            placeholderTextColor: StatusColors.readable(palette.placeholderText, palette.base)
             selectByMouse: true
             text: bar.posts.searchText
             Accessible.name: qsTr("Search posts")

@@ -106,6 +106,44 @@ QColor backgroundBehind(QQuickItem *item)
     return item->window()->property("palette").value<QObject *>()->property("window").value<QColor>();
 }
 
+// The texts under root that do not read at 4.5:1 on whatever is drawn behind them, as the eye sees
+// both: through their opacity and over translucent fills; a field's hint whether or not it shows
+// now; and the icons drawn in one colour that do not read as graphics do, at 3:1.
+QStringList faintTexts(QQuickItem *root)
+{
+    QStringList faint;
+    const auto check = [&](const QString &what, const QColor &color, const QColor &behind, double needed) {
+        const QColor seen = over(color, behind);
+        if (contrast(seen, behind) < needed) {
+            faint.append(QStringLiteral("%1: %2 on %3 (%4)")
+                             .arg(what, seen.name(), behind.name())
+                             .arg(contrast(seen, behind), 0, 'f', 2));
+        }
+    };
+    for (QQuickItem *item : descendants(root)) {
+        if (!item->isVisible() || !item->isEnabled())
+            continue; // a disabled control's text need not read
+        qreal opacity = 1;
+        for (QQuickItem *up = item; up; up = up->parentItem())
+            opacity *= up->opacity();
+        if (opacity < 0.99)
+            continue; // fading in or out
+        const QString text = item->property("text").toString();
+        const QString hint = item->property("placeholderText").toString();
+        if (item->inherits("QQuickText") && !text.isEmpty())
+            check(text, item->property("color").value<QColor>(), backgroundBehind(item), 4.5);
+        if (!hint.isEmpty() && !item->childItems().isEmpty()) {
+            // Drawn inside the field, on the field's own fill.
+            check(hint, item->property("placeholderTextColor").value<QColor>(),
+                backgroundBehind(item->childItems().constFirst()), 4.5);
+        }
+        const QColor tint = item->property("color").value<QColor>();
+        if (item->inherits("QQuickIconImage") && tint.alpha() > 0)
+            check(QStringLiteral("icon"), tint, backgroundBehind(item), 3.0);
+    }
+    return faint;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -124,6 +162,8 @@ private Q_SLOTS:
     void keyboardReachesTheMenu();
     void listChangesAnimate();
     void textReadsInThePalette();
+    void sheetTextReadsInThePalette_data();
+    void sheetTextReadsInThePalette();
     void storageProblemsAreShown();
     void publishFromTheHeader();
     void cancelPublishingFromTheHeader();
@@ -391,42 +431,41 @@ void MainWindowTest::textReadsInThePalette()
     }
     QCOMPARE(texts, 4); // title, description, date, permalink
 
-    // Every text of the window, on whatever is drawn behind it, as the eye sees both: through
-    // their opacity and over translucent fills. The empty state, in a window of its own.
+    // Every text of the window, and the empty state, in a window of its own.
     WindowHarness empty;
     QVERIFY(empty.isReady());
-    QStringList faint;
-    for (const WindowHarness *shown : { &w, &empty }) {
-        for (QQuickItem *item : descendants(shown->window()->contentItem())) {
-            if (!item->isVisible() || item->property("text").toString().isEmpty()
-                || !item->inherits("QQuickText"))
-                continue;
-            qreal opacity = 1;
-            for (QQuickItem *up = item; up; up = up->parentItem())
-                opacity *= up->opacity();
-            if (opacity < 0.99 || !item->isEnabled())
-                continue; // fading in or out; a disabled control's text need not read
-            const QColor behind = backgroundBehind(item);
-            const QColor text = over(item->property("color").value<QColor>(), behind);
-            if (contrast(text, behind) < 4.5) {
-                faint.append(QStringLiteral("%1: %2 on %3 (%4)")
-                                 .arg(item->property("text").toString(), text.name(), behind.name())
-                                 .arg(contrast(text, behind), 0, 'f', 2));
-            }
-        }
-        // Icons drawn in one colour read as graphics do, at 3:1.
-        for (QQuickItem *item : descendants(shown->window()->contentItem())) {
-            if (!item->isVisible() || !item->inherits("QQuickIconImage"))
-                continue;
-            const QColor tint = item->property("color").value<QColor>();
-            if (tint.alpha() == 0)
-                continue;
-            const QColor behind = backgroundBehind(item);
-            if (contrast(over(tint, behind), behind) < 3.0)
-                faint.append(QStringLiteral("icon %1 on %2").arg(tint.name(), behind.name()));
-        }
-    }
+    const QStringList faint
+        = faintTexts(w.window()->contentItem()) + faintTexts(empty.window()->contentItem());
     QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u'\n')));
+}
+
+void MainWindowTest::sheetTextReadsInThePalette_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("editor") << QStringLiteral("openNewPostEditor");
+    QTest::newRow("settings") << QStringLiteral("openSettings");
+    QTest::newRow("export prompt") << QStringLiteral("openExportPrompt");
+    QTest::newRow("file chooser") << QStringLiteral("openImportChooser");
+}
+
+void MainWindowTest::sheetTextReadsInThePalette()
+{
+    QFETCH(QString, opener);
+    WindowHarness w({ samplePost(1) });
+    QVERIFY(w.isReady());
+    QVERIFY(QMetaObject::invokeMethod(w.contentView(), opener.toLatin1().constData()));
+    QTRY_COMPARE(openPopups(w.window()).size(), 1);
+    QTest::qWait(450); // its opening transition
+    QQuickItem *sheet = openPopups(w.window()).constFirst();
+    const QStringList faint = faintTexts(sheet);
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u'\n')));
+    // Not a sheet without a hint: the settings hint at the addresses they take.
+    if (opener == u"openSettings") {
+        int hints = 0;
+        for (QQuickItem *item : descendants(sheet))
+            hints += !item->property("placeholderText").toString().isEmpty();
+        QCOMPARE(hints, 2);
+    }
 }
 
 void MainWindowTest::storageProblemsAreShown()
