@@ -99,6 +99,8 @@ private Q_SLOTS:
     void roundTripsPosts();
     void sharesADescriptionEqualToItsContent_data();
     void sharesADescriptionEqualToItsContent();
+    void sharesAContentEqualToThePreviousPosts_data();
+    void sharesAContentEqualToThePreviousPosts();
 
     void settingsRoundTrip();
     void publishSettingsAreWrittenOnlyWhenSet_data();
@@ -592,6 +594,37 @@ void BlogRecordsTest::sharesADescriptionEqualToItsContent()
     QCOMPARE(decoded->at(1).description, description);
     QCOMPARE(
         decoded->at(1).content.constData() == decoded->at(1).description.constData(), content == description);
+}
+
+void BlogRecordsTest::sharesAContentEqualToThePreviousPosts_data()
+{
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("a single space, as posts written here hold") << QStringLiteral(" ") << QStringLiteral(" ");
+    QTest::newRow("equal with escapes") << QStringLiteral("\"q\"\n é😀") << QStringLiteral("\"q\"\n é😀");
+    QTest::newRow("both empty") << QString() << QString();
+    QTest::newRow("longer") << QStringLiteral("abc") << QStringLiteral("abcd");
+    QTest::newRow("shorter") << QStringLiteral("abcd") << QStringLiteral("abc");
+    QTest::newRow("same length") << QStringLiteral("abc") << QStringLiteral("abd");
+    QTest::newRow("empty after text") << QStringLiteral(" ") << QString();
+}
+
+// Posts written here all hold the same content: one copy of it serves a run of them.
+void BlogRecordsTest::sharesAContentEqualToThePreviousPosts()
+{
+    QFETCH(QString, previous);
+    QFETCH(QString, content);
+    BlogPost first = samplePost();
+    first.content = previous;
+    BlogPost second = samplePost();
+    second.id = QUuid::createUuid();
+    second.content = content;
+    second.description = QStringLiteral("Second post");
+    const auto decoded = decodePosts(encodePosts({ first, second }).value());
+    QVERIFY(decoded.has_value());
+    QCOMPARE(decoded->at(0).content, previous);
+    QCOMPARE(decoded->at(1).content, content);
+    QCOMPARE(decoded->at(1).content.constData() == decoded->at(0).content.constData(), content == previous);
 }
 
 void BlogRecordsTest::settingsRoundTrip()
