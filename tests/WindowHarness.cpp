@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QQmlComponent>
 #include <QQuickStyle>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -102,6 +103,9 @@ std::unique_ptr<QQmlApplicationEngine> WindowHarness::startEngine()
         return true;
     }();
     Q_UNUSED(styled);
+    // Any warning from Tolvo's own QML (a binding loop, a TypeError, a type it cannot resolve)
+    // fails the running test; Qt's own QML is not matched.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^qrc:/(Tolvo|tests)/")));
     auto engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral(":/"));
     return engine;

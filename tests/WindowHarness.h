@@ -21,6 +21,7 @@ class PostEditor;
 
 /// A Tolvo window driven headless: the main window itself in a temporary HOME, or a stand-in main
 /// window that hosts one view as ContentView does, created at the window's level and handed a model.
+/// A warning from Tolvo's QML fails the test function that made it.
 class WindowHarness
 {
 public:

@@ -29,7 +29,11 @@ Dialog {
     objectName: "postEditorView"
     title: editor.editing ? qsTr("Edit Post") : qsTr("New Post")
     // 700 × 600, or the window less a margin when it is smaller; the description's box gives way.
-    width: Math.min(700, parent.width - 24)
+    // An implicit width of its own: the style's follows the content, and while the sheet is built
+    // and not yet sized that resizes the eliding title, whose implicit width then changes under the
+    // same binding (a binding loop on every opening).
+    implicitWidth: 700
+    width: Math.min(implicitWidth, parent.width - 24)
     height: Math.min(600, parent.height - 24)
     parent: Overlay.overlay
     anchors.centerIn: parent
