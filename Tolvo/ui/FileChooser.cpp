@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStyleHints>
 
+#include <algorithm>
+
 FileChooser::FileChooser(QObject *parent)
     : QObject(parent)
     , m_folder(QUrl::fromLocalFile(QDir::homePath()))
@@ -128,6 +130,26 @@ void FileChooser::doubleClick(const QUrl &url, bool isFolder)
     activate(url, isFolder);
     if (isFolder)
         m_sinceMouseOpened.start();
+}
+
+int FileChooser::rowForTyped(const QString &text, int currentRow)
+{
+    // As long as a list's own type-ahead waits for the next key.
+    constexpr qint64 kPause = 1000;
+    const bool goingOn = m_sinceTyped.isValid() && m_sinceTyped.elapsed() < kPause;
+    m_sinceTyped.start();
+    m_typed = goingOn ? m_typed + text : text;
+    // "bb" looks for the second name starting with b, not for one starting with "bb".
+    const bool oneLetterAgain = m_typed.size() > 1 && m_typed.count(m_typed.front()) == m_typed.size();
+    if (oneLetterAgain)
+        return m_listing.rowStartingWith(m_typed.left(1), currentRow + 1);
+    return m_listing.rowStartingWith(m_typed, goingOn ? currentRow : currentRow + 1);
+}
+
+bool FileChooser::spellsAName(const QString &text) const
+{
+    return !text.isEmpty()
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint() && !c.isSpace(); });
 }
 
 void FileChooser::choose()

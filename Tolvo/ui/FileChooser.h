@@ -70,6 +70,13 @@ public:
     /// What a double click on a row does: it is activated. A double click on a folder opens it at
     /// its first click; the second lands on the new listing and counts for nothing.
     Q_INVOKABLE void doubleClick(const QUrl &url, bool isFolder);
+    /// The row that typing this text on the list goes to: letters typed in quick succession spell
+    /// the start of a name, from the current row on; a single letter typed again moves on to the
+    /// next name starting with it. -1 when no name starts so.
+    Q_INVOKABLE [[nodiscard]] int rowForTyped(const QString &text, int currentRow);
+    /// Whether a key's text spells a name for rowForTyped(): printable, not a space (which presses
+    /// the row) nor a control key's (Escape, Backspace).
+    Q_INVOKABLE [[nodiscard]] bool spellsAName(const QString &text) const;
     /// Chooses the selected file, if there is one.
     Q_INVOKABLE void choose();
     /// A path typed into the location bar: "~" is home, a relative one is taken from the folder
@@ -106,6 +113,9 @@ private:
     QUrl m_current;
     QUrl m_keptCurrent;
     QString m_error;
+    // What was typed on the list in quick succession, and since when it was.
+    QString m_typed;
+    QElapsedTimer m_sinceTyped;
     // Since the mouse last opened a folder.
     QElapsedTimer m_sinceMouseOpened;
     bool m_watching = false;

@@ -146,6 +146,7 @@ Dialog {
                 keyNavigationWraps: false
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr("Folders and files in %1").arg(fileChooser.location)
+                Accessible.description: count === 0 ? emptyLabel.text : ""
                 onCurrentItemChanged: fileChooser.select(currentItem ? currentItem.fileUrl : "",
                                                          currentItem ? currentItem.fileIsDir : true)
                 Keys.onReturnPressed: activateCurrent()
@@ -159,6 +160,12 @@ Dialog {
                         event.accepted = true
                     } else if (event.key === Qt.Key_End && count > 0) {
                         currentIndex = count - 1
+                        event.accepted = true
+                    } else if (fileChooser.spellsAName(event.text)
+                               && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
+                        const row = fileChooser.rowForTyped(event.text, currentIndex)
+                        if (row >= 0)
+                            currentIndex = row
                         event.accepted = true
                     }
                 }
@@ -234,6 +241,8 @@ Dialog {
             }
 
             Label {
+                id: emptyLabel
+
                 objectName: "fileChooserEmpty"
                 anchors.centerIn: parent
                 width: parent.width - 24

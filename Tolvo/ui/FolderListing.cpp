@@ -67,3 +67,14 @@ int FolderListing::rowOf(const QUrl &url) const
     }
     return -1;
 }
+
+int FolderListing::rowStartingWith(const QString &prefix, int from) const
+{
+    const qsizetype rows = m_entries.size();
+    for (qsizetype step = 0; step < rows; ++step) {
+        const qsizetype row = (qMax(from, 0) + step) % rows;
+        if (m_entries.at(row).name.startsWith(prefix, Qt::CaseInsensitive))
+            return int(row);
+    }
+    return -1;
+}

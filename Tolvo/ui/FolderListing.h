@@ -38,6 +38,9 @@ public:
     void read(const QString &folderPath, const QStringList &globs);
     /// The row of this entry; -1 when it is not listed.
     Q_INVOKABLE [[nodiscard]] int rowOf(const QUrl &url) const;
+    /// The first row from `from` on, going round past the end, whose name starts with `prefix` in
+    /// any case; -1 when none does.
+    [[nodiscard]] int rowStartingWith(const QString &prefix, int from) const;
 
 Q_SIGNALS:
     void countChanged();

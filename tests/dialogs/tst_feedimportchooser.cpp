@@ -225,6 +225,13 @@ private Q_SLOTS:
         QVERIFY2(rows[2].startsWith(QStringLiteral("a.rss: File, %1 bytes, ").arg(kTwoItems.size())),
             qPrintable(rows[2]));
         QCOMPARE(accessibleName(host.item(QStringLiteral("fileChooserUpButton"))), QStringLiteral("Up"));
+
+        // An empty folder's list says that it is.
+        auto *list = QAccessible::queryAccessibleInterface(host.item(QStringLiteral("fileChooserList")));
+        QCOMPARE(list->text(QAccessible::Description), QString());
+        chooserOf(host)->openFolder(QUrl::fromLocalFile(feeds(QStringLiteral("Zeta"))));
+        QTRY_COMPARE(
+            list->text(QAccessible::Description), QStringLiteral("No folders or matching files here"));
     }
 
     void pressActsOnTheControl_data()
@@ -388,6 +395,11 @@ private Q_SLOTS:
             << QStringLiteral("sub") << false;
         QTest::newRow("End reaches the last file")
             << QList { QKeyCombination(Qt::Key_End) } << QString() << QStringLiteral("B.XML") << true;
+        QTest::newRow("a letter goes to a name starting with it")
+            << QList { QKeyCombination(Qt::Key_B) } << QString() << QStringLiteral("B.XML") << true;
+        QTest::newRow("Space presses the row, as a click does")
+            << QList { QKeyCombination(Qt::Key_Space) } << QStringLiteral("sub") << QStringLiteral("deeper")
+            << false;
         QTest::newRow("Return opens a folder")
             << QList { ret } << QStringLiteral("sub") << QStringLiteral("deeper") << false;
         QTest::newRow("Enter opens a folder") << QList { QKeyCombination(Qt::Key_Enter) }

@@ -1,5 +1,5 @@
-// The file chooser's rules, without its sheet: the patterns a filter names, and a double click
-// that opens a folder opening nothing more.
+// The file chooser's rules, without its sheet: the patterns a filter names, a double click that
+// opens a folder opening nothing more, and the row that typing on the list goes to.
 #include "TestEnvironment.h"
 
 #include "ui/FileChooser.h"
@@ -18,6 +18,8 @@ private Q_SLOTS:
     void filterNamesItsPatterns_data();
     void filterNamesItsPatterns();
     void aDoubleClickOpensOneFolder();
+    void typingGoesToANamesRow_data();
+    void typingGoesToANamesRow();
 };
 
 void FileChooserTest::filterNamesItsPatterns_data()
@@ -71,6 +73,69 @@ void FileChooserTest::aDoubleClickOpensOneFolder()
     chooser.click(QUrl::fromLocalFile(inner + QStringLiteral("/innermost")), true);
     QCOMPARE(chooser.folder(), QUrl::fromLocalFile(inner + QStringLiteral("/innermost")));
     QCOMPARE(chosen.count(), 0);
+}
+
+void FileChooserTest::typingGoesToANamesRow_data()
+{
+    QTest::addColumn<QString>("typed"); // "|" waits longer than the pause between keys
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("rows"); // the row after each key; "-" for none
+
+    QTest::newRow("a letter, from the next row on")
+        << QStringLiteral("b") << QStringLiteral("Books") << QStringList { QStringLiteral("beta.rss") };
+    QTest::newRow("in any case") << QStringLiteral("C") << QStringLiteral("Books")
+                                 << QStringList { QStringLiteral("charlie.xml") };
+    QTest::newRow("round past the end") << QStringLiteral("a") << QStringLiteral("charlie.xml")
+                                        << QStringList { QStringLiteral("alpha.rss") };
+    QTest::newRow("letters spell a name's start")
+        << QStringLiteral("bro") << QStringLiteral("Books")
+        << QStringList { QStringLiteral("beta.rss"), QStringLiteral("bravo.rss"),
+               QStringLiteral("brown.xml") };
+    QTest::newRow("the same letter again moves on")
+        << QStringLiteral("bbbb") << QStringLiteral("alpha.rss")
+        << QStringList { QStringLiteral("beta.rss"), QStringLiteral("bravo.rss"), QStringLiteral("brown.xml"),
+               QStringLiteral("Books") };
+    QTest::newRow("after a pause, a new start")
+        << QStringLiteral("br|a") << QStringLiteral("Books")
+        << QStringList { QStringLiteral("beta.rss"), QStringLiteral("bravo.rss"),
+               QStringLiteral("alpha.rss") };
+    QTest::newRow("no name so") << QStringLiteral("bx") << QStringLiteral("Books")
+                                << QStringList { QStringLiteral("beta.rss"), QStringLiteral("-") };
+}
+
+void FileChooserTest::typingGoesToANamesRow()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, from);
+    QFETCH(QStringList, rows);
+    TemporaryHome home;
+    for (const QString &name :
+        { QStringLiteral("alpha.rss"), QStringLiteral("beta.rss"), QStringLiteral("bravo.rss"),
+            QStringLiteral("brown.xml"), QStringLiteral("charlie.xml"), QStringLiteral("Books/x.txt") })
+        writeFile(QDir(home.path()).filePath(name), "x");
+    FileChooser chooser;
+    chooser.setNameFilter(QStringLiteral("Feeds (*.rss *.xml)"));
+    const FolderListing &listing = *chooser.listing();
+    const auto nameAt = [&](int row) {
+        return row < 0 ? QStringLiteral("-")
+                       : listing.index(row).data(FolderListing::FileNameRole).toString();
+    };
+    int current = listing.rowOf(QUrl::fromLocalFile(QDir(home.path()).filePath(from)));
+    QVERIFY(current >= 0);
+
+    QStringList reached;
+    for (const QChar c : typed) {
+        if (c == u'|') {
+            QTest::qWait(1100);
+            continue;
+        }
+        const int row = chooser.rowForTyped(c, current);
+        reached.append(nameAt(row));
+        // The list stays where it is when no name fits.
+        if (row >= 0)
+            current = row;
+    }
+    QCOMPARE(reached, rows);
 }
 
 QTEST_MAIN(FileChooserTest)
