@@ -251,6 +251,8 @@ Dialog {
                 visible: fileList.count === 0
                 text: qsTr("No folders or matching files here")
                 color: StatusColors.readable(sheet.palette.placeholderText, sheet.palette.base)
+                // The list's description says it to a screen reader.
+                Accessible.ignored: true
             }
         }
 
