@@ -1,3 +1,4 @@
+#include "model/BlogViewModel.h"
 #include "model/SingleInstance.h"
 #include "platform/FileLocations.h"
 #include "ui/Translations.h"
@@ -56,6 +57,8 @@ int main(int argc, char *argv[])
     case SingleInstance::Claim::Running:
         break;
     }
+    // Only the instance that opens the window reads the blog, and it reads it while the engine starts.
+    BlogViewModel::readPostsAhead();
 
     QQmlApplicationEngine engine;
     QObject::connect(&instance, &SingleInstance::activationRequested, &engine, [&engine] {

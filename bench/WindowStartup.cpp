@@ -50,6 +50,9 @@ int runWindow(int argc, char *argv[], const QElapsedTimer &sinceMain, bool bare)
 {
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    // As main() does, once it knows it opens the window.
+    if (!bare)
+        BlogViewModel::readPostsAhead();
     QQmlApplicationEngine engine;
     if (bare)
         engine.loadData(kBareWindow);

@@ -1,5 +1,6 @@
 #include "BlogViewModel.h"
 
+#include "PostsReadAhead.h"
 #include "UndoCommands.h"
 
 #include "feed/RSSFeedImport.h"
@@ -53,6 +54,13 @@ BlogViewModel::BlogViewModel(QObject *parent)
     loadPosts();
     loadSettings();
     connect(&m_outsideChanges, &OutsideChanges::changed, this, &BlogViewModel::reloadChangedFiles);
+}
+
+void BlogViewModel::readPostsAhead()
+{
+    const QString path = StoredDocument(kPostsFileName).path();
+    if (!path.isEmpty())
+        PostsReadAhead::start(path);
 }
 
 void BlogViewModel::setPosts(QList<BlogPost> posts)
@@ -287,11 +295,21 @@ void BlogViewModel::savePosts()
 
 void BlogViewModel::loadPosts()
 {
-    const FileContents json = postsDocument().read();
+    std::optional<PostsReadAhead::Result> ahead = PostsReadAhead::take(postsDocument().path());
+    // Read while the window was being built: it counts while the file is still the version read.
+    if (ahead && identifyFile(postsDocument().path()) != ahead->contents.identity)
+        ahead.reset();
+    FileContents json;
+    if (ahead) {
+        json = std::move(ahead->contents);
+        postsDocument().adoptRead(json);
+    } else {
+        json = postsDocument().read();
+    }
     recordLoad(postsDocument(), json);
     if (json.status != FileContents::Status::Read)
         return;
-    std::optional<QList<BlogPost>> loaded = decodePosts(json.bytes);
+    std::optional<QList<BlogPost>> loaded = ahead ? std::move(ahead->posts) : decodePosts(json.bytes);
     if (!loaded) {
         postsDocument().setAside();
         return;

@@ -65,6 +65,10 @@ public:
 
     explicit BlogViewModel(QObject *parent = nullptr);
 
+    /// Starts reading and decoding posts.json on a thread of its own, for the next model made to
+    /// take instead of reading the file itself: at start-up, while the engine builds the window.
+    static void readPostsAhead();
+
     [[nodiscard]] const QList<BlogPost> &posts() const { return m_postList.posts(); }
     /// Replaces the whole list as one write, and forgets the undo history that led to the old one.
     void setPosts(QList<BlogPost> posts);

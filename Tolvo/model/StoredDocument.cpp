@@ -25,10 +25,15 @@ QString StoredDocument::path() const
 FileContents StoredDocument::read()
 {
     FileContents contents = readFileSafely(path());
+    adoptRead(contents);
+    return contents;
+}
+
+void StoredDocument::adoptRead(const FileContents &contents)
+{
     const QMutexLocker lock(&m_mutex);
     m_writeBlocked = contents.status == FileContents::Status::Unreadable;
     m_known = contents.identity;
-    return contents;
 }
 
 QString StoredDocument::moveAside(const QString &here, const QString &kind)

@@ -31,6 +31,8 @@ public:
     /// The whole file, read with the checks of readFileSafely. A file there that cannot be read
     /// blocks writing until a later read succeeds.
     [[nodiscard]] FileContents read();
+    /// Takes `contents`, read from path() by other means, as read() would have returned them.
+    void adoptRead(const FileContents &contents);
     /// Moves an undecodable file out of the way under a name that clobbers nothing.
     void setAside();
     /// Where setAside() put the file; empty when it did not.
