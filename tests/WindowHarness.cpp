@@ -5,6 +5,7 @@
 #include "ui/PostEditor.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QRegularExpression>
@@ -274,6 +275,69 @@ QList<QQuickItem *> descendants(QQuickItem *root)
     for (QQuickItem *child : root->childItems()) {
         found.append(child);
         found.append(descendants(child));
+    }
+    return found;
+}
+
+QStringList crampedTexts(QQuickItem *root)
+{
+    QStringList found;
+    for (QQuickItem *item : descendants(root)) {
+        if (!item->isVisible())
+            continue;
+        if (item->inherits("QQuickAbstractButton")) {
+            auto *content = item->property("contentItem").value<QQuickItem *>();
+            const qreal width = content->implicitWidth() + item->property("leftPadding").toReal()
+                + item->property("rightPadding").toReal();
+            const qreal height = content->implicitHeight() + item->property("topPadding").toReal()
+                + item->property("bottomPadding").toReal();
+            if (item->width() < width - 0.5 || item->height() < height - 0.5)
+                found.append(item->property("text").toString());
+        } else if (item->inherits("QQuickComboBox")) {
+            // Whichever entry is chosen shows whole in the box's text.
+            auto *content = item->property("contentItem").value<QQuickItem *>();
+            const qreal room = content->width() - content->property("leftPadding").toReal()
+                - content->property("rightPadding").toReal();
+            const QFontMetricsF metrics(item->property("font").value<QFont>());
+            for (int i = 0; i < item->property("count").toInt(); ++i) {
+                QString entry;
+                QMetaObject::invokeMethod(item, "textAt", Q_RETURN_ARG(QString, entry), Q_ARG(int, i));
+                const qreal height = content->property("contentHeight").toReal()
+                    + content->property("topPadding").toReal() + content->property("bottomPadding").toReal();
+                if (metrics.horizontalAdvance(entry) > room + 0.5 || content->height() < height - 0.5)
+                    found.append(entry);
+            }
+        } else if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()
+            && item->property("wrapMode").toInt() == 0 && item->property("elide").toInt() == 0
+            && item->width() > 0 && item->width() < item->implicitWidth() - 0.5) {
+            found.append(item->property("text").toString());
+        }
+    }
+    return found;
+}
+
+QStringList crampedComboBoxLists(QQuickItem *root)
+{
+    QStringList found;
+    for (QQuickItem *box : descendants(root)) {
+        if (!box->isVisible() || !box->inherits("QQuickComboBox"))
+            continue;
+        auto *popup = box->property("popup").value<QObject *>();
+        const int current = box->property("currentIndex").toInt();
+        // The list marks the chosen entry: each one in turn.
+        for (int i = 0; i < box->property("count").toInt(); ++i) {
+            box->setProperty("currentIndex", i);
+            QMetaObject::invokeMethod(popup, "open");
+            if (!QTest::qWaitFor([&] { return popup->property("opened").toBool(); })) {
+                found.append(QStringLiteral("%1 does not open").arg(box->objectName()));
+                break;
+            }
+            found.append(crampedTexts(popup->property("contentItem").value<QQuickItem *>()));
+            QMetaObject::invokeMethod(popup, "close");
+            if (!QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }))
+                found.append(QStringLiteral("%1 does not close").arg(box->objectName()));
+        }
+        box->setProperty("currentIndex", current);
     }
     return found;
 }

@@ -91,6 +91,13 @@ private:
 
 /// Every item under root in the visual tree, popups' items included when root is the window's.
 [[nodiscard]] QList<QQuickItem *> descendants(QQuickItem *root);
+/// What does not fit its box under root: buttons whose label does not fit inside them with their
+/// padding, combo boxes too narrow or too low for one of their entries, and texts wider than their
+/// box (a calendar's weekday or day).
+[[nodiscard]] QStringList crampedTexts(QQuickItem *root);
+/// What does not fit its row in the open lists of the combo boxes under root, with each entry
+/// chosen in turn; the boxes are left as they were, closed.
+[[nodiscard]] QStringList crampedComboBoxLists(QQuickItem *root);
 /// The items of the open popups (sheets, menus, the calendar) in the window's overlay, bottom to top.
 [[nodiscard]] QList<QQuickItem *> openPopups(QQuickWindow *window);
 /// Whether a popup (a sheet, a menu) is open and visible.

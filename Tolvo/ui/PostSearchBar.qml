@@ -47,12 +47,30 @@ Pane {
         }
 
         ComboBox {
+            id: sortBox
+
             objectName: "sortOrderBox"
             model: bar.posts.sortOrderNames
             currentIndex: bar.posts.sortOrder
             implicitContentWidthPolicy: ComboBox.WidestText
+            // The open list shows the chosen entry in bold, in rows as wide as the box and padded
+            // by the style's 6 on each side: the box is wide enough for the longest entry so.
+            Layout.preferredWidth: Math.max(implicitWidth, 2 * (6 + popup.padding)
+                                            + Math.max(...model.map((entry) => chosenEntry.advanceWidth(entry))))
+            // Fusion's box keeps its frame's height whatever the font; a larger text needs more.
+            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                     contentItem.contentHeight + contentItem.topPadding + contentItem.bottomPadding
+                                     + topPadding + bottomPadding)
             Accessible.name: qsTr("Sort posts")
             onActivated: (index) => bar.posts.sortOrder = index
+
+            FontMetrics {
+                id: chosenEntry
+
+                font.family: sortBox.font.family
+                font.pointSize: sortBox.font.pointSize
+                font.weight: Font.DemiBold
+            }
         }
     }
 }

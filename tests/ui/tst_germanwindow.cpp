@@ -5,6 +5,7 @@
 
 #include "ui/Translations.h"
 
+#include <QGuiApplication>
 #include <QSet>
 #include <QTest>
 
@@ -82,16 +83,25 @@ void GermanWindowTest::screensShowGerman_data()
 {
     // The view's function that opens a screen.
     QTest::addColumn<QString>("opener");
-    QTest::newRow("main window") << QString();
-    QTest::newRow("editor") << QStringLiteral("openNewPostEditor");
-    QTest::newRow("settings") << QStringLiteral("openSettings");
-    QTest::newRow("export prompt") << QStringLiteral("openExportPrompt");
-    QTest::newRow("import chooser") << QStringLiteral("openImportChooser");
+    // The application font's size, as a desktop's text scaling sets it.
+    QTest::addColumn<qreal>("fontScale");
+    QTest::newRow("main window") << QString() << 1.0;
+    QTest::newRow("main window, large font") << QString() << 1.5;
+    QTest::newRow("editor") << QStringLiteral("openNewPostEditor") << 1.0;
+    QTest::newRow("settings") << QStringLiteral("openSettings") << 1.0;
+    QTest::newRow("export prompt") << QStringLiteral("openExportPrompt") << 1.0;
+    QTest::newRow("import chooser") << QStringLiteral("openImportChooser") << 1.0;
 }
 
 void GermanWindowTest::screensShowGerman()
 {
     QFETCH(QString, opener);
+    QFETCH(qreal, fontScale);
+    const QFont normal = QGuiApplication::font();
+    QFont font = normal;
+    font.setPointSizeF(normal.pointSizeF() * fontScale);
+    QGuiApplication::setFont(font);
+    const auto restoreFont = qScopeGuard([&] { QGuiApplication::setFont(normal); });
     WindowHarness w({ samplePost(1) });
     QVERIFY(w.isReady());
     QVERIFY(openPopupObjects(w.window()).isEmpty());
@@ -119,6 +129,13 @@ void GermanWindowTest::screensShowGerman()
     }
     QVERIFY2(english.isEmpty(), qPrintable(english.join(u'|')));
     QVERIFY2(german >= 2, qPrintable(shown.join(u'|')));
+    // German texts run longer than English ones: each still fits its button or box, and each sort
+    // order its list.
+    QQuickItem *screen = opener.isEmpty() ? w.window()->contentItem() : openPopups(w.window()).constLast();
+    QStringList cramped = crampedTexts(screen);
+    if (opener.isEmpty())
+        cramped.append(crampedComboBoxLists(screen));
+    QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join(u'|')));
     // The file chooser's own Open, and its rows' details.
     if (opener == u"openImportChooser") {
         QVERIFY2(shown.contains(QStringLiteral("Öffnen")), qPrintable(shown.join(u'|')));

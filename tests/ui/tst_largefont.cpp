@@ -21,31 +21,6 @@ QHash<QString, qreal> textSizes(QQuickItem *root)
     return sizes;
 }
 
-// Buttons whose label does not fit inside them with their padding, and texts wider than their box
-// (a calendar's weekday or day).
-QStringList cramped(QQuickItem *root)
-{
-    QStringList found;
-    for (QQuickItem *item : descendants(root)) {
-        if (!item->isVisible())
-            continue;
-        if (item->inherits("QQuickAbstractButton")) {
-            auto *content = item->property("contentItem").value<QQuickItem *>();
-            const qreal width = content->implicitWidth() + item->property("leftPadding").toReal()
-                + item->property("rightPadding").toReal();
-            const qreal height = content->implicitHeight() + item->property("topPadding").toReal()
-                + item->property("bottomPadding").toReal();
-            if (item->width() < width - 0.5 || item->height() < height - 0.5)
-                found.append(item->property("text").toString());
-        } else if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()
-            && item->property("wrapMode").toInt() == 0 && item->property("elide").toInt() == 0
-            && item->width() > 0 && item->width() < item->implicitWidth() - 0.5) {
-            found.append(item->property("text").toString());
-        }
-    }
-    return found;
-}
-
 } // namespace
 
 class LargeFontTest : public QObject
@@ -80,7 +55,8 @@ void LargeFontTest::everyTextGrows()
                 QStringLiteral("%1 (%2 → %3)").arg(it.key()).arg(it.value()).arg(after.value(it.key())));
     }
     QVERIFY2(fixed.isEmpty(), qPrintable(fixed.join(u", ")));
-    QStringList tight = cramped(w.window()->contentItem());
+    QStringList tight
+        = crampedTexts(w.window()->contentItem()) + crampedComboBoxLists(w.window()->contentItem());
     QVERIFY2(tight.isEmpty(), qPrintable(tight.join(u", ")));
 
     // The calendar too, days and weekdays.
@@ -92,7 +68,7 @@ void LargeFontTest::everyTextGrows()
             .toPoint());
     QTest::qWait(450);
     QVERIFY(textSizes(w.window()->contentItem()).size() > after.size() + 30);
-    tight = cramped(w.window()->contentItem());
+    tight = crampedTexts(w.window()->contentItem());
     QGuiApplication::setFont(normal);
     QVERIFY2(tight.isEmpty(), qPrintable(tight.join(u", ")));
 }
