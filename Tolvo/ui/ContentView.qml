@@ -178,20 +178,26 @@ Control {
                         toolTipText: qsTr("Edit RSS feed settings")
                         onClicked: contentView.openSettings()
                     }
-                    BusyIndicator {
-                        objectName: "publishBusyIndicator"
-                        visible: contentView.viewModel.publisher.running
-                        running: visible
-                        Layout.preferredWidth: 28
-                        Layout.preferredHeight: 28
-                        Accessible.name: qsTr("Publishing…")
-                    }
-                    Button {
-                        objectName: "publishCancelButton"
-                        visible: contentView.viewModel.publisher.running
-                        text: qsTr("Cancel")
-                        Accessible.name: text
-                        onClicked: contentView.viewModel.publisher.cancel()
+                    // Built the first time a publish runs.
+                    Loader {
+                        id: progressLoader
+
+                        function build() {
+                            if (contentView.viewModel.publisher.running)
+                                contentView.built(progressLoader, "PublishProgress.qml",
+                                                  { publisher: contentView.viewModel.publisher })
+                        }
+
+                        visible: status === Loader.Ready && contentView.viewModel.publisher.running
+                        Component.onCompleted: build()
+
+                        Connections {
+                            target: contentView.viewModel.publisher
+
+                            function onRunningChanged() {
+                                progressLoader.build()
+                            }
+                        }
                     }
                     AccentButton {
                         objectName: "publishButton"
@@ -214,161 +220,24 @@ Control {
             posts: contentView.viewModel.visiblePosts
         }
 
-        Pane {
-            objectName: "loadErrorBanner"
+        // Built the first time a banner has something to say, then kept.
+        Loader {
+            id: bannersLoader
+
+            readonly property bool needed: contentView.viewModel.readOnly || contentView.viewModel.savingBeforeClose
+                                           || contentView.viewModel.notice.length > 0
+                                           || contentView.viewModel.storageError.length > 0
+                                           || contentView.viewModel.setAsideFiles.length > 0
+
+            function build() {
+                if (needed)
+                    contentView.built(bannersLoader, "StatusBanners.qml",
+                                      { viewModel: contentView.viewModel, sidePadding: contentView.defaultPadding })
+            }
+
             Layout.fillWidth: true
-            visible: contentView.viewModel.readOnly
-            padding: 8
-            leftPadding: contentView.defaultPadding
-            rightPadding: contentView.defaultPadding
-            background: Rectangle {
-                color: StatusColors.errorFill(contentView.palette.window)
-            }
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: loadErrorText.text
-
-            RowLayout {
-                width: parent.width
-                spacing: 8
-
-                Label {
-                    id: loadErrorText
-
-                    Layout.fillWidth: true
-                    wrapMode: Text.Wrap
-                    text: qsTr("Could not read %1: %2. Nothing can be changed until it can be read.")
-                              .arg(contentView.viewModel.loadErrorFile).arg(contentView.viewModel.loadError)
-                }
-                Button {
-                    objectName: "tryAgainButton"
-                    text: qsTr("Try Again")
-                    onClicked: contentView.viewModel.tryLoadingAgain()
-                }
-            }
-        }
-
-        Pane {
-            objectName: "savingBeforeCloseBanner"
-            Layout.fillWidth: true
-            visible: contentView.viewModel.savingBeforeClose
-            padding: 8
-            leftPadding: contentView.defaultPadding
-            rightPadding: contentView.defaultPadding
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: savingText.text
-
-            Label {
-                id: savingText
-
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: qsTr("Saving your changes before closing…")
-            }
-        }
-
-        Pane {
-            objectName: "noticeBanner"
-            Layout.fillWidth: true
-            visible: contentView.viewModel.notice.length > 0
-            padding: 8
-            leftPadding: contentView.defaultPadding
-            rightPadding: contentView.defaultPadding
-            background: Rectangle {
-                color: StatusColors.warningFill(contentView.palette.window)
-            }
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: noticeText.text
-
-            RowLayout {
-                width: parent.width
-                spacing: 8
-
-                Label {
-                    id: noticeText
-
-                    Layout.fillWidth: true
-                    wrapMode: Text.Wrap
-                    text: contentView.viewModel.notice
-                }
-                Button {
-                    text: qsTr("Dismiss")
-                    onClicked: contentView.viewModel.dismissNotice()
-                }
-            }
-        }
-
-        Pane {
-            objectName: "storageErrorBanner"
-            Layout.fillWidth: true
-            visible: contentView.viewModel.storageError.length > 0
-            padding: 8
-            leftPadding: contentView.defaultPadding
-            rightPadding: contentView.defaultPadding
-            background: Rectangle {
-                color: StatusColors.errorFill(contentView.palette.window)
-            }
-            Accessible.ignored: true
-
-            Label {
-                id: storageErrorText
-
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: qsTr("Could not save %1: %2").arg(contentView.viewModel.storageErrorFile)
-                                                    .arg(contentView.viewModel.storageError)
-                Accessible.ignored: true
-
-                // Announced as an alert. Qt 6.4's panes and labels report their own type's role
-                // whatever Accessible.role says; a plain item keeps the one it is given.
-                Item {
-                    anchors.fill: parent
-                    Accessible.role: Accessible.AlertMessage
-                    Accessible.name: parent.text
-                }
-            }
-        }
-
-        Pane {
-            id: setAsideBanner
-
-            property bool dismissed: false
-
-            objectName: "setAsideBanner"
-            Layout.fillWidth: true
-            visible: !dismissed && contentView.viewModel.setAsideFiles.length > 0
-            padding: 8
-            leftPadding: contentView.defaultPadding
-            rightPadding: contentView.defaultPadding
-            background: Rectangle {
-                color: StatusColors.warningFill(contentView.palette.window)
-            }
-            Accessible.ignored: true
-
-            RowLayout {
-                width: parent.width
-                spacing: 8
-
-                Label {
-                    id: setAsideText
-
-                    Layout.fillWidth: true
-                    wrapMode: Text.Wrap
-                    Accessible.ignored: true
-                    text: qsTr("A file that could not be read was kept aside as %1.", "",
-                               contentView.viewModel.setAsideFiles.length)
-                              .arg(contentView.viewModel.setAsideFiles.join(", "))
-
-                    Item {
-                        anchors.fill: parent
-                        Accessible.role: Accessible.AlertMessage
-                        Accessible.name: parent.text
-                    }
-                }
-                Button {
-                    text: qsTr("Dismiss")
-                    onClicked: setAsideBanner.dismissed = true
-                }
-            }
+            onNeededChanged: build()
+            Component.onCompleted: build()
         }
 
         Rectangle {
@@ -632,9 +501,25 @@ Control {
             }
         }
 
-        FootNoticeBar {
+        // Built the first time there is something to say.
+        Loader {
+            id: footLoader
+
+            function build() {
+                if (footNotice.showing)
+                    contentView.built(footLoader, "FootNoticeBar.qml", { notice: footNotice })
+            }
+
             Layout.fillWidth: true
-            notice: footNotice
+            visible: status === Loader.Ready && footNotice.showing
+
+            Connections {
+                target: footNotice
+
+                function onChanged() {
+                    footLoader.build()
+                }
+            }
         }
     }
 

@@ -231,31 +231,8 @@
         <translation>Einstellungen des RSS-Feeds bearbeiten</translation>
     </message>
     <message>
-        <source>Could not save %1: %2</source>
-        <translation>%1 konnte nicht gespeichert werden: %2</translation>
-    </message>
-    <message numerus="yes">
-        <source>A file that could not be read was kept aside as %1.</source>
-        <translation>
-            <numerusform>Eine Datei, die nicht gelesen werden konnte, wurde als %1 beiseitegelegt.</numerusform>
-            <numerusform>Dateien, die nicht gelesen werden konnten, wurden als %1 beiseitegelegt.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Dismiss</source>
-        <translation>Ausblenden</translation>
-    </message>
-    <message>
         <source>Posts</source>
         <translation>Beiträge</translation>
-    </message>
-    <message>
-        <source>Publishing…</source>
-        <translation>Wird veröffentlicht …</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Publish</source>
@@ -266,20 +243,8 @@
         <translation>Den Feed an sein Ziel veröffentlichen</translation>
     </message>
     <message>
-        <source>Could not read %1: %2. Nothing can be changed until it can be read.</source>
-        <translation>%1 konnte nicht gelesen werden: %2. Bis es gelesen werden kann, lässt sich nichts ändern.</translation>
-    </message>
-    <message>
-        <source>Try Again</source>
-        <translation>Erneut versuchen</translation>
-    </message>
-    <message>
         <source>Scroll Posts</source>
         <translation>Beiträge rollen</translation>
-    </message>
-    <message>
-        <source>Saving your changes before closing…</source>
-        <translation>Ihre Änderungen werden vor dem Schließen gespeichert …</translation>
     </message>
 </context>
 <context>
@@ -732,6 +697,17 @@
     </message>
 </context>
 <context>
+    <name>PublishProgress</name>
+    <message>
+        <source>Publishing…</source>
+        <translation>Wird veröffentlicht …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>PublishStatus</name>
     <message>
         <source>Unknown Server</source>
@@ -936,6 +912,36 @@
     <message>
         <source>The server offers no SFTP: %1</source>
         <translation>Der Server bietet kein SFTP an: %1</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBanners</name>
+    <message>
+        <source>Could not read %1: %2. Nothing can be changed until it can be read.</source>
+        <translation>%1 konnte nicht gelesen werden: %2. Bis es gelesen werden kann, lässt sich nichts ändern.</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Saving your changes before closing…</source>
+        <translation>Ihre Änderungen werden vor dem Schließen gespeichert …</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>%1 konnte nicht gespeichert werden: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>A file that could not be read was kept aside as %1.</source>
+        <translation>
+            <numerusform>Eine Datei, die nicht gelesen werden konnte, wurde als %1 beiseitegelegt.</numerusform>
+            <numerusform>Dateien, die nicht gelesen werden konnten, wurden als %1 beiseitegelegt.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

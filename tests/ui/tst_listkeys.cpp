@@ -30,9 +30,10 @@ bool currentCardInView(QQuickItem *list)
 
 QString footText(WindowHarness &w)
 {
-    return w.item(QStringLiteral("footNotice"))->isVisible()
-        ? w.item(QStringLiteral("footNoticeText"))->property("text").toString()
-        : QString();
+    // Built the first time there is something to say.
+    const QQuickItem *bar = w.item(QStringLiteral("footNotice"));
+    return bar && bar->isVisible() ? w.item(QStringLiteral("footNoticeText"))->property("text").toString()
+                                   : QString();
 }
 
 } // namespace

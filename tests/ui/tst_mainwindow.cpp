@@ -528,8 +528,11 @@ void MainWindowTest::publishFromTheHeader()
     QQuickItem *publish = w.item(QStringLiteral("publishButton"));
     QVERIFY(publish);
     QVERIFY(!publish->isEnabled());
-    QVERIFY(!w.item(QStringLiteral("publishBusyIndicator"))->isVisible());
-    QVERIFY(!w.item(QStringLiteral("publishCancelButton"))->isVisible());
+    // Not shown before a publish runs.
+    for (const char *name : { "publishBusyIndicator", "publishCancelButton" }) {
+        const QQuickItem *item = w.item(QLatin1String(name));
+        QVERIFY2(!item || !item->isVisible(), name);
+    }
 
     const QString target = w.home().path() + QStringLiteral("/site/feed.xml");
     QVERIFY(QDir().mkpath(w.home().path() + QStringLiteral("/site")));
@@ -568,6 +571,8 @@ void MainWindowTest::cancelPublishingFromTheHeader()
     QTRY_VERIFY(w->item(QStringLiteral("publishButton"))->isEnabled());
     w->viewModel()->publishFeed();
 
+    QTRY_VERIFY(
+        w->item(QStringLiteral("publishBusyIndicator")) && w->item(QStringLiteral("publishCancelButton")));
     QQuickItem *busy = w->item(QStringLiteral("publishBusyIndicator"));
     QQuickItem *cancel = w->item(QStringLiteral("publishCancelButton"));
     QTRY_VERIFY(busy->isVisible() && cancel->isVisible());

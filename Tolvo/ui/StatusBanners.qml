@@ -1,0 +1,179 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tolvo
+
+// Under the header, a banner for each problem with the blog's files or change another program made
+// to them. Built the first time there is one to tell. A Control, for the style's palette.
+Control {
+    id: banners
+
+    required property BlogViewModel viewModel
+    // The header's side padding, which the banners' texts line up with.
+    required property int sidePadding
+    // The files kept aside were mentioned and dismissed.
+    property bool setAsideDismissed: false
+
+    padding: 0
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Pane {
+            objectName: "loadErrorBanner"
+            Layout.fillWidth: true
+            visible: banners.viewModel.readOnly
+            padding: 8
+            leftPadding: banners.sidePadding
+            rightPadding: banners.sidePadding
+            background: Rectangle {
+                color: StatusColors.errorFill(banners.palette.window)
+            }
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: loadErrorText.text
+
+            RowLayout {
+                width: parent.width
+                spacing: 8
+
+                Label {
+                    id: loadErrorText
+
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: qsTr("Could not read %1: %2. Nothing can be changed until it can be read.")
+                              .arg(banners.viewModel.loadErrorFile).arg(banners.viewModel.loadError)
+                }
+                Button {
+                    objectName: "tryAgainButton"
+                    text: qsTr("Try Again")
+                    onClicked: banners.viewModel.tryLoadingAgain()
+                }
+            }
+        }
+
+        Pane {
+            objectName: "savingBeforeCloseBanner"
+            Layout.fillWidth: true
+            visible: banners.viewModel.savingBeforeClose
+            padding: 8
+            leftPadding: banners.sidePadding
+            rightPadding: banners.sidePadding
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: savingText.text
+
+            Label {
+                id: savingText
+
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTr("Saving your changes before closing…")
+            }
+        }
+
+        Pane {
+            objectName: "noticeBanner"
+            Layout.fillWidth: true
+            visible: banners.viewModel.notice.length > 0
+            padding: 8
+            leftPadding: banners.sidePadding
+            rightPadding: banners.sidePadding
+            background: Rectangle {
+                color: StatusColors.warningFill(banners.palette.window)
+            }
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: noticeText.text
+
+            RowLayout {
+                width: parent.width
+                spacing: 8
+
+                Label {
+                    id: noticeText
+
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: banners.viewModel.notice
+                }
+                Button {
+                    text: qsTr("Dismiss")
+                    onClicked: banners.viewModel.dismissNotice()
+                }
+            }
+        }
+
+        Pane {
+            objectName: "storageErrorBanner"
+            Layout.fillWidth: true
+            visible: banners.viewModel.storageError.length > 0
+            padding: 8
+            leftPadding: banners.sidePadding
+            rightPadding: banners.sidePadding
+            background: Rectangle {
+                color: StatusColors.errorFill(banners.palette.window)
+            }
+            Accessible.ignored: true
+
+            Label {
+                id: storageErrorText
+
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTr("Could not save %1: %2").arg(banners.viewModel.storageErrorFile)
+                                                    .arg(banners.viewModel.storageError)
+                Accessible.ignored: true
+
+                // Announced as an alert. Qt 6.4's panes and labels report their own type's role
+                // whatever Accessible.role says; a plain item keeps the one it is given.
+                Item {
+                    anchors.fill: parent
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: parent.text
+                }
+            }
+        }
+
+        Pane {
+            id: setAsideBanner
+
+            property bool dismissed: false
+
+            objectName: "setAsideBanner"
+            Layout.fillWidth: true
+            visible: !banners.setAsideDismissed && banners.viewModel.setAsideFiles.length > 0
+            padding: 8
+            leftPadding: banners.sidePadding
+            rightPadding: banners.sidePadding
+            background: Rectangle {
+                color: StatusColors.warningFill(banners.palette.window)
+            }
+            Accessible.ignored: true
+
+            RowLayout {
+                width: parent.width
+                spacing: 8
+
+                Label {
+                    id: setAsideText
+
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                    text: qsTr("A file that could not be read was kept aside as %1.", "",
+                               banners.viewModel.setAsideFiles.length)
+                              .arg(banners.viewModel.setAsideFiles.join(", "))
+
+                    Item {
+                        anchors.fill: parent
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: parent.text
+                    }
+                }
+                Button {
+                    text: qsTr("Dismiss")
+                    onClicked: banners.setAsideDismissed = true
+                }
+            }
+        }
+    }
+}
