@@ -1,7 +1,10 @@
 #include "FolderListing.h"
 
+#include <QCollator>
 #include <QDir>
-#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
 
 int FolderListing::rowCount(const QModelIndex &parent) const
 {
@@ -15,15 +18,16 @@ QVariant FolderListing::data(const QModelIndex &index, int role) const
     const Entry &entry = m_entries.at(index.row());
     switch (role) {
     case FileNameRole:
-        return entry.name;
+        return entry.info.fileName();
     case FileUrlRole:
-        return entry.url;
+        return QUrl::fromLocalFile(entry.path);
     case FileIsDirRole:
         return entry.isDir;
+    // Read from the disk only for the rows a view shows, and then kept.
     case FileSizeRole:
-        return entry.size;
+        return entry.isDir ? 0 : entry.info.size();
     case FileModifiedRole:
-        return entry.modified;
+        return entry.info.lastModified();
     default:
         return {};
     }
@@ -40,14 +44,41 @@ void FolderListing::read(const QString &folderPath, const QStringList &globs)
 {
     // The patterns pick files only; without QDir::Hidden, names starting with a dot stay out, and
     // without QDir::CaseSensitive the patterns match in any case.
-    const QFileInfoList found = QDir(folderPath)
-                                    .entryInfoList(globs, QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
-                                        QDir::DirsFirst | QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const QFileInfoList found
+        = QDir(folderPath)
+              .entryInfoList(globs, QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+
+    // Sorted once by key rather than by a comparison of names at every step: a folder of many
+    // thousand files is listed at once. Numbers in names go by their value, "2" before "10". The
+    // names are folded to one case first: in the C locale the keys would keep it.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    struct Keyed
+    {
+        QCollatorSortKey key;
+        qsizetype at;
+        bool isDir;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(found.size());
+    for (qsizetype at = 0; at < found.size(); ++at)
+        keyed.push_back(
+            { collator.sortKey(found.at(at).fileName().toCaseFolded()), at, found.at(at).isDir() });
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        if (a.isDir != b.isDir)
+            return a.isDir;
+        if (const int order = a.key.compare(b.key); order != 0)
+            return order < 0;
+        // Names that differ only in case keep one order.
+        return found.at(a.at).fileName() < found.at(b.at).fileName();
+    });
+
     QList<Entry> entries;
     entries.reserve(found.size());
-    for (const QFileInfo &info : found) {
-        entries.append({ info.fileName(), QUrl::fromLocalFile(info.absoluteFilePath()), info.isDir(),
-            info.isDir() ? 0 : info.size(), info.lastModified() });
+    for (const Keyed &k : keyed) {
+        const QFileInfo &info = found.at(k.at);
+        entries.append({ info, info.absoluteFilePath(), k.isDir });
     }
     const bool countChanges = entries.size() != m_entries.size();
     // A new folder is a new list: nothing of the old one carries over.
@@ -61,8 +92,11 @@ void FolderListing::read(const QString &folderPath, const QStringList &globs)
 
 int FolderListing::rowOf(const QUrl &url) const
 {
+    if (!url.isLocalFile())
+        return -1;
+    const QString path = QDir::cleanPath(url.toLocalFile());
     for (qsizetype row = 0; row < m_entries.size(); ++row) {
-        if (m_entries.at(row).url == url)
+        if (m_entries.at(row).path == path)
             return int(row);
     }
     return -1;
@@ -73,7 +107,7 @@ int FolderListing::rowStartingWith(const QString &prefix, int from) const
     const qsizetype rows = m_entries.size();
     for (qsizetype step = 0; step < rows; ++step) {
         const qsizetype row = (qMax(from, 0) + step) % rows;
-        if (m_entries.at(row).name.startsWith(prefix, Qt::CaseInsensitive))
+        if (m_entries.at(row).info.fileName().startsWith(prefix, Qt::CaseInsensitive))
             return int(row);
     }
     return -1;

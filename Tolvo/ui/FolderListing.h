@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 /// What the file chooser lists of a folder: its folders, then its files that match the patterns,
-/// each by name in the user's alphabetical order; hidden ones left out.
+/// each by name in the user's alphabetical order with numbers by their value; hidden ones left out.
 class FolderListing : public QAbstractListModel
 {
     Q_OBJECT
@@ -50,11 +51,10 @@ Q_SIGNALS:
 private:
     struct Entry
     {
-        QString name;
-        QUrl url;
+        // Its size and time are read when first asked for.
+        QFileInfo info;
+        QString path;
         bool isDir = false;
-        qint64 size = 0;
-        QDateTime modified;
     };
 
     QList<Entry> m_entries;

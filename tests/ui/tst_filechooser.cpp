@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
@@ -17,6 +18,7 @@ class FileChooserTest : public QObject
 private Q_SLOTS:
     void filterNamesItsPatterns_data();
     void filterNamesItsPatterns();
+    void foldersThenFilesByName();
     void aDoubleClickOpensOneFolder();
     void typingGoesToANamesRow_data();
     void typingGoesToANamesRow();
@@ -45,6 +47,30 @@ void FileChooserTest::filterNamesItsPatterns()
     FileChooser chooser;
     chooser.setNameFilter(filter);
     QCOMPARE(chooser.nameGlobs(), globs);
+}
+
+void FileChooserTest::foldersThenFilesByName()
+{
+    // In a language's alphabetical order, numbers by their value.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    TemporaryHome home;
+    for (const QString &name : { QStringLiteral("blog-10.rss"), QStringLiteral("blog-2.rss"),
+             QStringLiteral("B.XML"), QStringLiteral("a.rss"), QStringLiteral("\u00C9clair.rss"),
+             QStringLiteral("eagle.xml"), QStringLiteral(".hidden.rss"), QStringLiteral("c.txt"),
+             QStringLiteral("Zed/x.txt"), QStringLiteral("alpha/x.txt"), QStringLiteral(".config/x.xml") })
+        writeFile(QDir(home.path()).filePath(name), "x");
+    FileChooser chooser;
+    chooser.setNameFilter(QStringLiteral("RSS feeds (*.rss *.xml)"));
+
+    QStringList listed;
+    for (int row = 0; row < chooser.listing()->rowCount(); ++row)
+        listed.append(chooser.listing()->index(row).data(FolderListing::FileNameRole).toString());
+    QCOMPARE(listed,
+        (QStringList { QStringLiteral("alpha"), QStringLiteral("Zed"), QStringLiteral("a.rss"),
+            QStringLiteral("B.XML"), QStringLiteral("blog-2.rss"), QStringLiteral("blog-10.rss"),
+            QStringLiteral("eagle.xml"), QStringLiteral("\u00C9clair.rss") }));
 }
 
 void FileChooserTest::aDoubleClickOpensOneFolder()
