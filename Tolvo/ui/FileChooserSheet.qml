@@ -149,6 +149,10 @@ Dialog {
                 Accessible.description: count === 0 ? emptyLabel.text : ""
                 onCurrentItemChanged: fileChooser.select(currentItem ? currentItem.fileUrl : "",
                                                          currentItem ? currentItem.fileIsDir : true)
+                // Out of the list as into it: Qt's own chain would go on from the current row to
+                // the sheet's first control and skip its buttons.
+                KeyNavigation.tab: cancelButton
+                KeyNavigation.backtab: locationField
                 Keys.onReturnPressed: activateCurrent()
                 Keys.onEnterPressed: activateCurrent()
                 Keys.onPressed: (event) => {
@@ -261,6 +265,8 @@ Dialog {
             spacing: 8
 
             Button {
+                id: cancelButton
+
                 objectName: "fileChooserCancelButton"
                 text: qsTr("Cancel")
                 onClicked: sheet.close()

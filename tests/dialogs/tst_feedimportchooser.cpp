@@ -443,6 +443,39 @@ private Q_SLOTS:
         QCOMPARE(chosen.count(), 0);
     }
 
+    void tabGoesRoundTheSheet()
+    {
+        writeFolderOfFeeds();
+        BlogViewModel model;
+        WindowHarness host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        openIn(host, feeds());
+        host.key(Qt::Key_End); // a file, so that Open takes the focus too
+        const auto focused = [&] {
+            QQuickItem *item = host.window()->activeFocusItem();
+            return item->objectName() == u"fileChooserRow" ? item->property("fileName").toString()
+                                                           : item->objectName();
+        };
+        QStringList forward;
+        for (int i = 0; i < 5; ++i) {
+            host.key(Qt::Key_Tab);
+            forward.append(focused());
+        }
+        QCOMPARE(forward,
+            (QStringList { QStringLiteral("fileChooserCancelButton"), QStringLiteral("fileChooserOpenButton"),
+                QStringLiteral("fileChooserUpButton"), QStringLiteral("fileChooserLocation"),
+                QStringLiteral("B.XML") }));
+        QStringList backward;
+        for (int i = 0; i < 5; ++i) {
+            host.key(Qt::Key_Backtab, Qt::ShiftModifier);
+            backward.append(focused());
+        }
+        QCOMPARE(backward,
+            (QStringList { QStringLiteral("fileChooserLocation"), QStringLiteral("fileChooserUpButton"),
+                QStringLiteral("fileChooserOpenButton"), QStringLiteral("fileChooserCancelButton"),
+                QStringLiteral("B.XML") }));
+    }
+
     void typedPaths_data()
     {
         QTest::addColumn<QString>("typed");
