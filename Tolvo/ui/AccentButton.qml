@@ -16,6 +16,8 @@ Button {
     spacing: 6
     icon.width: 16
     icon.height: 16
+    // Tinted into the label's colour: a one-colour picture of Tolvo's own, never the icon theme's,
+    // whose colour icons would turn into blobs.
     icon.color: palette.highlightedText
 
     Accessible.name: text

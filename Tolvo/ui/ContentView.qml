@@ -137,7 +137,6 @@ Control {
                         objectName: "newPostButton"
                         action: Action {
                             text: qsTr("New Post")
-                            icon.name: "list-add"
                             icon.source: "qrc:/Tolvo/icons/list-add.svg"
                             shortcut: "Ctrl+N"
                             enabled: !contentView.viewModel.readOnly
@@ -153,7 +152,6 @@ Control {
                         objectName: "exportButton"
                         action: Action {
                             text: qsTr("Export RSS")
-                            icon.name: "document-save"
                             icon.source: "qrc:/Tolvo/icons/document-save.svg"
                             shortcut: "Ctrl+E"
                             onTriggered: contentView.openExportPrompt()
@@ -163,6 +161,7 @@ Control {
                     AccentButton {
                         objectName: "importButton"
                         text: qsTr("Import RSS")
+                        icon.source: "qrc:/Tolvo/icons/document-open.svg"
                         enabled: !contentView.viewModel.readOnly
                         toolTipText: contentView.viewModel.readOnly ? contentView.viewModel.loadError
                                                                     : qsTr("Import existing RSS feeds")
@@ -173,7 +172,6 @@ Control {
                     AccentButton {
                         objectName: "settingsButton"
                         text: qsTr("Blog Settings")
-                        icon.name: "preferences-system"
                         icon.source: "qrc:/Tolvo/icons/preferences-system.svg"
                         toolTipText: qsTr("Edit RSS feed settings")
                         onClicked: contentView.openSettings()
@@ -203,7 +201,6 @@ Control {
                         objectName: "publishButton"
                         action: Action {
                             text: qsTr("Publish")
-                            icon.name: "document-send"
                             icon.source: "qrc:/Tolvo/icons/document-send.svg"
                             shortcut: "Ctrl+P"
                             enabled: contentView.viewModel.canPublish
@@ -455,7 +452,6 @@ Control {
 
                 IconImage {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    name: "text-x-generic"
                     source: "qrc:/Tolvo/icons/text-x-generic.svg"
                     sourceSize: Qt.size(64, 64)
                     color: StatusColors.readable(contentView.palette.placeholderText, contentView.palette.base)

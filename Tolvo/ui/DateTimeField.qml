@@ -56,8 +56,9 @@ RowLayout {
         id: calendarButton
 
         objectName: "calendarButton"
-        icon.name: "x-office-calendar"
         icon.source: "qrc:/Tolvo/icons/x-office-calendar.svg"
+        // In the label's colour, which reads on the button in a dark palette too.
+        icon.color: palette.buttonText
         display: AbstractButton.IconOnly
         Layout.preferredWidth: implicitHeight + 8
         Accessible.name: qsTr("Choose Date")

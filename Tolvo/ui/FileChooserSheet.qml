@@ -77,8 +77,8 @@ Dialog {
             Button {
                 objectName: "fileChooserUpButton"
                 text: qsTr("Up")
-                icon.name: "go-up"
                 icon.source: "qrc:/Tolvo/icons/go-up.svg"
+                icon.color: palette.buttonText
                 enabled: fileChooser.canGoUp
                 onClicked: fileChooser.goUp()
                 Accessible.name: text

@@ -164,6 +164,8 @@ private Q_SLOTS:
     void textReadsInThePalette();
     void sheetTextReadsInThePalette_data();
     void sheetTextReadsInThePalette();
+    void iconsAreTintedPicturesOfTolvosOwn_data();
+    void iconsAreTintedPicturesOfTolvosOwn();
     void storageProblemsAreShown();
     void publishFromTheHeader();
     void cancelPublishingFromTheHeader();
@@ -189,17 +191,18 @@ void MainWindowTest::windowAndHeader()
     const QStringList tips = { QStringLiteral("Create a new blog post"), QStringLiteral("Export RSS feed"),
         QStringLiteral("Import existing RSS feeds"), QStringLiteral("Edit RSS feed settings"),
         QStringLiteral("Publish the feed to its target") };
-    const QStringList icons = { QStringLiteral("list-add"), QStringLiteral("document-save"), QString(),
-        QStringLiteral("preferences-system"), QStringLiteral("document-send") };
+    const QStringList icons
+        = { QStringLiteral("list-add"), QStringLiteral("document-save"), QStringLiteral("document-open"),
+              QStringLiteral("preferences-system"), QStringLiteral("document-send") };
     qreal previousRight = 0;
     for (int i = 0; i < names.size(); ++i) {
         QQuickItem *button = w.item(names[i]);
         QVERIFY2(button, qPrintable(names[i]));
         QCOMPARE(button->property("text").toString(), titles[i]);
         QCOMPARE(button->property("toolTipText").toString(), tips[i]);
-        QCOMPARE(iconProperty(button, "name").toString(), icons[i]);
-        // A bundled picture stands in wherever the desktop's icon theme lacks the name.
-        QCOMPARE(iconProperty(button, "source").toUrl().isEmpty(), icons[i].isEmpty());
+        // Each its own bundled picture.
+        QCOMPARE(iconProperty(button, "source").toUrl(),
+            QUrl(QStringLiteral("qrc:/Tolvo/icons/%1.svg").arg(icons[i])));
         const QRectF box = button->mapRectToScene(QRectF(QPointF(), button->size()));
         if (i > 0)
             QCOMPARE(box.left() - previousRight, 8.0);
@@ -466,6 +469,49 @@ void MainWindowTest::sheetTextReadsInThePalette()
             hints += !item->property("placeholderText").toString().isEmpty();
         QCOMPARE(hints, 2);
     }
+}
+
+void MainWindowTest::iconsAreTintedPicturesOfTolvosOwn_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("main window") << QString();
+    sheetTextReadsInThePalette_data();
+}
+
+void MainWindowTest::iconsAreTintedPicturesOfTolvosOwn()
+{
+    // Every icon is one of Tolvo's one-colour pictures, drawn in a colour that reads where it lies
+    // (the palette tests measure it). A name would let a desktop's icon theme (GTK's, for one) put
+    // a colour icon there, which the tint makes a blob; an untinted black picture is lost in a dark
+    // palette.
+    QFETCH(QString, opener);
+    WindowHarness w({ samplePost(1) });
+    QVERIFY(w.isReady());
+    QQuickItem *screen = w.window()->contentItem();
+    if (!opener.isEmpty()) {
+        QVERIFY(QMetaObject::invokeMethod(w.contentView(), opener.toLatin1().constData()));
+        QTRY_COMPARE(openPopups(w.window()).size(), 1);
+        screen = openPopups(w.window()).constFirst();
+    }
+    int icons = 0;
+    QStringList wrong;
+    for (QQuickItem *item : descendants(screen)) {
+        const bool button = item->inherits("QQuickAbstractButton");
+        if (!item->isVisible() || (!button && !item->inherits("QQuickIconImage")))
+            continue;
+        const auto icon
+            = [&](const char *name) { return button ? iconProperty(item, name) : item->property(name); };
+        const QString name = icon("name").toString();
+        const QUrl source = icon("source").toUrl();
+        if (name.isEmpty() && source.isEmpty())
+            continue;
+        ++icons;
+        if (!name.isEmpty() || source.scheme() != u"qrc" || icon("color").value<QColor>().alpha() == 0)
+            wrong.append(QStringLiteral("%1 %2 %3").arg(item->objectName(), name, source.toString()));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", ")));
+    // The header's five, the calendar's button, the chooser's Up and its rows'.
+    QVERIFY(icons > 0 || opener == u"openSettings" || opener == u"openExportPrompt");
 }
 
 void MainWindowTest::storageProblemsAreShown()
