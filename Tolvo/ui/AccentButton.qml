@@ -8,6 +8,10 @@ Button {
     id: control
 
     property string toolTipText
+    // Its width with its label shown, whichever way it is shown now: a row that lacks the room
+    // shows icons only.
+    readonly property real labelledWidth: leftPadding + rightPadding + icon.width + spacing
+                                          + Math.ceil(labelMetrics.advanceWidth(text))
 
     leftPadding: 14
     rightPadding: 14
@@ -25,6 +29,12 @@ Button {
     ToolTip.text: toolTipText
     ToolTip.visible: hovered && toolTipText.length > 0
     ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+
+    FontMetrics {
+        id: labelMetrics
+
+        font: control.font
+    }
 
     contentItem: IconLabel {
         spacing: control.spacing

@@ -98,10 +98,24 @@ Control {
             }
 
             RowLayout {
+                id: headerRow
+
+                // The actions show their icons only, their names in their tooltips, when the window
+                // is too narrow for their labels.
+                readonly property bool compact: {
+                    let needed = logo.width + title.implicitWidth + 2 * spacing
+                    for (const button of [newPostButton, exportButton, importButton, settingsButton, publishButton])
+                        needed += button.labelledWidth + actions.spacing
+                    return needed > width
+                }
+                readonly property int actionDisplay: compact ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
+
                 anchors.fill: parent
                 spacing: 12
 
                 Image {
+                    id: logo
+
                     source: "qrc:/Tolvo/rss-logo.svg"
                     sourceSize: Qt.size(64, 64)
                     Layout.preferredWidth: 32
@@ -112,6 +126,8 @@ Control {
                 }
 
                 Label {
+                    id: title
+
                     text: qsTr("Tolvo")
                     font.bold: true
                     font.pointSize: Qt.application.font.pointSize * 2
@@ -131,10 +147,15 @@ Control {
                 }
 
                 RowLayout {
+                    id: actions
+
                     spacing: 8
 
                     AccentButton {
+                        id: newPostButton
+
                         objectName: "newPostButton"
+                        display: headerRow.actionDisplay
                         action: Action {
                             text: qsTr("New Post")
                             icon.source: "qrc:/Tolvo/icons/list-add.svg"
@@ -149,7 +170,10 @@ Control {
                                          && contains(mapFromItem(header, headerHover.point.position))))
                     }
                     AccentButton {
+                        id: exportButton
+
                         objectName: "exportButton"
+                        display: headerRow.actionDisplay
                         action: Action {
                             text: qsTr("Export RSS")
                             icon.source: "qrc:/Tolvo/icons/document-save.svg"
@@ -159,7 +183,10 @@ Control {
                         toolTipText: qsTr("Export RSS feed")
                     }
                     AccentButton {
+                        id: importButton
+
                         objectName: "importButton"
+                        display: headerRow.actionDisplay
                         text: qsTr("Import RSS")
                         icon.source: "qrc:/Tolvo/icons/document-open.svg"
                         enabled: !contentView.viewModel.readOnly
@@ -170,7 +197,10 @@ Control {
                         onClicked: contentView.openImportChooser()
                     }
                     AccentButton {
+                        id: settingsButton
+
                         objectName: "settingsButton"
+                        display: headerRow.actionDisplay
                         text: qsTr("Blog Settings")
                         icon.source: "qrc:/Tolvo/icons/preferences-system.svg"
                         toolTipText: qsTr("Edit RSS feed settings")
@@ -198,7 +228,10 @@ Control {
                         }
                     }
                     AccentButton {
+                        id: publishButton
+
                         objectName: "publishButton"
+                        display: headerRow.actionDisplay
                         action: Action {
                             text: qsTr("Publish")
                             icon.source: "qrc:/Tolvo/icons/document-send.svg"

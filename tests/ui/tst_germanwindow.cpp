@@ -136,6 +136,13 @@ void GermanWindowTest::screensShowGerman()
     if (opener.isEmpty())
         cramped.append(crampedComboBoxLists(screen));
     QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join(u'|')));
+    // The header's actions all lie in the window, labelled or not.
+    const QRectF window(QPointF(), w.window()->size());
+    for (const char *name :
+        { "newPostButton", "exportButton", "importButton", "settingsButton", "publishButton" }) {
+        QQuickItem *button = w.item(QString::fromLatin1(name));
+        QVERIFY2(window.contains(button->mapRectToScene(QRectF(QPointF(), button->size()))), name);
+    }
     // The file chooser's own Open, and its rows' details.
     if (opener == u"openImportChooser") {
         QVERIFY2(shown.contains(QStringLiteral("Öffnen")), qPrintable(shown.join(u'|')));

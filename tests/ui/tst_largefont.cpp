@@ -45,6 +45,10 @@ void LargeFontTest::everyTextGrows()
     QGuiApplication::setFont(large);
     WindowHarness w({ samplePost(1) });
     QVERIFY(w.isReady());
+    // Wide enough for the header's labels at this size, which a narrower window leaves out.
+    w.window()->resize(1400, w.window()->height());
+    QTRY_COMPARE(w.window()->width(), 1400);
+    QTest::qWait(50);
     const QHash<QString, qreal> after = textSizes(w.window()->contentItem());
 
     QVERIFY(before.size() >= 5);

@@ -213,6 +213,8 @@ class SmallScreenTest : public QObject
 
 private Q_SLOTS:
     void windowOpensOnTheScreen();
+    void headerFits_data();
+    void headerFits();
     void sheetsFit_data();
     void sheetsFit();
 };
@@ -226,6 +228,50 @@ void SmallScreenTest::windowOpensOnTheScreen()
     QVERIFY2(w.window()->width() <= available.width() && w.window()->height() <= available.height(),
         qPrintable(QStringLiteral("%1 × %2").arg(w.window()->width()).arg(w.window()->height())));
     QVERIFY(w.window()->minimumHeight() <= available.height());
+}
+
+void SmallScreenTest::headerFits_data()
+{
+    QTest::addColumn<QSize>("windowSize"); // empty: the window's smallest
+    QTest::addColumn<qreal>("fontScale");
+    QTest::addColumn<bool>("labelled"); // whether the actions show their labels
+    QTest::newRow("laptop") << QSize(1093, 614) << 1.0 << true;
+    QTest::newRow("smallest window") << QSize() << 1.0 << false;
+    QTest::newRow("laptop, large font") << QSize(1093, 614) << 1.5 << true;
+    QTest::newRow("smallest window, large font") << QSize() << 1.5 << false;
+}
+
+void SmallScreenTest::headerFits()
+{
+    QFETCH(QSize, windowSize);
+    QFETCH(qreal, fontScale);
+    QFETCH(bool, labelled);
+    const QFont normal = QGuiApplication::font();
+    QFont font = normal;
+    font.setPointSizeF(normal.pointSizeF() * fontScale);
+    QGuiApplication::setFont(font);
+    const auto restoreFont = qScopeGuard([&] { QGuiApplication::setFont(normal); });
+
+    WindowHarness w({ samplePost(1) });
+    QVERIFY(w.isReady());
+    if (windowSize.isEmpty())
+        windowSize = QSize(w.window()->minimumWidth(), w.window()->minimumHeight());
+    w.window()->resize(windowSize);
+    QTRY_COMPARE(w.window()->size(), windowSize);
+    QTest::qWait(50);
+
+    // Every action in the window, with its label where there is room for all of them and its icon
+    // alone where there is not; named either way.
+    const QRectF window(QPointF(), w.window()->size());
+    for (const char *name :
+        { "newPostButton", "exportButton", "importButton", "settingsButton", "publishButton" }) {
+        QQuickItem *button = w.item(QString::fromLatin1(name));
+        QVERIFY2(button && window.contains(sceneRect(button)), name);
+        QCOMPARE(button->property("display").toInt() == 0 /* IconOnly */, !labelled);
+        QVERIFY(!accessibleName(button).isEmpty());
+    }
+    const QStringList cramped = crampedTexts(w.window()->contentItem());
+    QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join(u", ")));
 }
 
 void SmallScreenTest::sheetsFit_data()
