@@ -110,168 +110,186 @@ Dialog {
         }
     }
 
-    contentItem: GridLayout {
-        columns: 2
-        columnSpacing: 12
-        rowSpacing: 12
+    // The description's box takes the room the fields leave; in a window too small for them all,
+    // at its least height, they scroll.
+    contentItem: SheetScrollView {
+        id: form
 
-        Label {
-            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-            text: qsTr("Title")
-            // The field beside it is named the same; read once, there.
-            Accessible.ignored: true
-        }
-        TextField {
-            id: titleField
-
-            objectName: "titleField"
-            Layout.fillWidth: true
-            text: sheet.editor.title
-            selectByMouse: true
-            Accessible.name: qsTr("Title")
-            onTextEdited: sheet.editor.title = text
-            onAccepted: sheet.saveAndClose()
-        }
+        scrollBarName: qsTr("Scroll Post")
+        // What the fields need, not what they are given.
+        implicitHeight: grid.implicitHeight
 
         Item {
-            Layout.preferredWidth: 1
-            visible: titleFindings.visible
-        }
-        FeedFindingLabel {
-            id: titleFindings
+            width: form.width
+            height: Math.max(form.height, grid.implicitHeight)
 
-            objectName: "titleFindings"
-            text: sheet.editor.titleFindings
-        }
-
-        Label {
-            Layout.alignment: Qt.AlignRight | Qt.AlignTop
-            Layout.topMargin: 6
-            text: qsTr("Description")
-            Accessible.ignored: true
-        }
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.minimumHeight: 100
-
-            ScrollView {
-                id: descriptionScroll
+            GridLayout {
+                id: grid
 
                 anchors.fill: parent
-                // The text wraps: it never needs the horizontal bar. The vertical one is the
-                // style's own, given a name.
-                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-                ScrollBar.vertical: ScrollBar {
-                    parent: descriptionScroll
-                    x: descriptionScroll.mirrored ? 0 : descriptionScroll.width - width
-                    y: descriptionScroll.topPadding
-                    height: descriptionScroll.availableHeight
-                    Accessible.name: qsTr("Scroll Description")
+                columns: 2
+                columnSpacing: 12
+                rowSpacing: 12
+
+                Label {
+                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                    text: qsTr("Title")
+                    // The field beside it is named the same; read once, there.
+                    Accessible.ignored: true
                 }
-                // Wrapped text is as wide as the view; its own width would feed back into the wrapping.
-                contentWidth: availableWidth
+                TextField {
+                    id: titleField
 
-                TextArea {
-                    id: descriptionArea
-
-                    objectName: "descriptionArea"
-                    text: sheet.editor.description
-                    wrapMode: TextEdit.Wrap
+                    objectName: "titleField"
+                    Layout.fillWidth: true
+                    text: sheet.editor.title
                     selectByMouse: true
-                    leftPadding: 8
-                    rightPadding: 8
-                    topPadding: 6
-                    bottomPadding: 6
-                    Accessible.name: qsTr("Description")
-                    // Tab moves on to the next field, as in every other row of the form.
-                    KeyNavigation.priority: KeyNavigation.BeforeItem
-                    KeyNavigation.tab: permalinkField
-                    KeyNavigation.backtab: titleField
-                    background: Rectangle {
-                        color: descriptionArea.palette.base
-                        radius: 8
+                    Accessible.name: qsTr("Title")
+                    onTextEdited: sheet.editor.title = text
+                    onAccepted: sheet.saveAndClose()
+                }
+
+                Item {
+                    Layout.preferredWidth: 1
+                    visible: titleFindings.visible
+                }
+                FeedFindingLabel {
+                    id: titleFindings
+
+                    objectName: "titleFindings"
+                    text: sheet.editor.titleFindings
+                }
+
+                Label {
+                    Layout.alignment: Qt.AlignRight | Qt.AlignTop
+                    Layout.topMargin: 6
+                    text: qsTr("Description")
+                    Accessible.ignored: true
+                }
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 100
+
+                    ScrollView {
+                        id: descriptionScroll
+
+                        anchors.fill: parent
+                        // The text wraps: it never needs the horizontal bar. The vertical one is the
+                        // style's own, given a name.
+                        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                        ScrollBar.vertical: ScrollBar {
+                            parent: descriptionScroll
+                            x: descriptionScroll.mirrored ? 0 : descriptionScroll.width - width
+                            y: descriptionScroll.topPadding
+                            height: descriptionScroll.availableHeight
+                            Accessible.name: qsTr("Scroll Description")
+                        }
+                        // Wrapped text is as wide as the view; its own width would feed back into the wrapping.
+                        contentWidth: availableWidth
+
+                        TextArea {
+                            id: descriptionArea
+
+                            objectName: "descriptionArea"
+                            text: sheet.editor.description
+                            wrapMode: TextEdit.Wrap
+                            selectByMouse: true
+                            leftPadding: 8
+                            rightPadding: 8
+                            topPadding: 6
+                            bottomPadding: 6
+                            Accessible.name: qsTr("Description")
+                            // Tab moves on to the next field, as in every other row of the form.
+                            KeyNavigation.priority: KeyNavigation.BeforeItem
+                            KeyNavigation.tab: permalinkField
+                            KeyNavigation.backtab: titleField
+                            background: Rectangle {
+                                color: descriptionArea.palette.base
+                                radius: 8
+                            }
+                            onTextChanged: sheet.editor.description = text
+                        }
                     }
-                    onTextChanged: sheet.editor.description = text
+
+                    // The outline lies over the text area on the same bounds.
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 8
+                        color: "transparent"
+                        border.width: 1
+                        border.color: descriptionArea.activeFocus ? descriptionArea.palette.highlight : descriptionArea.palette.mid
+                        antialiasing: true
+                    }
+                }
+
+                Item {
+                    Layout.preferredWidth: 1
+                    visible: descriptionFindings.visible
+                }
+                FeedFindingLabel {
+                    id: descriptionFindings
+
+                    objectName: "descriptionFindings"
+                    text: sheet.editor.descriptionFindings
+                }
+
+                Label {
+                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                    text: qsTr("Permalink (https://...)")
+                    Accessible.ignored: true
+                }
+                TextField {
+                    id: permalinkField
+
+                    objectName: "permalinkField"
+                    Layout.fillWidth: true
+                    text: sheet.editor.permalink
+                    selectByMouse: true
+                    inputMethodHints: Qt.ImhUrlCharactersOnly
+                    Accessible.name: qsTr("Permalink (https://...)")
+                    onTextEdited: sheet.editor.permalink = text
+                    onAccepted: sheet.saveAndClose()
+                }
+
+                Item {
+                    Layout.preferredWidth: 1
+                    visible: permalinkFindings.visible
+                }
+                FeedFindingLabel {
+                    id: permalinkFindings
+
+                    objectName: "permalinkFindings"
+                    text: sheet.editor.permalinkFindings
+                }
+
+                Label {
+                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                    text: qsTr("Date")
+                    Accessible.ignored: true
+                }
+                DateTimeField {
+                    id: dateField
+
+                    objectName: "dateField"
+                    Layout.fillWidth: true
+                    value: sheet.editor.date
+                    accessibleName: qsTr("Date")
+                    onEdited: (value) => sheet.editor.date = value
+                    onAccepted: sheet.saveAndClose()
+                }
+
+                Item {
+                    Layout.preferredWidth: 1
+                    visible: dateFindings.visible
+                }
+                FeedFindingLabel {
+                    id: dateFindings
+
+                    objectName: "dateFindings"
+                    text: sheet.editor.dateFindings
                 }
             }
-
-            // The outline lies over the text area on the same bounds.
-            Rectangle {
-                anchors.fill: parent
-                radius: 8
-                color: "transparent"
-                border.width: 1
-                border.color: descriptionArea.activeFocus ? descriptionArea.palette.highlight : descriptionArea.palette.mid
-                antialiasing: true
-            }
-        }
-
-        Item {
-            Layout.preferredWidth: 1
-            visible: descriptionFindings.visible
-        }
-        FeedFindingLabel {
-            id: descriptionFindings
-
-            objectName: "descriptionFindings"
-            text: sheet.editor.descriptionFindings
-        }
-
-        Label {
-            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-            text: qsTr("Permalink (https://...)")
-            Accessible.ignored: true
-        }
-        TextField {
-            id: permalinkField
-
-            objectName: "permalinkField"
-            Layout.fillWidth: true
-            text: sheet.editor.permalink
-            selectByMouse: true
-            inputMethodHints: Qt.ImhUrlCharactersOnly
-            Accessible.name: qsTr("Permalink (https://...)")
-            onTextEdited: sheet.editor.permalink = text
-            onAccepted: sheet.saveAndClose()
-        }
-
-        Item {
-            Layout.preferredWidth: 1
-            visible: permalinkFindings.visible
-        }
-        FeedFindingLabel {
-            id: permalinkFindings
-
-            objectName: "permalinkFindings"
-            text: sheet.editor.permalinkFindings
-        }
-
-        Label {
-            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-            text: qsTr("Date")
-            Accessible.ignored: true
-        }
-        DateTimeField {
-            id: dateField
-
-            objectName: "dateField"
-            Layout.fillWidth: true
-            value: sheet.editor.date
-            accessibleName: qsTr("Date")
-            onEdited: (value) => sheet.editor.date = value
-            onAccepted: sheet.saveAndClose()
-        }
-
-        Item {
-            Layout.preferredWidth: 1
-            visible: dateFindings.visible
-        }
-        FeedFindingLabel {
-            id: dateFindings
-
-            objectName: "dateFindings"
-            text: sheet.editor.dateFindings
         }
     }
 

@@ -12,6 +12,20 @@ Flickable {
     // The scroll bar's name, for a screen reader.
     property string scrollBarName
 
+    // Brings what the keyboard moved to into view.
+    function reveal(item) {
+        let inside = false
+        for (let up = item; up && !inside; up = up.parent)
+            inside = up === contentItem
+        if (!inside)
+            return
+        const box = item.mapToItem(contentItem, 0, 0, item.width, item.height)
+        if (box.y < contentY)
+            contentY = box.y
+        else if (box.y + box.height > contentY + height)
+            contentY = Math.min(box.y + box.height, contentHeight) - height
+    }
+
     implicitWidth: contentItem.childrenRect.width
     implicitHeight: contentHeight
     contentHeight: contentItem.childrenRect.height
@@ -26,5 +40,14 @@ Flickable {
         height: view.height
         policy: view.contentHeight > view.height + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         Accessible.name: view.scrollBarName
+    }
+
+    Connections {
+        target: view.Window.window
+        enabled: view.contentHeight > view.height + 0.5
+
+        function onActiveFocusItemChanged() {
+            view.reveal(target.activeFocusItem)
+        }
     }
 }

@@ -59,6 +59,10 @@
         <source>Scroll Description</source>
         <translation>Beschreibung rollen</translation>
     </message>
+    <message>
+        <source>Scroll Post</source>
+        <translation>Beitrag rollen</translation>
+    </message>
 </context>
 <context>
     <name>BlogSettingsView</name>

@@ -288,6 +288,8 @@ void SmallScreenTest::sheetsFit_data()
         QTest::newRow(name + ", large font, smallest window")
             << i << QSize() << 1.5 << (name == "import review");
     }
+    // Larger still: the editor's fields, its description's box at its least, scroll.
+    QTest::newRow("editor, 2 × font, smallest window") << 0 << QSize() << 2.0 << true;
 }
 
 void SmallScreenTest::sheetsFit()
