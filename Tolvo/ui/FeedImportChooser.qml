@@ -12,7 +12,7 @@ Item {
     required property BlogViewModel viewModel
     readonly property FeedImporter importer: feedImporter
     readonly property FileChooserSheet fileChooser: fileChooser
-    readonly property Popup outcome: outcome
+    readonly property Dialog outcome: outcome
     readonly property Dialog review: reviewSheet
 
     function open() {
@@ -36,7 +36,7 @@ Item {
         onChosen: (file) => feedImporter.importFrom(file)
     }
 
-    Popup {
+    Dialog {
         id: outcome
         objectName: "importOutcome"
 
@@ -46,6 +46,9 @@ Item {
         width: Math.min(implicitWidth, parent.width - 48)
         padding: 12
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        // A dialog so that its title names it for a screen reader; it shows no heading.
+        title: feedImporter.message
+        header: null
         onOpened: dismissal.restart()
 
         Timer {

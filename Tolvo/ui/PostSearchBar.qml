@@ -64,6 +64,30 @@ Pane {
             Accessible.name: qsTr("Sort posts")
             onActivated: (index) => bar.posts.sortOrder = index
 
+            // The style's entry as Tolvo's MenuItem, which a screen reader can press.
+            delegate: MenuItem {
+                required property int index
+                required property string modelData
+
+                width: ListView.view.width
+                text: modelData
+                font.weight: sortBox.currentIndex === index ? Font.DemiBold : Font.Normal
+                highlighted: sortBox.highlightedIndex === index
+                hoverEnabled: sortBox.hoverEnabled
+            }
+
+            // Qt 6.4 names neither the open list nor its scroll bar.
+            Binding {
+                target: sortBox.popup.contentItem.parent.Accessible
+                property: "name"
+                value: qsTr("Sort Orders")
+            }
+            Binding {
+                target: sortBox.popup.contentItem.ScrollBar.vertical.Accessible
+                property: "name"
+                value: qsTr("Scroll Sort Orders")
+            }
+
             FontMetrics {
                 id: chosenEntry
 

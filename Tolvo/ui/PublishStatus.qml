@@ -9,7 +9,7 @@ Item {
     id: status
 
     required property FeedPublisher publisher
-    readonly property Popup outcome: outcome
+    readonly property Dialog outcome: outcome
     readonly property Dialog hostKeyDialog: hostKeyDialog
     readonly property Dialog passwordDialog: passwordDialog
 
@@ -48,7 +48,7 @@ Item {
         }
     }
 
-    Popup {
+    Dialog {
         id: outcome
         objectName: "publishOutcome"
 
@@ -58,6 +58,9 @@ Item {
         width: Math.min(implicitWidth, parent.width - 48)
         padding: 12
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        // A dialog so that its title names it for a screen reader; it shows no heading.
+        title: status.publisher.message
+        header: null
 
         Timer {
             id: dismissal
@@ -188,9 +191,13 @@ Item {
                 spacing: 8
 
                 Label {
+                    id: passwordLabel
+
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
                     text: qsTr("Password for %1 at %2").arg(passwordDialog.user).arg(passwordDialog.host)
+                    // The field below is named the same; read once, there.
+                    Accessible.ignored: true
                 }
                 TextField {
                     id: passwordField
@@ -198,7 +205,7 @@ Item {
                     Layout.fillWidth: true
                     echoMode: TextInput.Password
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                    Accessible.name: qsTr("Password")
+                    Accessible.name: passwordLabel.text
                     onAccepted: passwordDialog.accept()
                 }
             }

@@ -699,6 +699,14 @@
         <source>Sort posts</source>
         <translation>Beiträge sortieren</translation>
     </message>
+    <message>
+        <source>Sort Orders</source>
+        <translation>Sortierungen</translation>
+    </message>
+    <message>
+        <source>Scroll Sort Orders</source>
+        <translation>Sortierungen rollen</translation>
+    </message>
 </context>
 <context>
     <name>PublishProgress</name>

@@ -5,8 +5,11 @@
 #include "WindowHarness.h"
 
 #include "model/BlogViewModel.h"
+#include "publish/FeedPublisher.h"
 #include "records/BlogJson.h"
 #include "ui/DateTimeText.h"
+#include "ui/FeedImporter.h"
+#include "ui/PostEditor.h"
 
 #include <QAccessibleActionInterface>
 #include <QDir>
@@ -62,8 +65,6 @@ QStringList windowState(const WindowHarness &w)
     return state;
 }
 
-using Opener = std::function<bool(WindowHarness &)>;
-
 bool invoke(WindowHarness &w, const char *function)
 {
     return QMetaObject::invokeMethod(w.contentView(), function);
@@ -72,15 +73,6 @@ bool invoke(WindowHarness &w, const char *function)
 bool openEditor(WindowHarness &w)
 {
     return invoke(w, "openNewPostEditor") && w.waitForEditor(true);
-}
-
-bool openCalendar(WindowHarness &w)
-{
-    if (!openEditor(w))
-        return false;
-    const qsizetype open = openPopups(w.window()).size();
-    return clickItem(w.item(QStringLiteral("calendarButton")))
-        && QTest::qWaitFor([&] { return openPopups(w.window()).size() == open + 1; });
 }
 
 bool openCardMenu(WindowHarness &w)
@@ -104,17 +96,143 @@ bool openImportChooser(WindowHarness &w)
     return QMetaObject::invokeMethod(chooser, "openFolder", Q_ARG(QUrl, QUrl::fromLocalFile(feeds)));
 }
 
-// The screens a person can reach, each from a freshly opened window.
-const QList<std::pair<const char *, Opener>> &screens()
+// Whether the popup of this name opens.
+bool opens(const WindowHarness &w, const QString &popup)
 {
-    static const QList<std::pair<const char *, Opener>> all = {
+    return QTest::qWaitFor([&] {
+        QObject *found = w.find(popup);
+        return found && found->property("opened").toBool();
+    });
+}
+
+// A feed with a new post and one the blog has, chosen in the import's file chooser.
+bool openImportReview(WindowHarness &w)
+{
+    const QString file = QDir(w.home().path()).filePath(QStringLiteral("elsewhere.rss"));
+    writeFile(file,
+        "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Elsewhere</title>"
+        "<item><title>Imported</title><link>https://example.org/1</link></item>"
+        "<item><title>Post 1</title><link>https://example.com/posts/1</link></item></channel></rss>");
+    // Chosen in the file chooser, which closes as the review opens.
+    if (!invoke(w, "openImportChooser")
+        || !QMetaObject::invokeMethod(w.find(QStringLiteral("importFileChooser")), "close"))
+        return false;
+    auto *importer = w.contentView()->findChild<FeedImporter *>();
+    if (!importer)
+        return false;
+    importer->importFrom(QUrl::fromLocalFile(file));
+    return opens(w, QStringLiteral("importReview"));
+}
+
+// A file that cannot be read is reported.
+bool openImportOutcome(WindowHarness &w)
+{
+    auto *importer = invoke(w, "openImportChooser") ? w.contentView()->findChild<FeedImporter *>() : nullptr;
+    if (!importer || !QMetaObject::invokeMethod(w.find(QStringLiteral("importFileChooser")), "close"))
+        return false;
+    importer->importFrom(QUrl::fromLocalFile(QDir(w.home().path()).filePath(QStringLiteral("missing.rss"))));
+    return opens(w, QStringLiteral("importOutcome"));
+}
+
+bool openDiscardPrompt(WindowHarness &w)
+{
+    if (!openEditor(w))
+        return false;
+    w.editor()->setTitle(QStringLiteral("A title not saved yet"));
+    return QMetaObject::invokeMethod(w.editorView(), "requestClose")
+        && opens(w, QStringLiteral("discardPrompt"));
+}
+
+bool askPassword(WindowHarness &w)
+{
+    return QMetaObject::invokeMethod(w.viewModel()->publisher(), "passwordQuestion",
+               Q_ARG(QString, QStringLiteral("ann")), Q_ARG(QString, QStringLiteral("example.org")))
+        && opens(w, QStringLiteral("publishPasswordDialog"));
+}
+
+bool askHostKey(WindowHarness &w)
+{
+    return QMetaObject::invokeMethod(w.viewModel()->publisher(), "hostKeyQuestion",
+               Q_ARG(QString, QStringLiteral("example.org")), Q_ARG(QString, QStringLiteral("ED25519")),
+               Q_ARG(QString, QStringLiteral("SHA256:q0Hz2pT1uXo8m3vNf7cYbLkR4eWsJ6dA9gUiK5lMhPE")))
+        && opens(w, QStringLiteral("publishHostKeyDialog"));
+}
+
+// A publish to a port nobody listens on fails at once.
+bool openPublishOutcome(WindowHarness &w)
+{
+    RSSSettings settings = w.viewModel()->settings();
+    settings.publishTarget = QStringLiteral("sftp://ann@127.0.0.1:1/srv/feed.xml");
+    w.viewModel()->changeSettings(settings);
+    w.viewModel()->publishFeed();
+    return QTest::qWaitFor([&] { return !w.viewModel()->publisher()->running(); }, 10000)
+        && opens(w, QStringLiteral("publishOutcome"));
+}
+
+// The post deleted, so that its notice offers Undo; its card has faded out.
+bool showUndoNotice(WindowHarness &w)
+{
+    const QList<QQuickItem *> cards = w.cards();
+    return !cards.isEmpty()
+        && w.viewModel()->deletePostWithId(cards.constFirst()->property("postId").toString())
+        && QTest::qWaitFor([&] {
+               QQuickItem *action = w.item(QStringLiteral("footNoticeAction"));
+               return action && action->isVisible() && w.cards().isEmpty();
+           });
+}
+
+bool openPopupByClick(WindowHarness &w, QQuickItem *item)
+{
+    const qsizetype open = openPopups(w.window()).size();
+    return clickItem(item) && QTest::qWaitFor([&] { return openPopups(w.window()).size() == open + 1; });
+}
+
+bool openCalendar(WindowHarness &w)
+{
+    return openEditor(w) && openPopupByClick(w, w.item(QStringLiteral("calendarButton")));
+}
+
+// The menu bar's Edit menu, with a deletion to undo.
+bool openEditMenu(WindowHarness &w)
+{
+    if (!showUndoNotice(w))
+        return false;
+    for (QQuickItem *item : descendants(w.window()->contentItem())) {
+        if (item->inherits("QQuickMenuBarItem"))
+            return openPopupByClick(w, item);
+    }
+    return false;
+}
+
+struct Screen
+{
+    const char *name;
+    std::function<bool(WindowHarness &)> open;
+    // Whether it has controls of its own; an outcome only tells.
+    bool pressable = true;
+};
+
+// The screens a person can reach, each from a freshly opened window.
+const QList<Screen> &screens()
+{
+    static const QList<Screen> all = {
         { "main window", [](WindowHarness &) { return true; } },
         { "editor", openEditor },
+        { "discard prompt", openDiscardPrompt },
+        { "calendar", openCalendar },
         { "settings", [](WindowHarness &w) { return invoke(w, "openSettings"); } },
         { "export prompt", [](WindowHarness &w) { return invoke(w, "openExportPrompt"); } },
-        { "calendar", openCalendar },
         { "card menu", openCardMenu },
+        { "sort orders",
+            [](WindowHarness &w) { return openPopupByClick(w, w.item(QStringLiteral("sortOrderBox"))); } },
+        { "edit menu", openEditMenu },
+        { "undo notice", showUndoNotice },
         { "import chooser", openImportChooser },
+        { "import review", openImportReview },
+        { "import outcome", openImportOutcome, false },
+        { "password question", askPassword },
+        { "server key question", askHostKey },
+        { "publish outcome", openPublishOutcome, false },
     };
     return all;
 }
@@ -187,14 +305,16 @@ private Q_SLOTS:
 void AccessibilityTest::pressActsAsAClick_data()
 {
     QTest::addColumn<int>("screen");
-    for (int i = 0; i < screens().size(); ++i)
-        QTest::newRow(screens()[i].first) << i;
+    for (int i = 0; i < screens().size(); ++i) {
+        if (screens()[i].pressable)
+            QTest::newRow(screens()[i].name) << i;
+    }
 }
 
 void AccessibilityTest::pressActsAsAClick()
 {
     QFETCH(int, screen);
-    const Opener &open = screens()[screen].second;
+    const auto &open = screens()[screen].open;
     const auto openScreen = [&] {
         auto w = openWindow();
         if (!w->isReady() || !open(*w))
@@ -263,7 +383,9 @@ void AccessibilityTest::pressActsAsAClick()
 
 void AccessibilityTest::everythingIsNamed_data()
 {
-    pressActsAsAClick_data();
+    QTest::addColumn<int>("screen");
+    for (int i = 0; i < screens().size(); ++i)
+        QTest::newRow(screens()[i].name) << i;
 }
 
 void AccessibilityTest::everythingIsNamed()
@@ -271,7 +393,7 @@ void AccessibilityTest::everythingIsNamed()
     QFETCH(int, screen);
     auto w = openWindow();
     QVERIFY(w->isReady());
-    QVERIFY(screens()[screen].second(*w));
+    QVERIFY(screens()[screen].open(*w));
     QTest::qWait(kSettle);
     attachAccessibility(w->window());
 
