@@ -84,6 +84,9 @@ PostFilterModel::PostFilterModel(PostListModel &posts, QObject *parent)
 
     for (const auto changed : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
         connect(this, changed, this, &PostFilterModel::countChanged);
+    // The proxy drops its rows before the posts do, when the empty message cannot tell yet whether
+    // any post is left.
+    connect(&posts, &QAbstractItemModel::rowsRemoved, this, &PostFilterModel::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &PostFilterModel::countChanged);
     connect(this, &QAbstractItemModel::layoutChanged, this, &PostFilterModel::countChanged);
 

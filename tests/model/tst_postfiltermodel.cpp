@@ -266,6 +266,17 @@ void PostFilterModelTest::emptyMessageSaysWhy()
     QVERIFY(changed.count() > 0);
     model.importReplacing({});
     QCOMPARE(view.emptyMessage(), QStringLiteral("No blog posts yet."));
+    model.undo();
+    view.setSearchText({});
+    QVERIFY(view.rowCount() > 1);
+
+    // What a binding reads when told the count changed: the last post deleted leaves no posts, not
+    // posts of which none matches.
+    QString notified;
+    connect(&view, &PostFilterModel::countChanged, this, [&] { notified = view.emptyMessage(); });
+    while (view.rowCount() > 0)
+        QVERIFY(model.deletePostWithId(view.data(view.index(0, 0), PostListModel::IdRole).toString()));
+    QCOMPARE(notified, QStringLiteral("No blog posts yet."));
 }
 
 QTEST_GUILESS_MAIN(PostFilterModelTest)
