@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QInputDevice>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
 
 #include <functional>
@@ -23,11 +24,15 @@ namespace {
 
 constexpr int kSettle = 450; // longer than any opening or closing transition
 
-// One post, and a settings file that cannot be read, so the set-aside banner shows as well.
-std::unique_ptr<WindowHarness> openWindow()
+// One post, and a settings file that cannot be read, so the set-aside banner shows as well; or
+// posts that cannot be read, so that nothing can be changed.
+std::unique_ptr<WindowHarness> openWindow(bool postsReadable = true)
 {
     auto home = std::make_unique<TemporaryHome>();
-    writeFile(home->documentsFile(BlogViewModel::kPostsFileName), encodePosts({ samplePost(1) }).value());
+    if (postsReadable)
+        writeFile(home->documentsFile(BlogViewModel::kPostsFileName), encodePosts({ samplePost(1) }).value());
+    else
+        QDir().mkpath(home->documentsFile(BlogViewModel::kPostsFileName));
     writeFile(home->documentsFile(BlogViewModel::kSettingsFileName), QByteArrayLiteral("{not json"));
     return std::make_unique<WindowHarness>(std::move(home));
 }
@@ -169,6 +174,22 @@ bool openPublishOutcome(WindowHarness &w)
         && opens(w, QStringLiteral("publishOutcome"));
 }
 
+// A publish to a server that takes the connection and never answers, until it is cancelled.
+bool startPublishing(WindowHarness &w)
+{
+    static QTcpServer silent;
+    if (!silent.isListening() && !silent.listen(QHostAddress::LocalHost))
+        return false;
+    RSSSettings settings = w.viewModel()->settings();
+    settings.publishTarget = QStringLiteral("sftp://ann@127.0.0.1:%1/srv/feed.xml").arg(silent.serverPort());
+    w.viewModel()->changeSettings(settings);
+    w.viewModel()->publishFeed();
+    return QTest::qWaitFor([&] {
+        QQuickItem *cancel = w.item(QStringLiteral("publishCancelButton"));
+        return cancel && cancel->isVisible();
+    });
+}
+
 // The post deleted, so that its notice offers Undo; its card has faded out.
 bool showUndoNotice(WindowHarness &w)
 {
@@ -210,6 +231,7 @@ struct Screen
     std::function<bool(WindowHarness &)> open;
     // Whether it has controls of its own; an outcome only tells.
     bool pressable = true;
+    bool postsReadable = true;
 };
 
 // The screens a person can reach, each from a freshly opened window.
@@ -217,6 +239,7 @@ const QList<Screen> &screens()
 {
     static const QList<Screen> all = {
         { "main window", [](WindowHarness &) { return true; } },
+        { "unreadable posts", [](WindowHarness &) { return true; }, true, false },
         { "editor", openEditor },
         { "discard prompt", openDiscardPrompt },
         { "calendar", openCalendar },
@@ -232,6 +255,7 @@ const QList<Screen> &screens()
         { "import outcome", openImportOutcome, false },
         { "password question", askPassword },
         { "server key question", askHostKey },
+        { "publishing", startPublishing },
         { "publish outcome", openPublishOutcome, false },
     };
     return all;
@@ -316,7 +340,7 @@ void AccessibilityTest::pressActsAsAClick()
     QFETCH(int, screen);
     const auto &open = screens()[screen].open;
     const auto openScreen = [&] {
-        auto w = openWindow();
+        auto w = openWindow(screens()[screen].postsReadable);
         if (!w->isReady() || !open(*w))
             return std::unique_ptr<WindowHarness>();
         QTest::qWait(kSettle);
@@ -391,7 +415,7 @@ void AccessibilityTest::everythingIsNamed_data()
 void AccessibilityTest::everythingIsNamed()
 {
     QFETCH(int, screen);
-    auto w = openWindow();
+    auto w = openWindow(screens()[screen].postsReadable);
     QVERIFY(w->isReady());
     QVERIFY(screens()[screen].open(*w));
     QTest::qWait(kSettle);
