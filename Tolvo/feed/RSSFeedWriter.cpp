@@ -107,11 +107,16 @@ char *writeEscaped(char *out, const char16_t *&at, const char16_t *end, const Es
 }
 
 /// The document's bytes, written at a cursor. Room is made once per text for the most it can
-/// take, so writing a character checks nothing.
+/// take, so writing a character checks nothing. With a sink, the bytes are handed on in pieces
+/// and the buffer reused, so a large feed never needs fresh memory the size of the whole.
 class FeedBytes
 {
 public:
-    explicit FeedBytes(qsizetype estimate) { m_bytes.resize(estimate); }
+    explicit FeedBytes(qsizetype estimate, const RSSFeedSink *sink = nullptr)
+        : m_sink(sink)
+    {
+        m_bytes.resize(estimate);
+    }
 
     void append(std::string_view literal)
     {
@@ -159,6 +164,17 @@ public:
         return std::move(m_bytes);
     }
 
+    /// Hands the bytes so far to the sink once they fill a piece (all of them when `last`);
+    /// false once the sink has refused some.
+    bool handOn(bool last = false)
+    {
+        if (!m_sink || m_refused || (m_size < kRSSFeedPieceBytes && !last))
+            return !m_refused;
+        m_refused = !(*m_sink)(QByteArrayView(m_bytes.constData(), m_size));
+        m_size = 0;
+        return !m_refused;
+    }
+
 private:
     char *room(qsizetype most)
     {
@@ -169,22 +185,17 @@ private:
 
     QByteArray m_bytes; // resize() leaves new bytes unset: they are written before they count
     qsizetype m_size = 0;
+    const RSSFeedSink *m_sink;
+    bool m_refused = false;
 };
 
-} // namespace
-
-QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &posts, double writtenAt)
+/// Writes the document into feed, handing it on after every item that fills a piece; false once
+/// the sink refused some.
+bool writeFeed(FeedBytes &feed, const RSSSettings &channel, const QList<BlogPost> &posts, double writtenAt)
 {
     const bool profile = !channel.feedURL.isEmpty();
     const Escapes &plainText = profile ? kPlainText : kElementText;
     RFC822DateWriter dates(QTimeZone::systemTimeZone());
-    // Mostly ASCII with a few escapes: a quarter more than the texts' length covers accents and
-    // entities, so the buffer rarely grows as it is written.
-    qsizetype units = 0;
-    for (const BlogPost &post : posts)
-        units += post.title.size() + post.permalink.size() + post.description.size() + 192;
-    FeedBytes feed(units + units / 4 + 1024);
-
     feed.append(profile ? "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
                           "<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\">\n"
                           "  <channel>\n"
@@ -224,7 +235,31 @@ QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &post
         feed.append("</pubDate>\n  <description>");
         feed.appendEscaped(post.description);
         feed.append("</description>\n</item>");
+        if (!feed.handOn())
+            return false;
     }
     feed.append("\n  </channel>\n</rss>");
+    return feed.handOn(true);
+}
+
+} // namespace
+
+QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &posts, double writtenAt)
+{
+    // Mostly ASCII with a few escapes: a quarter more than the texts' length covers accents and
+    // entities, so the buffer rarely grows as it is written.
+    qsizetype units = 0;
+    for (const BlogPost &post : posts)
+        units += post.title.size() + post.permalink.size() + post.description.size() + 192;
+    FeedBytes feed(units + units / 4 + 1024);
+    writeFeed(feed, channel, posts, writtenAt);
     return feed.take();
+}
+
+bool writeRSSFeed(
+    const RSSSettings &channel, const QList<BlogPost> &posts, const RSSFeedSink &sink, double writtenAt)
+{
+    // A piece and room for the item that fills it, so an ordinary item never grows the buffer.
+    FeedBytes feed(kRSSFeedPieceBytes + kRSSFeedPieceBytes / 8, &sink);
+    return writeFeed(feed, channel, posts, writtenAt);
 }

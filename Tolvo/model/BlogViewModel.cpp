@@ -526,7 +526,9 @@ Outcome BlogViewModel::exportRSS(const QUrl &to) const
     const Outcome allowed = exportTargetAllowed(target);
     if (!allowed.ok())
         return allowed;
-    return writeFileAtomically(target, renderRSSFeed(settings(), posts()));
+    // Written as it is rendered: a whole-feed buffer costs a large feed more than the disk does.
+    return writeFileAtomically(
+        target, [this](const FileSink &sink) { return writeRSSFeed(settings(), posts(), sink); });
 }
 
 namespace {

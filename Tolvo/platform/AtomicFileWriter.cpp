@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -55,24 +56,20 @@ void copyOwner(QFile &file, const QString &like)
 #endif
 }
 
-bool writeAll(QFile &file, std::span<const QByteArray> parts)
+bool writeAll(QFile &file, QByteArrayView bytes)
 {
-    for (const QByteArray &bytes : parts) {
-        qint64 written = 0;
-        while (written < bytes.size()) {
-            const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-            if (n <= 0)
-                return false;
-            written += n;
-        }
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
     }
     return true;
 }
 
-} // namespace
-
-Outcome writeFileAtomically(const QString &path, std::span<const QByteArray> parts, FileIdentity *written,
-    const std::function<Outcome()> &beforeReplace)
+Outcome writeProduced(const QString &path, const std::function<bool(const FileSink &)> &produce,
+    FileIdentity *written, const std::function<Outcome()> &beforeReplace)
 {
     if (path.isEmpty())
         return Outcome::failure(QStringLiteral("No file name given"));
@@ -96,7 +93,8 @@ Outcome writeFileAtomically(const QString &path, std::span<const QByteArray> par
         file.remove();
         return Outcome::failure(reason);
     };
-    if (!writeAll(file, parts) || !FileSync::syncFile(file))
+    const FileSink sink = [&file](QByteArrayView bytes) { return writeAll(file, bytes); };
+    if (!produce(sink) || !FileSync::syncFile(file))
         return abandon(file.errorString());
     if (targetInfo.isFile()) {
         file.setPermissions(targetInfo.permissions());
@@ -123,10 +121,25 @@ Outcome writeFileAtomically(const QString &path, std::span<const QByteArray> par
     return Outcome::success();
 }
 
+} // namespace
+
+Outcome writeFileAtomically(const QString &path, std::span<const QByteArray> parts, FileIdentity *written,
+    const std::function<Outcome()> &beforeReplace)
+{
+    const auto all = [parts](const FileSink &sink) {
+        return std::all_of(parts.begin(), parts.end(), [&](const QByteArray &bytes) { return sink(bytes); });
+    };
+    return writeProduced(path, all, written, beforeReplace);
+}
+
 Outcome writeFileAtomically(const QString &path, QByteArrayView bytes)
 {
-    const QByteArray whole = QByteArray::fromRawData(bytes.data(), bytes.size());
-    return writeFileAtomically(path, std::span<const QByteArray>(&whole, 1));
+    return writeProduced(path, [bytes](const FileSink &sink) { return sink(bytes); }, nullptr, {});
+}
+
+Outcome writeFileAtomically(const QString &path, const std::function<bool(const FileSink &)> &produce)
+{
+    return writeProduced(path, produce, nullptr, {});
 }
 
 bool isInterruptedWrite(const QString &entry, const QString &fileName)

@@ -24,6 +24,13 @@
 /// The same for one piece of bytes.
 [[nodiscard]] Outcome writeFileAtomically(const QString &path, QByteArrayView bytes);
 
+/// Hands each next piece of a file's bytes to the file; false when it could not be written.
+using FileSink = std::function<bool(QByteArrayView bytes)>;
+/// The same for bytes made as they are written: `produce` hands them to its sink piece by piece
+/// and returns false once the sink refused one.
+[[nodiscard]] Outcome writeFileAtomically(
+    const QString &path, const std::function<bool(const FileSink &)> &produce);
+
 /// Whether `entry` is the name of a temporary file that a write of `fileName` makes.
 [[nodiscard]] bool isInterruptedWrite(const QString &entry, const QString &fileName);
 /// Removes what writes of these files in folder left when they were killed: only regular files

@@ -118,12 +118,15 @@ void FeedPublisher::start(Snapshot snapshot)
     };
 
     m_thread = QThread::create([self, run, target, sftp, questions, snapshot = std::move(snapshot)] {
-        // Rendered here, not on the window's thread: the same document Export writes.
-        const QByteArray feed = renderRSSFeed(snapshot.settings, snapshot.posts);
+        // Rendered here, not on the window's thread: the same document Export writes, and like
+        // it written to a local file as it is rendered.
         Outcome outcome;
         if (target.kind == PublishTarget::Kind::Local) {
-            outcome = writeFileAtomically(target.path, feed);
+            outcome = writeFileAtomically(target.path, [&snapshot](const FileSink &sink) {
+                return writeRSSFeed(snapshot.settings, snapshot.posts, sink);
+            });
         } else {
+            const QByteArray feed = renderRSSFeed(snapshot.settings, snapshot.posts);
             outcome = uploadOverSftp(
                 target, std::span<const QByteArray>(&feed, 1), sftp, questions, run->cancelled);
         }

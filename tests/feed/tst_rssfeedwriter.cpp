@@ -1,3 +1,4 @@
+#include "SampleBlog.h"
 #include "feed/RSSFeedWriter.h"
 
 #include <QTest>
@@ -243,6 +244,63 @@ private Q_SLOTS:
         QCOMPARE(later.size(), renderRSSFeed(channel, posts, writtenAt).size());
         // Without the address, the moment of writing is not written at all.
         QCOMPARE(renderRSSFeed(kChannel, posts, writtenAt), renderRSSFeed(kChannel, posts, 0));
+    }
+
+    // Written piece by piece, the document is the same bytes; a piece ends after an item, once
+    // it has filled, so the buffer never holds the whole of a large feed.
+    void writtenInPieces_data()
+    {
+        QTest::addColumn<RSSSettings>("channel");
+        QTest::addColumn<QList<BlogPost>>("posts");
+        QTest::addColumn<int>("leastPieces");
+
+        RSSSettings profile = sampleBlogSettings(7);
+        profile.feedURL = QStringLiteral("https://blog.example/feed.xml");
+        const QList<BlogPost> many = sampleBlog(4000, Descriptions::Uneven);
+        QList<BlogPost> oneHuge = sampleBlog(3);
+        oneHuge[1].description = QString(int(kRSSFeedPieceBytes) * 2, u'&');
+
+        QTest::newRow("no posts") << kChannel << QList<BlogPost> {} << 1;
+        QTest::newRow("many posts") << kChannel << many << 3;
+        QTest::newRow("many posts, best practices") << profile << many << 3;
+        QTest::newRow("one item larger than a piece") << kChannel << oneHuge << 2;
+    }
+
+    void writtenInPieces()
+    {
+        QFETCH(RSSSettings, channel);
+        QFETCH(QList<BlogPost>, posts);
+        QFETCH(int, leastPieces);
+        const double writtenAt = 741528000.5;
+        QList<QByteArray> pieces;
+        QVERIFY(writeRSSFeed(
+            channel, posts,
+            [&](QByteArrayView bytes) {
+                pieces.append(bytes.toByteArray());
+                return true;
+            },
+            writtenAt));
+        QVERIFY(pieces.size() >= leastPieces);
+        QByteArray whole;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i + 1 < pieces.size()) {
+                QVERIFY(pieces[i].size() >= kRSSFeedPieceBytes);
+                QVERIFY(pieces[i].endsWith("</item>"));
+            }
+            whole += pieces[i];
+        }
+        QCOMPARE(whole, renderRSSFeed(channel, posts, writtenAt));
+    }
+
+    // A refused piece ends the writing: nothing more is offered and the failure is told.
+    void refusedPieceEndsTheWriting()
+    {
+        int offered = 0;
+        QVERIFY(!writeRSSFeed(kChannel, sampleBlog(4000, Descriptions::Uneven), [&](QByteArrayView) {
+            ++offered;
+            return offered < 2;
+        }));
+        QCOMPARE(offered, 2);
     }
 
     void datesInTheSystemTimeZone()

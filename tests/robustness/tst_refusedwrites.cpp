@@ -22,7 +22,7 @@
 
 namespace {
 
-enum class Target { Posts, Settings, Export };
+enum class Target { Posts, Settings, Export, LargeExport };
 enum class Limit { NothingFits, HalfFits, AllButOneByte, NoFileDescriptors };
 
 QString feedPath(const TemporaryHome &home)
@@ -67,6 +67,11 @@ QByteArray makeChange(BlogViewModel &model, Target target)
     }
     case Target::Export:
         return renderRSSFeed(model.settings(), model.posts());
+    case Target::LargeExport:
+        // Enough posts that the feed is written in several pieces, so a full disk stops it after
+        // some have reached the file.
+        model.setPosts(sampleBlog(4000, Descriptions::Uneven));
+        return renderRSSFeed(model.settings(), model.posts());
     }
     return {};
 }
@@ -85,6 +90,7 @@ QString write(BlogViewModel &model, Target target, const QString &feed)
         return model.storageErrorFile() == BlogViewModel::kSettingsFileName ? model.storageError()
                                                                             : QString();
     case Target::Export:
+    case Target::LargeExport:
         return model.exportRSS(QUrl::fromLocalFile(feed)).error;
     }
     return {};
@@ -103,6 +109,7 @@ QString retry(BlogViewModel &model, Target target, const QString &feed)
         model.waitForSaves();
         return model.storageError();
     case Target::Export:
+    case Target::LargeExport:
         return model.exportRSS(QUrl::fromLocalFile(feed)).error;
     }
     return {};
@@ -116,6 +123,7 @@ QString targetPath(const TemporaryHome &home, Target target)
     case Target::Settings:
         return home.documentsFile(BlogViewModel::kSettingsFileName);
     case Target::Export:
+    case Target::LargeExport:
         return feedPath(home);
     }
     return {};
@@ -151,8 +159,9 @@ void RefusedWritesTest::writeStoppedByALimit_data()
 {
     QTest::addColumn<Target>("target");
     QTest::addColumn<Limit>("limit");
-    const std::pair<const char *, Target> targets[] = { { "posts.json", Target::Posts },
-        { "rss_settings.json", Target::Settings }, { "export", Target::Export } };
+    const std::pair<const char *, Target> targets[]
+        = { { "posts.json", Target::Posts }, { "rss_settings.json", Target::Settings },
+              { "export", Target::Export }, { "export of several pieces", Target::LargeExport } };
     const std::pair<const char *, Limit> limits[] = { { "disk full at once", Limit::NothingFits },
         { "disk full half-way", Limit::HalfFits }, { "disk full at the last byte", Limit::AllButOneByte },
         { "no file descriptor left", Limit::NoFileDescriptors } };
@@ -188,6 +197,8 @@ void RefusedWritesTest::writeStoppedByALimit()
         const QByteArray expected = makeChange(model, target);
         const QList<BlogPost> postsBefore = model.posts();
         const RSSSettings settingsBefore = model.settings();
+        if (target == Target::LargeExport)
+            check(expected.size() > 2 * kRSSFeedPieceBytes, "the feed fits in two pieces");
 
         const int resource = limit == Limit::NoFileDescriptors ? RLIMIT_NOFILE : RLIMIT_FSIZE;
         rlimit previous {};
