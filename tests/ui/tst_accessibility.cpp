@@ -305,6 +305,16 @@ QList<Clickable> clickables(QQuickWindow *window)
     return found;
 }
 
+// ctest presses the screens' controls in a few processes side by side, each given its share as
+// TOLVO_SCREEN_SHARD="k/n": every press opens three windows, minutes for one process.
+bool inThisShard(int screen)
+{
+    const QByteArray shard = qgetenv("TOLVO_SCREEN_SHARD");
+    const qsizetype slash = shard.indexOf('/');
+    const int count = slash < 0 ? 0 : shard.mid(slash + 1).toInt();
+    return count <= 0 || screen % count == shard.left(slash).toInt();
+}
+
 QString describe(const Clickable &control)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control.item);
@@ -330,7 +340,7 @@ void AccessibilityTest::pressActsAsAClick_data()
 {
     QTest::addColumn<int>("screen");
     for (int i = 0; i < screens().size(); ++i) {
-        if (screens()[i].pressable)
+        if (screens()[i].pressable && inThisShard(i))
             QTest::newRow(screens()[i].name) << i;
     }
 }
