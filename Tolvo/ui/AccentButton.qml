@@ -18,8 +18,8 @@ Button {
     topPadding: 8
     bottomPadding: 8
     spacing: 6
-    icon.width: 16
-    icon.height: 16
+    icon.width: IconMetrics.small(font)
+    icon.height: IconMetrics.small(font)
     // Tinted into the label's colour: a one-colour picture of Tolvo's own, never the icon theme's,
     // whose colour icons would turn into blobs.
     icon.color: palette.highlightedText

@@ -116,10 +116,13 @@ Control {
                 Image {
                     id: logo
 
+                    // Beside the title, whose text is twice the application's.
+                    readonly property int side: IconMetrics.scaled(Qt.application.font, 2)
+
                     source: "qrc:/Tolvo/rss-logo.svg"
-                    sourceSize: Qt.size(64, 64)
-                    Layout.preferredWidth: 32
-                    Layout.preferredHeight: 32
+                    sourceSize: Qt.size(2 * side, 2 * side)
+                    Layout.preferredWidth: side
+                    Layout.preferredHeight: side
                     smooth: true
                     Accessible.role: Accessible.Graphic
                     Accessible.name: qsTr("RSS logo")
@@ -486,7 +489,8 @@ Control {
                 IconImage {
                     anchors.horizontalCenter: parent.horizontalCenter
                     source: "qrc:/Tolvo/icons/text-x-generic.svg"
-                    sourceSize: Qt.size(64, 64)
+                    sourceSize: Qt.size(IconMetrics.scaled(Qt.application.font, 4),
+                                        IconMetrics.scaled(Qt.application.font, 4))
                     color: StatusColors.readable(contentView.palette.placeholderText, contentView.palette.base)
                     scale: emptyState.shown ? 1 : 0
                     opacity: emptyState.shown ? 1 : 0

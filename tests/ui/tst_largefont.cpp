@@ -21,6 +21,31 @@ QHash<QString, qreal> textSizes(QQuickItem *root)
     return sizes;
 }
 
+// The height each visible picture of Tolvo's own is drawn at, by its source: the buttons' icons,
+// the logo. The style's own arrows are left to it.
+QHash<QString, qreal> imageSizes(QQuickItem *root)
+{
+    QHash<QString, qreal> sizes;
+    for (QQuickItem *item : descendants(root)) {
+        const QString source = item->property("source").toString();
+        if (item->isVisible() && source.startsWith(u"qrc:/Tolvo/") && item->inherits("QQuickImage"))
+            sizes.insert(source, item->height());
+    }
+    return sizes;
+}
+
+// The entries of before whose size in after is less than factor times theirs.
+QStringList notGrown(const QHash<QString, qreal> &before, const QHash<QString, qreal> &after, qreal factor)
+{
+    QStringList fixed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key()) < it.value() * factor)
+            fixed.append(
+                QStringLiteral("%1 (%2 → %3)").arg(it.key()).arg(it.value()).arg(after.value(it.key())));
+    }
+    return fixed;
+}
+
 } // namespace
 
 class LargeFontTest : public QObject
@@ -35,10 +60,16 @@ void LargeFontTest::everyTextGrows()
 {
     const QFont normal = QGuiApplication::font();
     QHash<QString, qreal> before;
+    QHash<QString, qreal> imagesBefore;
+    QHash<QString, qreal> editorImagesBefore;
     {
         WindowHarness w({ samplePost(1) });
         QVERIFY(w.isReady());
         before = textSizes(w.window()->contentItem());
+        imagesBefore = imageSizes(w.window()->contentItem());
+        QVERIFY(QMetaObject::invokeMethod(w.contentView(), "openNewPostEditor"));
+        QVERIFY(w.waitForEditor(true));
+        editorImagesBefore = imageSizes(w.window()->contentItem());
     }
     QFont large = normal;
     large.setPointSizeF(normal.pointSizeF() * 1.5);
@@ -52,12 +83,11 @@ void LargeFontTest::everyTextGrows()
     const QHash<QString, qreal> after = textSizes(w.window()->contentItem());
 
     QVERIFY(before.size() >= 5);
-    QStringList fixed;
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (after.value(it.key()) < it.value() * 1.45)
-            fixed.append(
-                QStringLiteral("%1 (%2 → %3)").arg(it.key()).arg(it.value()).arg(after.value(it.key())));
-    }
+    QStringList fixed = notGrown(before, after, 1.45);
+    QVERIFY2(fixed.isEmpty(), qPrintable(fixed.join(u", ")));
+    // The icons beside those texts grow with them, whole pixels apart.
+    QVERIFY(imagesBefore.size() >= 5);
+    fixed = notGrown(imagesBefore, imageSizes(w.window()->contentItem()), 1.4);
     QVERIFY2(fixed.isEmpty(), qPrintable(fixed.join(u", ")));
     QStringList tight
         = crampedTexts(w.window()->contentItem()) + crampedComboBoxLists(w.window()->contentItem());
@@ -66,6 +96,9 @@ void LargeFontTest::everyTextGrows()
     // The calendar too, days and weekdays.
     QVERIFY(QMetaObject::invokeMethod(w.contentView(), "openNewPostEditor"));
     QVERIFY(w.waitForEditor(true));
+    QVERIFY(editorImagesBefore.contains(QStringLiteral("qrc:/Tolvo/icons/x-office-calendar.svg")));
+    fixed = notGrown(editorImagesBefore, imageSizes(w.window()->contentItem()), 1.4);
+    QVERIFY2(fixed.isEmpty(), qPrintable(fixed.join(u", ")));
     QQuickItem *calendarButton = w.item(QStringLiteral("calendarButton"));
     QTest::mouseClick(w.window(), Qt::LeftButton, {},
         calendarButton->mapToScene(QPointF(calendarButton->width() / 2, calendarButton->height() / 2))
