@@ -1,7 +1,10 @@
 #include "SampleBlog.h"
 
+#include <QRandomGenerator>
 #include <QUrl>
 #include <QUuid>
+
+#include <array>
 
 namespace {
 
@@ -70,7 +73,14 @@ QStringList titlesOf(const QList<BlogPost> &posts)
 BlogPost sampleBlogPost(int n, Descriptions descriptions)
 {
     BlogPost post;
-    post.id = QUuid(uint(n), 0x7a1f, 0x4c2e, 0x9b, 0x31, 0x5e, 0x6f, 0x70, 0x81, 0x92, 0xa3);
+    // The same id for the same n (forked processes make the same blog), with digits as varied as
+    // those of the random ids the app makes, so reading them costs what it costs in real files.
+    std::array<quint32, 4> bits;
+    QRandomGenerator(quint32(n)).fillRange(bits.data(), bits.size());
+    QByteArray bytes(reinterpret_cast<const char *>(bits.data()), 16);
+    bytes[6] = char((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3f) | 0x80);
+    post.id = QUuid::fromRfc4122(bytes);
     post.title = words(n, 40);
     post.content = QStringLiteral(" ");
     post.date = 700000000.0 + n * 3600.5;
