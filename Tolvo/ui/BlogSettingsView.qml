@@ -155,11 +155,25 @@ Dialog {
 
             Item {}
             CheckBox {
+                id: autoPublishBox
+
                 objectName: "settingsAutoPublishBox"
+                // As wide as the fields, its label wrapping when a large font leaves it less room.
+                Layout.fillWidth: true
                 text: qsTr("Publish after every change")
                 checked: settingsDraft.autoPublish
                 onToggled: settingsDraft.autoPublish = checked
                 Accessible.name: text
+
+                contentItem: Text {
+                    leftPadding: autoPublishBox.mirrored ? 0 : autoPublishBox.indicator.width + autoPublishBox.spacing
+                    rightPadding: autoPublishBox.mirrored ? autoPublishBox.indicator.width + autoPublishBox.spacing : 0
+                    text: autoPublishBox.text
+                    font: autoPublishBox.font
+                    color: autoPublishBox.palette.windowText
+                    wrapMode: Text.Wrap
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
     }

@@ -290,6 +290,7 @@ void SmallScreenTest::sheetsFit_data()
     }
     // Larger still: the editor's fields, its description's box at its least, scroll.
     QTest::newRow("editor, 2 × font, smallest window") << 0 << QSize() << 2.0 << true;
+    QTest::newRow("settings, 2 × font, smallest window") << 3 << QSize() << 2.0 << false;
 }
 
 void SmallScreenTest::sheetsFit()
