@@ -1,6 +1,7 @@
 #include "WindowHarness.h"
 
 #include "model/BlogViewModel.h"
+#include "publish/FeedPublisher.h"
 #include "records/BlogJson.h"
 #include "ui/PostEditor.h"
 
@@ -9,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
 
 #include <algorithm>
@@ -395,4 +397,19 @@ QPalette desktopPalette(bool dark)
 QList<BlogPost> decodePostsFile(const QByteArray &bytes)
 {
     return decodePosts(bytes).value_or(QList<BlogPost>());
+}
+
+bool WindowHarness::startHangingPublish() const
+{
+    static QTcpServer silent;
+    if (!silent.isListening() && !silent.listen(QHostAddress::LocalHost))
+        return false;
+    RSSSettings settings = viewModel()->settings();
+    settings.publishTarget = QStringLiteral("sftp://ann@127.0.0.1:%1/srv/feed.xml").arg(silent.serverPort());
+    viewModel()->changeSettings(settings);
+    viewModel()->publishFeed();
+    return QTest::qWaitFor([&] {
+        QQuickItem *cancel = item(QStringLiteral("publishCancelButton"));
+        return cancel && cancel->isVisible();
+    });
 }

@@ -74,6 +74,9 @@ public:
     /// Clicks into the named field and types the text over what it holds; false when the field
     /// does not take the focus.
     [[nodiscard]] bool replaceText(const QString &field, const QString &text) const;
+    /// Publishes to a local server that takes the connection and never answers, so the window
+    /// shows its progress until the publish is cancelled; false when that progress is not shown.
+    [[nodiscard]] bool startHangingPublish() const;
 
 private:
     [[nodiscard]] static std::unique_ptr<QQmlApplicationEngine> startEngine();

@@ -106,6 +106,9 @@ Control {
                     let needed = logo.width + title.implicitWidth + 2 * spacing
                     for (const button of [newPostButton, exportButton, importButton, settingsButton, publishButton])
                         needed += button.labelledWidth + actions.spacing
+                    // A running publish shows its progress and Cancel beside Publish.
+                    if (progressLoader.visible)
+                        needed += progressLoader.implicitWidth + actions.spacing
                     return needed > width
                 }
                 readonly property int actionDisplay: compact ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon

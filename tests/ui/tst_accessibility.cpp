@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QInputDevice>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTest>
 
 #include <functional>
@@ -174,22 +173,6 @@ bool openPublishOutcome(WindowHarness &w)
         && opens(w, QStringLiteral("publishOutcome"));
 }
 
-// A publish to a server that takes the connection and never answers, until it is cancelled.
-bool startPublishing(WindowHarness &w)
-{
-    static QTcpServer silent;
-    if (!silent.isListening() && !silent.listen(QHostAddress::LocalHost))
-        return false;
-    RSSSettings settings = w.viewModel()->settings();
-    settings.publishTarget = QStringLiteral("sftp://ann@127.0.0.1:%1/srv/feed.xml").arg(silent.serverPort());
-    w.viewModel()->changeSettings(settings);
-    w.viewModel()->publishFeed();
-    return QTest::qWaitFor([&] {
-        QQuickItem *cancel = w.item(QStringLiteral("publishCancelButton"));
-        return cancel && cancel->isVisible();
-    });
-}
-
 // The post deleted, so that its notice offers Undo; its card has faded out.
 bool showUndoNotice(WindowHarness &w)
 {
@@ -255,7 +238,7 @@ const QList<Screen> &screens()
         { "import outcome", openImportOutcome, false },
         { "password question", askPassword },
         { "server key question", askHostKey },
-        { "publishing", startPublishing },
+        { "publishing", [](WindowHarness &w) { return w.startHangingPublish(); } },
         { "publish outcome", openPublishOutcome, false },
     };
     return all;

@@ -235,10 +235,13 @@ void SmallScreenTest::headerFits_data()
     QTest::addColumn<QSize>("windowSize"); // empty: the window's smallest
     QTest::addColumn<qreal>("fontScale");
     QTest::addColumn<bool>("labelled"); // whether the actions show their labels
-    QTest::newRow("laptop") << QSize(1093, 614) << 1.0 << true;
-    QTest::newRow("smallest window") << QSize() << 1.0 << false;
-    QTest::newRow("laptop, large font") << QSize(1093, 614) << 1.5 << true;
-    QTest::newRow("smallest window, large font") << QSize() << 1.5 << false;
+    QTest::addColumn<bool>("publishing"); // a publish runs, its progress and Cancel shown
+    QTest::newRow("laptop") << QSize(1093, 614) << 1.0 << true << false;
+    QTest::newRow("smallest window") << QSize() << 1.0 << false << false;
+    QTest::newRow("laptop, large font") << QSize(1093, 614) << 1.5 << true << false;
+    QTest::newRow("smallest window, large font") << QSize() << 1.5 << false << false;
+    QTest::newRow("laptop, publishing") << QSize(1093, 614) << 1.0 << true << true;
+    QTest::newRow("800 wide, publishing") << QSize(800, 614) << 1.0 << false << true;
 }
 
 void SmallScreenTest::headerFits()
@@ -246,6 +249,7 @@ void SmallScreenTest::headerFits()
     QFETCH(QSize, windowSize);
     QFETCH(qreal, fontScale);
     QFETCH(bool, labelled);
+    QFETCH(bool, publishing);
     const QFont normal = QGuiApplication::font();
     QFont font = normal;
     font.setPointSizeF(normal.pointSizeF() * fontScale);
@@ -258,16 +262,21 @@ void SmallScreenTest::headerFits()
         windowSize = QSize(w.window()->minimumWidth(), w.window()->minimumHeight());
     w.window()->resize(windowSize);
     QTRY_COMPARE(w.window()->size(), windowSize);
+    if (publishing)
+        QVERIFY(w.startHangingPublish());
     QTest::qWait(50);
 
     // Every action in the window, with its label where there is room for all of them and its icon
-    // alone where there is not; named either way.
+    // alone where there is not; named either way. A running publish's Cancel keeps its label.
     const QRectF window(QPointF(), w.window()->size());
-    for (const char *name :
-        { "newPostButton", "exportButton", "importButton", "settingsButton", "publishButton" }) {
+    for (const char *name : { "newPostButton", "exportButton", "importButton", "settingsButton",
+             "publishButton", "publishCancelButton" }) {
+        const bool cancel = qstrcmp(name, "publishCancelButton") == 0;
+        if (cancel && !publishing)
+            continue;
         QQuickItem *button = w.item(QString::fromLatin1(name));
         QVERIFY2(button && window.contains(sceneRect(button)), name);
-        QCOMPARE(button->property("display").toInt() == 0 /* IconOnly */, !labelled);
+        QVERIFY2(cancel || (button->property("display").toInt() == 0 /* IconOnly */) == !labelled, name);
         QVERIFY(!accessibleName(button).isEmpty());
     }
     const QStringList cramped = crampedTexts(w.window()->contentItem());
