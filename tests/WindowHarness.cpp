@@ -413,3 +413,16 @@ bool WindowHarness::startHangingPublish() const
         return cancel && cancel->isVisible();
     });
 }
+
+ScaledApplicationFont::ScaledApplicationFont(qreal factor)
+    : m_normal(QGuiApplication::font())
+{
+    QFont scaled = m_normal;
+    scaled.setPointSizeF(m_normal.pointSizeF() * factor);
+    QGuiApplication::setFont(scaled);
+}
+
+ScaledApplicationFont::~ScaledApplicationFont()
+{
+    QGuiApplication::setFont(m_normal);
+}

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPalette>
 #include <QQmlApplicationEngine>
@@ -113,5 +114,17 @@ private:
 [[nodiscard]] double contrast(const QColor &a, const QColor &b);
 /// A light or a dark desktop palette.
 [[nodiscard]] QPalette desktopPalette(bool dark);
+
+/// The application's font scaled for as long as this lives, as a desktop's text size setting does.
+class ScaledApplicationFont
+{
+public:
+    explicit ScaledApplicationFont(qreal factor);
+    ~ScaledApplicationFont();
+    Q_DISABLE_COPY_MOVE(ScaledApplicationFont)
+
+private:
+    QFont m_normal;
+};
 /// Decodes posts.json bytes; an empty list when they do not decode.
 [[nodiscard]] QList<BlogPost> decodePostsFile(const QByteArray &bytes);

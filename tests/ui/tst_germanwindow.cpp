@@ -97,11 +97,7 @@ void GermanWindowTest::screensShowGerman()
 {
     QFETCH(QString, opener);
     QFETCH(qreal, fontScale);
-    const QFont normal = QGuiApplication::font();
-    QFont font = normal;
-    font.setPointSizeF(normal.pointSizeF() * fontScale);
-    QGuiApplication::setFont(font);
-    const auto restoreFont = qScopeGuard([&] { QGuiApplication::setFont(normal); });
+    const ScaledApplicationFont font(fontScale);
     WindowHarness w({ samplePost(1) });
     QVERIFY(w.isReady());
     QVERIFY(openPopupObjects(w.window()).isEmpty());

@@ -58,7 +58,6 @@ private Q_SLOTS:
 
 void LargeFontTest::everyTextGrows()
 {
-    const QFont normal = QGuiApplication::font();
     QHash<QString, qreal> before;
     QHash<QString, qreal> imagesBefore;
     QHash<QString, qreal> editorImagesBefore;
@@ -71,9 +70,7 @@ void LargeFontTest::everyTextGrows()
         QVERIFY(w.waitForEditor(true));
         editorImagesBefore = imageSizes(w.window()->contentItem());
     }
-    QFont large = normal;
-    large.setPointSizeF(normal.pointSizeF() * 1.5);
-    QGuiApplication::setFont(large);
+    const ScaledApplicationFont large(1.5);
     WindowHarness w({ samplePost(1) });
     QVERIFY(w.isReady());
     // Wide enough for the header's labels at this size, which a narrower window leaves out.
@@ -106,7 +103,6 @@ void LargeFontTest::everyTextGrows()
     QTest::qWait(450);
     QVERIFY(textSizes(w.window()->contentItem()).size() > after.size() + 30);
     tight = crampedTexts(w.window()->contentItem());
-    QGuiApplication::setFont(normal);
     QVERIFY2(tight.isEmpty(), qPrintable(tight.join(u", ")));
 }
 

@@ -250,11 +250,7 @@ void SmallScreenTest::headerFits()
     QFETCH(qreal, fontScale);
     QFETCH(bool, labelled);
     QFETCH(bool, publishing);
-    const QFont normal = QGuiApplication::font();
-    QFont font = normal;
-    font.setPointSizeF(normal.pointSizeF() * fontScale);
-    QGuiApplication::setFont(font);
-    const auto restoreFont = qScopeGuard([&] { QGuiApplication::setFont(normal); });
+    const ScaledApplicationFont font(fontScale);
 
     WindowHarness w({ samplePost(1) });
     QVERIFY(w.isReady());
@@ -308,11 +304,7 @@ void SmallScreenTest::sheetsFit()
     QFETCH(QSize, windowSize);
     QFETCH(qreal, fontScale);
     QFETCH(bool, scrolls);
-    const QFont normal = QGuiApplication::font();
-    QFont font = normal;
-    font.setPointSizeF(normal.pointSizeF() * fontScale);
-    QGuiApplication::setFont(font);
-    const auto restoreFont = qScopeGuard([&] { QGuiApplication::setFont(normal); });
+    const ScaledApplicationFont font(fontScale);
 
     WindowHarness w({ samplePost(1), samplePost(2) });
     QVERIFY(w.isReady());
