@@ -62,6 +62,14 @@ QList<BlogPost> samplePosts(int count)
     return posts;
 }
 
+QList<BlogPost> titledPosts(const QStringList &titles)
+{
+    QList<BlogPost> posts;
+    for (const QString &title : titles)
+        posts.append(titledPost(title));
+    return posts;
+}
+
 QStringList titlesOf(const QList<BlogPost> &posts)
 {
     QStringList result;

@@ -18,6 +18,8 @@ inline constexpr double kStartOf2024 = 725760000.0;
 [[nodiscard]] BlogPost samplePost(int n);
 /// Posts 0…count − 1 by samplePost, in that order.
 [[nodiscard]] QList<BlogPost> samplePosts(int count);
+/// A titledPost for each title, in that order.
+[[nodiscard]] QList<BlogPost> titledPosts(const QStringList &titles);
 /// The titles, in list order: what most list assertions compare.
 [[nodiscard]] QStringList titlesOf(const QList<BlogPost> &posts);
 

@@ -16,14 +16,6 @@
 
 namespace {
 
-QList<BlogPost> postsTitled(const QStringList &titles)
-{
-    QList<BlogPost> posts;
-    for (const QString &title : titles)
-        posts.append(titledPost(title));
-    return posts;
-}
-
 /// At start-up the engine takes far longer than the read.
 void letTheReadEnd()
 {
@@ -55,7 +47,7 @@ private:
 
 void PostsReadAheadTest::eachReadIsTakenOnceForItsFile()
 {
-    const QList<BlogPost> posts = postsTitled({ "one", "two", "three" });
+    const QList<BlogPost> posts = titledPosts({ "one", "two", "three" });
     writeFile(postsPath(), *encodePosts(posts));
     PostsReadAhead::start(postsPath());
 
@@ -82,11 +74,11 @@ void PostsReadAheadTest::theModelShowsTheFileAsItIsWhenMade()
 {
     QFETCH(QString, change);
     QFETCH(QStringList, shown);
-    writeFile(postsPath(), *encodePosts(postsTitled({ "read ahead" })));
+    writeFile(postsPath(), *encodePosts(titledPosts({ "read ahead" })));
     BlogViewModel::readPostsAhead();
     letTheReadEnd();
 
-    const QByteArray theirs = *encodePosts(postsTitled({ "theirs", "since" }));
+    const QByteArray theirs = *encodePosts(titledPosts({ "theirs", "since" }));
     if (change == QStringLiteral("write")) {
         writeFile(postsPath(), theirs);
     } else if (change == QStringLiteral("rename")) {
@@ -102,13 +94,13 @@ void PostsReadAheadTest::theModelShowsTheFileAsItIsWhenMade()
     QVERIFY(!model.readOnly());
     QVERIFY(model.notice().isEmpty());
     // Taken by the first model: the next one reads the file itself.
-    writeFile(postsPath(), *encodePosts(postsTitled({ "later" })));
+    writeFile(postsPath(), *encodePosts(titledPosts({ "later" })));
     QCOMPARE(titlesOf(BlogViewModel().posts()), QStringList({ "later" }));
 }
 
 void PostsReadAheadTest::savesAfterTheReadKeepNothingAside()
 {
-    writeFile(postsPath(), *encodePosts(postsTitled({ "read ahead" })));
+    writeFile(postsPath(), *encodePosts(titledPosts({ "read ahead" })));
     BlogViewModel::readPostsAhead();
     letTheReadEnd();
     BlogViewModel model;

@@ -21,14 +21,6 @@
 
 namespace {
 
-QList<BlogPost> postsTitled(const QStringList &titles)
-{
-    QList<BlogPost> posts;
-    for (const QString &title : titles)
-        posts.append(titledPost(title));
-    return posts;
-}
-
 /// Replaces the file as sync tools do: a new file renamed over it.
 void replaceByRename(const QString &path, const QByteArray &bytes)
 {
@@ -78,7 +70,7 @@ void StorageSafetyTest::outsideRewriteIsReloadedAndNotOverwritten_data()
 void StorageSafetyTest::outsideRewriteIsReloadedAndNotOverwritten()
 {
     QFETCH(bool, byRename);
-    writeFile(postsPath(), *encodePosts(postsTitled({ "mine" })));
+    writeFile(postsPath(), *encodePosts(titledPosts({ "mine" })));
     BlogViewModel model;
     QSignalSpy reset(model.postList(), &QAbstractItemModel::modelReset);
     // One save of our own first: its own change event must not count as another program's.
@@ -88,7 +80,7 @@ void StorageSafetyTest::outsideRewriteIsReloadedAndNotOverwritten()
     QVERIFY(model.notice().isEmpty());
     QCOMPARE(reset.count(), 0);
 
-    const QByteArray theirs = *encodePosts(postsTitled({ "synced 1", "synced 2" }));
+    const QByteArray theirs = *encodePosts(titledPosts({ "synced 1", "synced 2" }));
     if (byRename)
         replaceByRename(postsPath(), theirs);
     else
@@ -110,17 +102,17 @@ void StorageSafetyTest::outsideRewriteIsReloadedAndNotOverwritten()
     QVERIFY(changedAside(m_home->documents()).isEmpty());
 
     // A second rewrite is seen too: the watch was set again after the first.
-    const QByteArray again = *encodePosts(postsTitled({ "third" }));
+    const QByteArray again = *encodePosts(titledPosts({ "third" }));
     replaceByRename(postsPath(), again);
     QTRY_COMPARE_WITH_TIMEOUT(titlesOf(model.posts()), QStringList({ "third" }), 10000);
 }
 
 void StorageSafetyTest::outsideWriteBeforeASaveIsKeptAside()
 {
-    writeFile(postsPath(), *encodePosts(postsTitled({ "mine" })));
+    writeFile(postsPath(), *encodePosts(titledPosts({ "mine" })));
     BlogViewModel model;
     // Written after Tolvo read the file and before its next save, with no chance to reload first.
-    const QByteArray theirs = *encodePosts(postsTitled({ "theirs" }));
+    const QByteArray theirs = *encodePosts(titledPosts({ "theirs" }));
     writeFile(postsPath(), theirs);
     model.addPost(titledPost("new"));
     QVERIFY(model.waitForSaves());
@@ -147,7 +139,7 @@ void StorageSafetyTest::outsideWriteBeforeASaveIsKeptAside()
 
 void StorageSafetyTest::repeatedIdsGetNewOnes()
 {
-    QList<BlogPost> stored = postsTitled({ "first", "second", "third", "fourth" });
+    QList<BlogPost> stored = titledPosts({ "first", "second", "third", "fourth" });
     stored[1].id = stored[0].id;
     stored[3].id = stored[0].id;
     writeFile(postsPath(), *encodePosts(stored));
@@ -201,7 +193,7 @@ void StorageSafetyTest::unreadableFileMakesTheBlogReadOnly()
     QVERIFY(model.readOnly());
 
     QVERIFY(QDir(postsPath()).removeRecursively());
-    writeFile(postsPath(), *encodePosts(postsTitled({ "readable now" })));
+    writeFile(postsPath(), *encodePosts(titledPosts({ "readable now" })));
     model.tryLoadingAgain();
     QVERIFY(!model.readOnly());
     QVERIFY(model.loadError().isEmpty());
@@ -250,7 +242,7 @@ void StorageSafetyTest::exportRefusesWhatIsNoFeedFile()
 {
     QFETCH(Target, make);
     QFETCH(QString, reason);
-    const QByteArray posts = *encodePosts(postsTitled({ "kept" }));
+    const QByteArray posts = *encodePosts(titledPosts({ "kept" }));
     writeFile(postsPath(), posts);
     const QByteArray settings = "{\"title\":\"T\",\"link\":\"L\",\"description\":\"D\"}";
     writeFile(m_home->documentsFile(BlogViewModel::kSettingsFileName), settings);

@@ -55,14 +55,6 @@ private:
 
 namespace {
 
-QList<BlogPost> postsTitled(const QStringList &titles)
-{
-    QList<BlogPost> posts;
-    for (const QString &title : titles)
-        posts.append(titledPost(title));
-    return posts;
-}
-
 /// About ten megabytes of feed.
 QList<BlogPost> largePosts()
 {
@@ -149,7 +141,7 @@ void FeedPublisherTest::firstPublishWritesWhatExportWrites()
     FeedPublisher publisher;
     QSignalSpy running(&publisher, &FeedPublisher::runningChanged);
     const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
-    const QList<BlogPost> posts = postsTitled({ "Café ☕", "Second <post> & more" });
+    const QList<BlogPost> posts = titledPosts({ "Café ☕", "Second <post> & more" });
 
     const Outcome outcome = publish(publisher, settings, posts);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
@@ -167,10 +159,10 @@ void FeedPublisherTest::laterPublishReplacesTheFeed()
     trustServer();
     FeedPublisher publisher;
     const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
-    const QList<BlogPost> longer = postsTitled({ "One", "Two", "Three", "Four" });
+    const QList<BlogPost> longer = titledPosts({ "One", "Two", "Three", "Four" });
     QVERIFY(publish(publisher, settings, longer).ok());
 
-    const QList<BlogPost> shorter = postsTitled({ "Only" });
+    const QList<BlogPost> shorter = titledPosts({ "Only" });
     const Outcome outcome = publish(publisher, settings, shorter);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), exported(settings, shorter));
@@ -200,7 +192,7 @@ void FeedPublisherTest::unknownHostNeedsConsent()
     connect(&publisher, &FeedPublisher::hostKeyQuestion, &publisher,
         [&](const QString &, const QString &, const QString &) { publisher.answerHostKey(trusted); });
     const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
-    const QList<BlogPost> posts = postsTitled({ "Hello" });
+    const QList<BlogPost> posts = titledPosts({ "Hello" });
     const Outcome outcome = publish(publisher, settings, posts);
 
     QCOMPARE(asked.count(), 1);
@@ -232,7 +224,7 @@ void FeedPublisherTest::changedHostKeyIsRefused()
     FeedPublisher publisher;
     QSignalSpy asked(&publisher, &FeedPublisher::hostKeyQuestion);
     const Outcome outcome
-        = publish(publisher, settingsFor(m_server->sftpAddress("feed.xml")), postsTitled({ "Hi" }));
+        = publish(publisher, settingsFor(m_server->sftpAddress("feed.xml")), titledPosts({ "Hi" }));
 
     QVERIFY(!outcome.ok());
     QVERIFY2(outcome.error.contains("host key of 127.0.0.1 has changed"), qPrintable(outcome.error));
@@ -251,7 +243,7 @@ void FeedPublisherTest::wrongKeyIsRefusedWithTheServersReason()
     FeedPublisher publisher;
     QSignalSpy passwordAsked(&publisher, &FeedPublisher::passwordQuestion);
     const Outcome outcome
-        = publish(publisher, settingsFor(m_server->sftpAddress("feed.xml")), postsTitled({ "Hi" }));
+        = publish(publisher, settingsFor(m_server->sftpAddress("feed.xml")), titledPosts({ "Hi" }));
 
     QVERIFY(!outcome.ok());
     // The server's answer: access denied, and the one method it would take.
@@ -275,7 +267,7 @@ void FeedPublisherTest::interruptedUploadKeepsTheOldFeed()
     trustServer();
     FeedPublisher publisher;
     const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
-    const QList<BlogPost> old = postsTitled({ "Old" });
+    const QList<BlogPost> old = titledPosts({ "Old" });
     QVERIFY(publish(publisher, settings, old).ok());
     const QByteArray oldFeed = readFile(m_server->siteFolder() + "/feed.xml");
 
@@ -321,7 +313,7 @@ void FeedPublisherTest::silentServerFailsAfterTheLimit()
     trustServer();
     FeedPublisher publisher(2s);
     const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
-    QVERIFY(publish(publisher, settings, postsTitled({ "Old" })).ok());
+    QVERIFY(publish(publisher, settings, titledPosts({ "Old" })).ok());
     const QByteArray oldFeed = readFile(m_server->siteFolder() + "/feed.xml");
 
     QSignalSpy finished(&publisher, &FeedPublisher::finished);
@@ -371,7 +363,7 @@ void FeedPublisherTest::localTargetIsWrittenAtomically()
     QTemporaryDir site;
     FeedPublisher publisher;
     const RSSSettings settings = settingsFor(site.filePath("feed.xml"));
-    const QList<BlogPost> posts = postsTitled({ "Local" });
+    const QList<BlogPost> posts = titledPosts({ "Local" });
     const Outcome outcome = publish(publisher, settings, posts);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     QCOMPARE(readFile(site.filePath("feed.xml")), exported(settings, posts));
@@ -416,7 +408,7 @@ void FeedPublisherTest::localTargetFailures()
 
     FeedPublisher publisher;
     const QString typed = target.contains("://") ? target : site.filePath(target);
-    const Outcome outcome = publish(publisher, settingsFor(typed), postsTitled({ "Nowhere" }));
+    const Outcome outcome = publish(publisher, settingsFor(typed), titledPosts({ "Nowhere" }));
     QFile::setPermissions(site.filePath("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QVERIFY(!outcome.ok());
