@@ -426,3 +426,10 @@ ScaledApplicationFont::~ScaledApplicationFont()
 {
     QGuiApplication::setFont(m_normal);
 }
+
+void addPaletteRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}

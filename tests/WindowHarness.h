@@ -114,6 +114,8 @@ private:
 [[nodiscard]] double contrast(const QColor &a, const QColor &b);
 /// A light or a dark desktop palette.
 [[nodiscard]] QPalette desktopPalette(bool dark);
+/// A test's data table of a column "dark" with a light and a dark row, for desktopPalette().
+void addPaletteRows();
 
 /// The application's font scaled for as long as this lives, as a desktop's text size setting does.
 class ScaledApplicationFont

@@ -387,12 +387,7 @@ private Q_SLOTS:
         QVERIFY(promptOf(host)->error().isEmpty());
     }
 
-    void errorLineReadsInLightAndDarkPalettes_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void errorLineReadsInLightAndDarkPalettes_data() { addPaletteRows(); }
 
     void errorLineReadsInLightAndDarkPalettes()
     {

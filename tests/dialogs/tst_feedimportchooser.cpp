@@ -595,12 +595,7 @@ private Q_SLOTS:
         QVERIFY(listedNames(host).contains(QStringLiteral("1-later.rss")));
     }
 
-    void chooserReadsInLightAndDarkPalettes_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void chooserReadsInLightAndDarkPalettes_data() { addPaletteRows(); }
 
     void chooserReadsInLightAndDarkPalettes()
     {
@@ -716,12 +711,7 @@ private Q_SLOTS:
             canImport ? QStringLiteral("importReplaceButton") : QStringLiteral("importCancelButton"));
     }
 
-    void outcomeReadsInLightAndDarkPalettes_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void outcomeReadsInLightAndDarkPalettes_data() { addPaletteRows(); }
 
     void outcomeReadsInLightAndDarkPalettes()
     {
