@@ -196,14 +196,10 @@ bool writeFeed(FeedBytes &feed, const RSSSettings &channel, const QList<BlogPost
     const bool profile = !channel.feedURL.isEmpty();
     const Escapes &plainText = profile ? kPlainText : kElementText;
     RFC822DateWriter dates(QTimeZone::systemTimeZone());
-    feed.append(profile ? "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-                          "<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\">\n"
-                          "  <channel>\n"
-                          "    <title>"
-                        : "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-                          "<rss version=\"2.0\">\n"
-                          "  <channel>\n"
-                          "    <title>");
+    feed.append("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n");
+    feed.append(profile ? "<rss version=\"2.0\" xmlns:atom=\"http://www.w3.org/2005/Atom\">\n"
+                        : "<rss version=\"2.0\">\n");
+    feed.append("  <channel>\n    <title>");
     feed.appendEscaped(channel.title, plainText);
     feed.append("</title>\n    <link>");
     feed.appendEscaped(channel.link);
