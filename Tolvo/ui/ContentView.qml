@@ -290,6 +290,13 @@ Control {
             ListView {
                 id: postListView
 
+                // The cards' status colours, on the window colour every card is drawn on.
+                readonly property color cardWarningColor: StatusColors.warning(contentView.palette.window)
+                readonly property color cardDateColor: StatusColors.readable(contentView.palette.placeholderText,
+                                                                             contentView.palette.window)
+                readonly property color cardLinkColor: StatusColors.link(contentView.palette.link,
+                                                                         contentView.palette.window)
+
                 // The first or last card at least partly in view, or -1.
                 function firstVisibleIndex() {
                     for (let y = contentY + topMargin; y < contentY + height; y += spacing) {
@@ -363,6 +370,9 @@ Control {
                     x: contentView.defaultPadding
                     width: ListView.view.width - 2 * contentView.defaultPadding
                     viewModel: contentView.viewModel
+                    warningColor: postListView.cardWarningColor
+                    dateColor: postListView.cardDateColor
+                    linkColor: postListView.cardLinkColor
                     showsFocus: ListView.isCurrentItem && ListView.view.activeFocus
                     // Once the list has settled: a new card gets its parent after it is made, and the
                     // list knows the cards' new places only after their indexes change.

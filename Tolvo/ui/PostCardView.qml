@@ -19,6 +19,10 @@ Control {
     required property string problem
     // Set while the card is the list's keyboard focus.
     property bool showsFocus: false
+    // The same for every card, so worked out once by the list rather than by each card made.
+    required property color warningColor
+    required property color dateColor
+    required property color linkColor
 
     padding: 12
     implicitHeight: panel.implicitHeight
@@ -92,7 +96,7 @@ Control {
                     visible: card.problem.length > 0
                     text: "⚠"
                     font.pointSize: Qt.application.font.pointSize * 1.35
-                    color: StatusColors.warning(card.palette.window)
+                    color: card.warningColor
                     Accessible.role: Accessible.Indicator
                     Accessible.name: qsTr("Feed problem")
                     Accessible.description: card.problem
@@ -126,7 +130,7 @@ Control {
 
                     anchors.verticalCenter: parent.verticalCenter
                     text: DateTimeText.formatDate(card.date)
-                    color: StatusColors.readable(card.palette.placeholderText, card.palette.window)
+                    color: card.dateColor
                     Accessible.ignored: true
                 }
 
@@ -141,7 +145,7 @@ Control {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignRight
                     font.pointSize: Qt.application.font.pointSize * 0.85
-                    color: StatusColors.link(card.palette.link, card.palette.window)
+                    color: card.linkColor
                     visible: text.length > 0
                     Accessible.ignored: true
                 }
