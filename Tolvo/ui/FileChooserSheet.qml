@@ -126,6 +126,13 @@ Dialog {
                 id: fileList
 
                 readonly property real rowHeight: lineMetrics.height * 2
+                // The rows' colours, worked out once for all of them rather than by each row made.
+                readonly property color currentFill: StatusColors.readable(sheet.palette.highlight,
+                                                                           sheet.palette.highlightedText)
+                readonly property color detailsColor: StatusColors.readable(sheet.palette.placeholderText,
+                                                                            sheet.palette.base)
+                readonly property color hoveredDetailsColor: StatusColors.readable(sheet.palette.placeholderText,
+                                                                                   sheet.palette.alternateBase)
 
                 function placeCurrent() {
                     currentIndex = fileChooser.rowToMakeCurrent()
@@ -191,9 +198,8 @@ Dialog {
                     required property real fileSize
                     required property date fileModified
                     readonly property color textColor: highlighted ? sheet.palette.highlightedText : sheet.palette.text
-                    readonly property color fill: highlighted
-                        ? StatusColors.readable(sheet.palette.highlight, sheet.palette.highlightedText)
-                        : hovered ? sheet.palette.alternateBase : sheet.palette.base
+                    readonly property color fill: highlighted ? fileList.currentFill
+                                                              : hovered ? sheet.palette.alternateBase : sheet.palette.base
 
                     objectName: "fileChooserRow"
                     width: ListView.view.width - (fileList.ScrollBar.vertical.policy === ScrollBar.AlwaysOn ? fileList.ScrollBar.vertical.width : 0)
@@ -235,7 +241,7 @@ Dialog {
                         Label {
                             text: fileChooser.details(row.fileIsDir, row.fileSize, row.fileModified)
                             color: row.highlighted ? row.textColor
-                                                   : StatusColors.readable(sheet.palette.placeholderText, row.fill)
+                                                   : row.hovered ? fileList.hoveredDetailsColor : fileList.detailsColor
                             Accessible.ignored: true
                         }
                     }
@@ -256,7 +262,7 @@ Dialog {
                 wrapMode: Text.Wrap
                 visible: fileList.count === 0
                 text: qsTr("No folders or matching files here")
-                color: StatusColors.readable(sheet.palette.placeholderText, sheet.palette.base)
+                color: fileList.detailsColor
                 // The list's description says it to a screen reader.
                 Accessible.ignored: true
             }
