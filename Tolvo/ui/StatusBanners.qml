@@ -134,10 +134,6 @@ Control {
         }
 
         Pane {
-            id: setAsideBanner
-
-            property bool dismissed: false
-
             objectName: "setAsideBanner"
             Layout.fillWidth: true
             visible: !banners.setAsideDismissed && banners.viewModel.setAsideFiles.length > 0
