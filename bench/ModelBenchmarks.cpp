@@ -61,16 +61,24 @@ void setBytes(benchmark::State &state, qsizetype bytes)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
 }
 
+// The encoding a save does: the file's bytes, handed on piece by piece as they are written.
 void BM_EncodePosts(benchmark::State &state)
 {
     BenchmarkHome home(static_cast<int>(state.range(0)));
     const QList<BlogPost> &posts = home.posts();
     qsizetype size = 0;
     for (auto _ : state) {
-        const auto json = encodePosts(posts);
-        size = json->size();
-        benchmark::DoNotOptimize(json->constData());
+        size = 0;
+        const bool written = writePosts(posts, [&](QByteArrayView bytes) {
+            benchmark::DoNotOptimize(bytes.data());
+            size += bytes.size();
+            return true;
+        });
+        if (!written)
+            state.SkipWithError("encoding failed");
     }
+    if (size != home.json().size())
+        state.SkipWithError("the bytes differ from the file's");
     setBytes(state, size);
 }
 

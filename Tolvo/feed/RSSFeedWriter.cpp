@@ -112,7 +112,7 @@ char *writeEscaped(char *out, const char16_t *&at, const char16_t *end, const Es
 class FeedBytes
 {
 public:
-    explicit FeedBytes(qsizetype estimate, const RSSFeedSink *sink = nullptr)
+    explicit FeedBytes(qsizetype estimate, const FileSink *sink = nullptr)
         : m_sink(sink)
     {
         m_bytes.resize(estimate);
@@ -168,7 +168,7 @@ public:
     /// false once the sink has refused some.
     bool handOn(bool last = false)
     {
-        if (!m_sink || m_refused || (m_size < kRSSFeedPieceBytes && !last))
+        if (!m_sink || m_refused || (m_size < kFilePieceBytes && !last))
             return !m_refused;
         m_refused = !(*m_sink)(QByteArrayView(m_bytes.constData(), m_size));
         m_size = 0;
@@ -185,7 +185,7 @@ private:
 
     QByteArray m_bytes; // resize() leaves new bytes unset: they are written before they count
     qsizetype m_size = 0;
-    const RSSFeedSink *m_sink;
+    const FileSink *m_sink;
     bool m_refused = false;
 };
 
@@ -253,9 +253,9 @@ QByteArray renderRSSFeed(const RSSSettings &channel, const QList<BlogPost> &post
 }
 
 bool writeRSSFeed(
-    const RSSSettings &channel, const QList<BlogPost> &posts, const RSSFeedSink &sink, double writtenAt)
+    const RSSSettings &channel, const QList<BlogPost> &posts, const FileSink &sink, double writtenAt)
 {
     // A piece and room for the item that fills it, so an ordinary item never grows the buffer.
-    FeedBytes feed(kRSSFeedPieceBytes + kRSSFeedPieceBytes / 8, &sink);
+    FeedBytes feed(kFilePieceBytes + kFilePieceBytes / 8, &sink);
     return writeFeed(feed, channel, posts, writtenAt);
 }

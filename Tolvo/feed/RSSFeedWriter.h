@@ -1,14 +1,12 @@
 #pragma once
 
+#include "platform/FileSink.h"
 #include "platform/ReferenceDate.h"
 #include "records/BlogPost.h"
 #include "records/RSSSettings.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
-
-#include <functional>
 
 /// The blog as one RSS 2.0 document in UTF-8: the channel's title, link and description, then
 /// one item per post in list order with its title, permalink, date (RFC 822, in the system's time
@@ -26,13 +24,7 @@
 [[nodiscard]] QByteArray renderRSSFeed(
     const RSSSettings &channel, const QList<BlogPost> &posts, double writtenAt = ReferenceDate::now());
 
-/// Takes the next bytes of a document; false when they could not be kept (a full disk).
-using RSSFeedSink = std::function<bool(QByteArrayView bytes)>;
-/// How many bytes writeRSSFeed gathers before it hands them on: the last piece is shorter, one
-/// holding an item too large for a piece longer.
-constexpr qsizetype kRSSFeedPieceBytes = qsizetype(1) << 20;
-
-/// The same document as renderRSSFeed, handed to sink in pieces as it is written, so no buffer
-/// holds the whole. Stops at the first piece the sink refuses and returns false.
+/// The same document as renderRSSFeed, handed to sink in pieces of kFilePieceBytes, each ending
+/// after an item, as it is written. Stops at the first piece the sink refuses and returns false.
 [[nodiscard]] bool writeRSSFeed(const RSSSettings &channel, const QList<BlogPost> &posts,
-    const RSSFeedSink &sink, double writtenAt = ReferenceDate::now());
+    const FileSink &sink, double writtenAt = ReferenceDate::now());

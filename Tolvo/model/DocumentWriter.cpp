@@ -100,11 +100,13 @@ void DocumentWriter::State::run()
         pending.clear();
         QList<std::pair<File, StoredDocument::WriteReport>> done;
         if (writingPosts) {
-            const std::optional<QByteArray> json = encodePosts(list);
+            // Written as it is encoded: a large blog is never held twice over, once as posts and
+            // once as its file.
             done.append({ File::Posts,
-                json ? posts.write(*json)
-                     : StoredDocument::WriteReport {
-                         Outcome::failure(DocumentWriter::tr("a post's date cannot be stored")), {} } });
+                postsStorable(list)
+                    ? posts.write([&list](const FileSink &sink) { return writePosts(list, sink); })
+                    : StoredDocument::WriteReport {
+                        Outcome::failure(DocumentWriter::tr("a post's date cannot be stored")), {} } });
         }
         if (settingsNow)
             done.append({ File::Settings, settings.write(encodeSettings(*settingsNow)) });

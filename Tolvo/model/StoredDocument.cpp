@@ -83,10 +83,10 @@ bool StoredDocument::unchangedSinceKnown() const
 
 StoredDocument::WriteReport StoredDocument::write(const QByteArray &bytes)
 {
-    return write(std::span<const QByteArray>(&bytes, 1));
+    return write([&bytes](const FileSink &sink) { return sink(bytes); });
 }
 
-StoredDocument::WriteReport StoredDocument::write(std::span<const QByteArray> parts)
+StoredDocument::WriteReport StoredDocument::write(const FileProducer &produce)
 {
     WriteReport report;
     FileIdentity known;
@@ -128,7 +128,7 @@ StoredDocument::WriteReport StoredDocument::write(std::span<const QByteArray> pa
         return Outcome::success();
     };
     FileIdentity written;
-    report.outcome = writeFileAtomically(here, parts, &written, keepOthersVersion);
+    report.outcome = writeFileAtomically(here, produce, &written, keepOthersVersion);
     if (report.outcome.ok()) {
         const QMutexLocker lock(&m_mutex);
         m_known = written;

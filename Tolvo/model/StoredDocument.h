@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileIdentity.h"
+#include "platform/FileSink.h"
 #include "platform/Outcome.h"
 #include "platform/SafeFileRead.h"
 
@@ -8,8 +9,6 @@
 #include <QMetaType>
 #include <QMutex>
 #include <QString>
-
-#include <span>
 
 /// One of the blog's files in the Documents folder, with what this run has learnt about it.
 ///
@@ -51,7 +50,7 @@ public:
 
     /// Replaces the file atomically, creating the Documents folder when needed. A version on disk
     /// that Tolvo did not write or read is first moved aside as `<name>.changed-<time>`.
-    [[nodiscard]] WriteReport write(std::span<const QByteArray> parts);
+    [[nodiscard]] WriteReport write(const FileProducer &produce);
     [[nodiscard]] WriteReport write(const QByteArray &bytes);
 
 private:

@@ -68,8 +68,10 @@ bool writeAll(QFile &file, QByteArrayView bytes)
     return true;
 }
 
-Outcome writeProduced(const QString &path, const std::function<bool(const FileSink &)> &produce,
-    FileIdentity *written, const std::function<Outcome()> &beforeReplace)
+} // namespace
+
+Outcome writeFileAtomically(const QString &path, const FileProducer &produce, FileIdentity *written,
+    const std::function<Outcome()> &beforeReplace)
 {
     if (path.isEmpty())
         return Outcome::failure(QStringLiteral("No file name given"));
@@ -121,25 +123,9 @@ Outcome writeProduced(const QString &path, const std::function<bool(const FileSi
     return Outcome::success();
 }
 
-} // namespace
-
-Outcome writeFileAtomically(const QString &path, std::span<const QByteArray> parts, FileIdentity *written,
-    const std::function<Outcome()> &beforeReplace)
-{
-    const auto all = [parts](const FileSink &sink) {
-        return std::all_of(parts.begin(), parts.end(), [&](const QByteArray &bytes) { return sink(bytes); });
-    };
-    return writeProduced(path, all, written, beforeReplace);
-}
-
 Outcome writeFileAtomically(const QString &path, QByteArrayView bytes)
 {
-    return writeProduced(path, [bytes](const FileSink &sink) { return sink(bytes); }, nullptr, {});
-}
-
-Outcome writeFileAtomically(const QString &path, const std::function<bool(const FileSink &)> &produce)
-{
-    return writeProduced(path, produce, nullptr, {});
+    return writeFileAtomically(path, [bytes](const FileSink &sink) { return sink(bytes); });
 }
 
 bool isInterruptedWrite(const QString &entry, const QString &fileName)

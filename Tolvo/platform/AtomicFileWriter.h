@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileIdentity.h"
+#include "FileSink.h"
 #include "Outcome.h"
 
 #include <QByteArray>
@@ -9,27 +10,20 @@
 #include <QStringList>
 
 #include <functional>
-#include <span>
 
-/// Replaces the file at path with bytes, all or nothing: the bytes go to a temporary file beside
-/// it, which is synced and renamed over the target, and then the folder is synced so the rename
-/// survives a power cut. A symbolic link is written through: its target is replaced. The file
-/// keeps its permissions and, where the process may, its owner. On failure any earlier file at
-/// path is left as it was and the temporary file is removed. The folder must exist.
+/// Replaces the file at path with the bytes `produce` hands to its sink, all or nothing: the bytes
+/// go to a temporary file beside it, which is synced and renamed over the target, and then the
+/// folder is synced so the rename survives a power cut. A symbolic link is written through: its
+/// target is replaced. The file keeps its permissions and, where the process may, its owner. On
+/// failure, `produce`'s included, any earlier file at path is left as it was and the temporary file
+/// is removed. The folder must exist.
 ///
 /// `written`, when given, receives the identity of the new file. `beforeReplace` runs once the new
 /// bytes are safe on disk, just before they replace the file; its failure ends the write.
-[[nodiscard]] Outcome writeFileAtomically(const QString &path, std::span<const QByteArray> parts,
+[[nodiscard]] Outcome writeFileAtomically(const QString &path, const FileProducer &produce,
     FileIdentity *written = nullptr, const std::function<Outcome()> &beforeReplace = {});
-/// The same for one piece of bytes.
+/// The same for bytes made beforehand.
 [[nodiscard]] Outcome writeFileAtomically(const QString &path, QByteArrayView bytes);
-
-/// Hands each next piece of a file's bytes to the file; false when it could not be written.
-using FileSink = std::function<bool(QByteArrayView bytes)>;
-/// The same for bytes made as they are written: `produce` hands them to its sink piece by piece
-/// and returns false once the sink refused one.
-[[nodiscard]] Outcome writeFileAtomically(
-    const QString &path, const std::function<bool(const FileSink &)> &produce);
 
 /// Whether `entry` is the name of a temporary file that a write of `fileName` makes.
 [[nodiscard]] bool isInterruptedWrite(const QString &entry, const QString &fileName);

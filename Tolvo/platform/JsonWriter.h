@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
 
 #include <cstring>
@@ -31,6 +32,11 @@ public:
     static char *string(char *out, QStringView text);
     /// nullptr for NaN and infinities, which JSON cannot hold.
     [[nodiscard]] static char *number(char *out, double value);
+
+    /// The bytes committed since the writer was made or last restarted.
+    [[nodiscard]] QByteArrayView written() const { return { m_bytes.constData(), m_size }; }
+    /// Writes on from the start of the same room, once what was written has been handed on.
+    void restart() { m_size = 0; }
 
     [[nodiscard]] QByteArray take();
 

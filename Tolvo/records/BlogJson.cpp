@@ -5,6 +5,8 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -127,17 +129,19 @@ bool readPost(element value, BlogPost &post, PreviousContent &previous)
     return true;
 }
 
-} // namespace
-
-std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
+/// Writes the posts' array; with a sink, hands the bytes on after every post that fills a piece
+/// and writes on in the same room. False once the sink refused a piece, or at a date JSON cannot
+/// hold.
+bool writePostsArray(JsonWriter &writer, const QList<BlogPost> &posts, const FileSink *sink)
 {
-    qsizetype estimate = 2;
-    for (const BlogPost &post : posts)
-        estimate += 140 + post.title.size() + post.content.size() + post.description.size()
-            + post.permalink.size();
-
-    JsonWriter writer;
-    char *out = writer.reserve(estimate);
+    const auto handOn = [&](bool last) {
+        if (!sink || (writer.written().size() < kFilePieceBytes && !last))
+            return true;
+        const bool kept = (*sink)(writer.written());
+        writer.restart();
+        return kept;
+    };
+    char *out = writer.reserve(1);
     *out++ = '[';
     for (qsizetype i = 0; i < posts.size(); ++i) {
         const BlogPost &post = posts[i];
@@ -146,6 +150,8 @@ std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
             + JsonWriter::maxStringBytes(post.description.size())
             + JsonWriter::maxStringBytes(post.permalink.size());
         writer.commit(out);
+        if (!handOn(false))
+            return false;
         out = writer.reserve(worst);
         if (i != 0)
             *out++ = ',';
@@ -158,7 +164,7 @@ std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
         out = JsonWriter::literal(out, R"(,"date":)");
         out = JsonWriter::number(out, post.date);
         if (!out)
-            return std::nullopt;
+            return false;
         out = JsonWriter::literal(out, R"(,"description":)");
         out = JsonWriter::string(out, post.description);
         out = JsonWriter::literal(out, R"(,"permalink":)");
@@ -169,7 +175,36 @@ std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
     out = writer.reserve(1);
     *out++ = ']';
     writer.commit(out);
+    return handOn(true);
+}
+
+} // namespace
+
+bool postsStorable(const QList<BlogPost> &posts)
+{
+    return std::all_of(
+        posts.cbegin(), posts.cend(), [](const BlogPost &post) { return std::isfinite(post.date); });
+}
+
+std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts)
+{
+    qsizetype estimate = 2;
+    for (const BlogPost &post : posts)
+        estimate += 140 + post.title.size() + post.content.size() + post.description.size()
+            + post.permalink.size();
+    JsonWriter writer;
+    (void)writer.reserve(estimate);
+    if (!writePostsArray(writer, posts, nullptr))
+        return std::nullopt;
     return writer.take();
+}
+
+bool writePosts(const QList<BlogPost> &posts, const FileSink &sink)
+{
+    JsonWriter writer;
+    // A piece and room for the post that fills it, so an ordinary post never grows the buffer.
+    (void)writer.reserve(kFilePieceBytes + kFilePieceBytes / 8);
+    return writePostsArray(writer, posts, &sink);
 }
 
 std::optional<QList<BlogPost>> decodePosts(const QByteArray &json)

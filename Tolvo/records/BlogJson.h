@@ -2,6 +2,7 @@
 
 #include "BlogPost.h"
 #include "RSSSettings.h"
+#include "platform/FileSink.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,8 +18,14 @@
 /// exception: written only when set (not empty, true), in that order after the other three, and
 /// read as empty and false when missing; when present they must be of their type all the same.
 
-/// Fails only for a date that JSON cannot hold (NaN or infinite).
+/// Whether JSON can hold every post: a NaN or infinite date it cannot.
+[[nodiscard]] bool postsStorable(const QList<BlogPost> &posts);
+/// Fails only for posts that are not storable.
 [[nodiscard]] std::optional<QByteArray> encodePosts(const QList<BlogPost> &posts);
+/// The same bytes, handed to sink in pieces of kFilePieceBytes, each ending after a post, as they
+/// are written: a save never holds the whole file. False once the sink refused a piece, or at a
+/// post that is not storable.
+[[nodiscard]] bool writePosts(const QList<BlogPost> &posts, const FileSink &sink);
 [[nodiscard]] std::optional<QList<BlogPost>> decodePosts(const QByteArray &json);
 
 [[nodiscard]] QByteArray encodeSettings(const RSSSettings &settings);

@@ -258,7 +258,7 @@ private Q_SLOTS:
         profile.feedURL = QStringLiteral("https://blog.example/feed.xml");
         const QList<BlogPost> many = sampleBlog(4000, Descriptions::Uneven);
         QList<BlogPost> oneHuge = sampleBlog(3);
-        oneHuge[1].description = QString(int(kRSSFeedPieceBytes) * 2, u'&');
+        oneHuge[1].description = QString(int(kFilePieceBytes) * 2, u'&');
 
         QTest::newRow("no posts") << kChannel << QList<BlogPost> {} << 1;
         QTest::newRow("many posts") << kChannel << many << 3;
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QByteArray whole;
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (i + 1 < pieces.size()) {
-                QVERIFY(pieces[i].size() >= kRSSFeedPieceBytes);
+                QVERIFY(pieces[i].size() >= kFilePieceBytes);
                 QVERIFY(pieces[i].endsWith("</item>"));
             }
             whole += pieces[i];

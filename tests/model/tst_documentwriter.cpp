@@ -6,10 +6,12 @@
 #include "model/PostListModel.h"
 #include "records/BlogJson.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void savesAskedForDuringAWriteCollapse();
     void goingAwayWritesWhatWasAskedFor();
     void failuresAreReportedOnTheWindowsThread();
+    void unstorableDateLeavesTheFileAndSaysWhy();
 
 private:
     [[nodiscard]] QList<BlogPost> stored() const
@@ -149,6 +152,28 @@ void DocumentWriterTest::failuresAreReportedOnTheWindowsThread()
     QCOMPARE(reportedOn, thread());
     QCOMPARE(saved.first().at(0).value<DocumentWriter::File>(), DocumentWriter::File::Settings);
     QVERIFY(!saved.first().at(1).value<StoredDocument::WriteReport>().outcome.ok());
+}
+
+// Found before any byte is written: the file keeps the last posts stored, and the report says
+// what is wrong rather than blaming the disk.
+void DocumentWriterTest::unstorableDateLeavesTheFileAndSaysWhy()
+{
+    PostListModel list;
+    list.reset(testPosts(20000));
+    DocumentWriter writer(list, kPosts, kSettings);
+    writer.savePosts();
+    QVERIFY(writer.waitUntilIdle(30000));
+    const QByteArray before = readFile(m_home->documentsFile(kPosts));
+
+    QSignalSpy saved(&writer, &DocumentWriter::saved);
+    list.insertAtFront(titledPost(QStringLiteral("never"), std::numeric_limits<double>::quiet_NaN()));
+    writer.savePosts();
+    QVERIFY(writer.waitUntilIdle(30000));
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(saved.first().at(1).value<StoredDocument::WriteReport>().outcome,
+        Outcome::failure(QStringLiteral("a post's date cannot be stored")));
+    QCOMPARE(readFile(m_home->documentsFile(kPosts)), before);
+    QCOMPARE(QDir(m_home->documents()).entryList(QDir::Files | QDir::Hidden), QStringList({ kPosts }));
 }
 
 QTEST_GUILESS_MAIN(DocumentWriterTest)

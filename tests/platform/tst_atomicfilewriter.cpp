@@ -9,11 +9,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -52,15 +54,21 @@ void AtomicFileWriterTest::replacesTheWholeFile()
     QCOMPARE(readFile(path), QByteArray("short"));
     QCOMPARE(entries(dir), QStringList({ "feed.xml" }));
 
-    // A file given in parts is their concatenation, empty parts included.
+    // A file made piece by piece is their concatenation, empty pieces included.
     const QList<QByteArray> parts = { "<rss>", "", QByteArray(70000, 'x'), "</rss>" };
     FileIdentity written;
-    QVERIFY(writeFileAtomically(path, std::span<const QByteArray>(parts.constData(), parts.size()), &written)
+    QVERIFY(writeFileAtomically(
+        path,
+        [&](const FileSink &sink) {
+            return std::all_of(
+                parts.cbegin(), parts.cend(), [&](const QByteArray &part) { return sink(part); });
+        },
+        &written)
                 .ok());
     QCOMPARE(readFile(path), parts.join());
     // What the writer reports is what is on disk now.
     QCOMPARE(written, identifyFile(path));
-    QVERIFY(writeFileAtomically(path, std::span<const QByteArray>()).ok());
+    QVERIFY(writeFileAtomically(path, QByteArrayView()).ok());
     QCOMPARE(readFile(path), QByteArray());
     QVERIFY(!(identifyFile(path) == written));
 }
@@ -100,6 +108,15 @@ void AtomicFileWriterTest::writeFailingPartWayKeepsTheOldFile()
         outcome = writeFileAtomically(path, QByteArray(1 << 20, 'n'));
     }
 
+    QVERIFY(!outcome.ok());
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(entries(dir), QStringList({ "posts.json" }));
+
+    // So does a maker that gives up after some of its bytes reached the temporary file.
+    outcome = writeFileAtomically(path, [](const FileSink &sink) {
+        (void)sink("[{");
+        return false;
+    });
     QVERIFY(!outcome.ok());
     QCOMPARE(readFile(path), old);
     QCOMPARE(entries(dir), QStringList({ "posts.json" }));
@@ -145,11 +162,13 @@ void AtomicFileWriterTest::checkBeforeReplacingCanStopTheWrite()
     const QString path = dir.filePath("posts.json");
     writeFile(path, "theirs");
     bool checked = false;
-    const Outcome outcome = writeFileAtomically(path, std::span<const QByteArray>(), nullptr, [&] {
-        checked = true;
-        // The new bytes are complete beside the file by now.
-        return entries(dir).size() == 2 ? Outcome::failure(QStringLiteral("stop")) : Outcome::success();
-    });
+    const Outcome outcome = writeFileAtomically(
+        path, [](const FileSink &) { return true; }, nullptr,
+        [&] {
+            checked = true;
+            // The new bytes are complete beside the file by now.
+            return entries(dir).size() == 2 ? Outcome::failure(QStringLiteral("stop")) : Outcome::success();
+        });
     QVERIFY(checked);
     QCOMPARE(outcome, Outcome::failure(QStringLiteral("stop")));
     QCOMPARE(readFile(path), QByteArray("theirs"));

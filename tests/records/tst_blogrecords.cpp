@@ -1,3 +1,4 @@
+#include "SampleBlog.h"
 #include "records/BlogJson.h"
 #include "records/BlogPost.h"
 #include "records/RSSSettings.h"
@@ -85,6 +86,9 @@ private Q_SLOTS:
     void writesShortestRoundTripDates();
     void emptyListIsTwoCharacters();
     void nonFiniteDateFailsTheEncoding();
+    void writtenInPieces_data();
+    void writtenInPieces();
+    void refusedPieceEndsTheWriting();
 
     void readsValidPosts_data();
     void readsValidPosts();
@@ -232,6 +236,56 @@ void BlogRecordsTest::nonFiniteDateFailsTheEncoding()
     QVERIFY(!encodePosts({ samplePost(), post }).has_value());
     post.date = std::numeric_limits<double>::infinity();
     QVERIFY(!encodePosts({ post }).has_value());
+    QVERIFY(!postsStorable({ samplePost(), post }));
+    QVERIFY(postsStorable({ samplePost() }));
+    QVERIFY(!writePosts({ post }, [](QByteArrayView) { return true; }));
+}
+
+// Written piece by piece, the file is the same bytes; a piece ends after a post, once it has
+// filled, so a save never holds the whole of a large blog.
+void BlogRecordsTest::writtenInPieces_data()
+{
+    QTest::addColumn<QList<BlogPost>>("posts");
+    QTest::addColumn<int>("leastPieces");
+
+    QList<BlogPost> oneHuge = sampleBlog(3);
+    oneHuge[1].description = QString(int(kFilePieceBytes), u'"');
+    QTest::newRow("no posts") << QList<BlogPost> {} << 1;
+    QTest::newRow("many posts") << sampleBlog(6000, Descriptions::Uneven) << 3;
+    QTest::newRow("one post larger than a piece") << oneHuge << 2;
+}
+
+void BlogRecordsTest::writtenInPieces()
+{
+    QFETCH(QList<BlogPost>, posts);
+    QFETCH(int, leastPieces);
+    QList<QByteArray> pieces;
+    QVERIFY(writePosts(posts, [&](QByteArrayView bytes) {
+        pieces.append(bytes.toByteArray());
+        return true;
+    }));
+    QVERIFY(pieces.size() >= leastPieces);
+    QByteArray whole;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i + 1 < pieces.size()) {
+            QVERIFY(pieces[i].size() >= kFilePieceBytes);
+            QVERIFY(pieces[i].endsWith('}'));
+        }
+        whole += pieces[i];
+    }
+    QCOMPARE(whole, encodePosts(posts).value());
+    QCOMPARE(decodePosts(whole), std::optional(posts));
+}
+
+// A refused piece ends the writing: nothing more is offered and the failure is told.
+void BlogRecordsTest::refusedPieceEndsTheWriting()
+{
+    int offered = 0;
+    QVERIFY(!writePosts(sampleBlog(6000, Descriptions::Uneven), [&](QByteArrayView) {
+        ++offered;
+        return false;
+    }));
+    QCOMPARE(offered, 1);
 }
 
 void BlogRecordsTest::readsValidPosts_data()

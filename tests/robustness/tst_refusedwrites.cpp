@@ -22,7 +22,7 @@
 
 namespace {
 
-enum class Target { Posts, Settings, Export, LargeExport };
+enum class Target { Posts, LargePosts, Settings, Export, LargeExport };
 enum class Limit { NothingFits, HalfFits, AllButOneByte, NoFileDescriptors };
 
 QString feedPath(const TemporaryHome &home)
@@ -38,9 +38,17 @@ struct EarlierFiles
     QByteArray feed;
 };
 
-EarlierFiles writeEarlierFiles(const TemporaryHome &home)
+bool isPosts(Target target)
 {
-    EarlierFiles files { *encodePosts(sampleBlog(20, Descriptions::Uneven)),
+    return target == Target::Posts || target == Target::LargePosts;
+}
+
+EarlierFiles writeEarlierFiles(const TemporaryHome &home, Target target)
+{
+    // Enough posts for a save of several pieces, so a full disk stops it after some have reached
+    // the file.
+    const int posts = target == Target::LargePosts ? 6000 : 20;
+    EarlierFiles files { *encodePosts(sampleBlog(posts, Descriptions::Uneven)),
         encodeSettings(sampleBlogSettings(1)),
         renderRSSFeed(sampleBlogSettings(1), sampleBlog(3, Descriptions::Uneven)) };
     writeFile(home.documentsFile(BlogViewModel::kPostsFileName), files.posts);
@@ -53,7 +61,8 @@ EarlierFiles writeEarlierFiles(const TemporaryHome &home)
 QByteArray makeChange(BlogViewModel &model, Target target)
 {
     switch (target) {
-    case Target::Posts: {
+    case Target::Posts:
+    case Target::LargePosts: {
         QList<BlogPost> after = model.posts();
         after.prepend(sampleBlogPost(900, Descriptions::Uneven));
         return *encodePosts(after);
@@ -81,6 +90,7 @@ QString write(BlogViewModel &model, Target target, const QString &feed)
 {
     switch (target) {
     case Target::Posts:
+    case Target::LargePosts:
         model.addPost(sampleBlogPost(900, Descriptions::Uneven));
         model.waitForSaves();
         return model.storageErrorFile() == BlogViewModel::kPostsFileName ? model.storageError() : QString();
@@ -101,6 +111,7 @@ QString retry(BlogViewModel &model, Target target, const QString &feed)
 {
     switch (target) {
     case Target::Posts:
+    case Target::LargePosts:
         model.savePosts();
         model.waitForSaves();
         return model.storageError();
@@ -119,6 +130,7 @@ QString targetPath(const TemporaryHome &home, Target target)
 {
     switch (target) {
     case Target::Posts:
+    case Target::LargePosts:
         return home.documentsFile(BlogViewModel::kPostsFileName);
     case Target::Settings:
         return home.documentsFile(BlogViewModel::kSettingsFileName);
@@ -131,7 +143,7 @@ QString targetPath(const TemporaryHome &home, Target target)
 
 QByteArray earlier(const EarlierFiles &files, Target target)
 {
-    return target == Target::Posts ? files.posts : target == Target::Settings ? files.settings : files.feed;
+    return isPosts(target) ? files.posts : target == Target::Settings ? files.settings : files.feed;
 }
 
 QStringList filesIn(const QString &folder)
@@ -159,9 +171,9 @@ void RefusedWritesTest::writeStoppedByALimit_data()
 {
     QTest::addColumn<Target>("target");
     QTest::addColumn<Limit>("limit");
-    const std::pair<const char *, Target> targets[]
-        = { { "posts.json", Target::Posts }, { "rss_settings.json", Target::Settings },
-              { "export", Target::Export }, { "export of several pieces", Target::LargeExport } };
+    const std::pair<const char *, Target> targets[] = { { "posts.json", Target::Posts },
+        { "posts.json of several pieces", Target::LargePosts }, { "rss_settings.json", Target::Settings },
+        { "export", Target::Export }, { "export of several pieces", Target::LargeExport } };
     const std::pair<const char *, Limit> limits[] = { { "disk full at once", Limit::NothingFits },
         { "disk full half-way", Limit::HalfFits }, { "disk full at the last byte", Limit::AllButOneByte },
         { "no file descriptor left", Limit::NoFileDescriptors } };
@@ -181,7 +193,7 @@ void RefusedWritesTest::writeStoppedByALimit()
         QSKIP("the sanitizers' runtime needs descriptors of its own to check a call");
 #endif
     TemporaryHome home;
-    const EarlierFiles files = writeEarlierFiles(home);
+    const EarlierFiles files = writeEarlierFiles(home, target);
     const QString path = targetPath(home, target);
     const QString feed = feedPath(home);
     const QStringList documentsBefore = filesIn(home.documents());
@@ -197,8 +209,8 @@ void RefusedWritesTest::writeStoppedByALimit()
         const QByteArray expected = makeChange(model, target);
         const QList<BlogPost> postsBefore = model.posts();
         const RSSSettings settingsBefore = model.settings();
-        if (target == Target::LargeExport)
-            check(expected.size() > 2 * kRSSFeedPieceBytes, "the feed fits in two pieces");
+        if (target == Target::LargeExport || target == Target::LargePosts)
+            check(expected.size() > 2 * kFilePieceBytes, "the file fits in two pieces");
 
         const int resource = limit == Limit::NoFileDescriptors ? RLIMIT_NOFILE : RLIMIT_FSIZE;
         rlimit previous {};
@@ -230,7 +242,7 @@ void RefusedWritesTest::writeStoppedByALimit()
         check(readFile(path) == earlier(files, target), "the earlier file changed");
         check(filesIn(home.documents()) == documentsBefore, "files were left in Documents");
         check(filesIn(home.desktop()) == desktopBefore, "files were left beside the feed");
-        if (target == Target::Posts) {
+        if (isPosts(target)) {
             QList<BlogPost> after = postsBefore;
             after.prepend(sampleBlogPost(900, Descriptions::Uneven));
             check(model.posts() == after, "the posts in memory are not the ones just changed");
@@ -268,7 +280,7 @@ void RefusedWritesTest::writeRefusedByTheFileSystem()
     if (refusal == QLatin1String("read-only folder") && geteuid() == 0)
         QSKIP("permission bits do not stop root");
     TemporaryHome home;
-    const EarlierFiles files = writeEarlierFiles(home);
+    const EarlierFiles files = writeEarlierFiles(home, target);
     const QString path = targetPath(home, target);
     const QString folder = QFileInfo(path).absolutePath();
     const QString away = folder + QStringLiteral(".away");
@@ -321,7 +333,7 @@ void RefusedWritesTest::writeRefusedByTheFileSystem()
     QVERIFY(targetStillAFolder);
     QCOMPARE(earlierNow, earlier(files, target));
     QCOMPARE(filesNow, filesBefore);
-    if (target == Target::Posts) {
+    if (isPosts(target)) {
         QList<BlogPost> after = postsBefore;
         after.prepend(sampleBlogPost(900, Descriptions::Uneven));
         QCOMPARE(model.posts(), after);
