@@ -63,10 +63,10 @@ void BlogViewModel::readPostsAhead()
         PostsReadAhead::start(path);
 }
 
-void BlogViewModel::setPosts(QList<BlogPost> posts)
+void BlogViewModel::setPosts(QList<BlogPost> posts, std::optional<QHash<QString, int>> permalinkUses)
 {
     Q_EMIT objectWillChange();
-    m_postList.reset(std::move(posts));
+    m_postList.reset(std::move(posts), std::move(permalinkUses));
     m_undoStack.clear();
 }
 
@@ -317,7 +317,7 @@ void BlogViewModel::loadPosts()
     // Edits and deletions find a post by its id: each must be one card's only. The new ids are
     // written with the next save.
     giveRepeatedIdsNewOnes(*loaded);
-    setPosts(std::move(*loaded));
+    setPosts(std::move(*loaded), ahead ? std::optional(std::move(ahead->permalinkUses)) : std::nullopt);
 }
 
 void BlogViewModel::saveSettings()

@@ -71,7 +71,8 @@ public:
 
     [[nodiscard]] const QList<BlogPost> &posts() const { return m_postList.posts(); }
     /// Replaces the whole list as one write, and forgets the undo history that led to the old one.
-    void setPosts(QList<BlogPost> posts);
+    /// permalinkUses: as PostListModel::reset takes them.
+    void setPosts(QList<BlogPost> posts, std::optional<QHash<QString, int>> permalinkUses = std::nullopt);
     [[nodiscard]] PostListModel *postList() { return &m_postList; }
     /// The posts searched and sorted as the window shows them.
     [[nodiscard]] PostFilterModel *visiblePosts() { return &m_visiblePosts; }

@@ -21,6 +21,17 @@ QString descriptionExcerpt(const QString &description)
     return description;
 }
 
+QHash<QString, int> countPermalinks(const QList<BlogPost> &posts)
+{
+    QHash<QString, int> uses;
+    uses.reserve(posts.size());
+    for (const BlogPost &post : posts) {
+        if (!post.permalink.isEmpty())
+            ++uses[post.permalink];
+    }
+    return uses;
+}
+
 int PostListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -72,11 +83,7 @@ QHash<int, QByteArray> PostListModel::roleNames() const
 QString PostListModel::problemsOf(const BlogPost &post) const
 {
     if (!m_permalinksCounted) {
-        m_permalinkUses.reserve(m_posts.size());
-        for (const BlogPost &each : m_posts) {
-            if (!each.permalink.isEmpty())
-                ++m_permalinkUses[each.permalink];
-        }
+        m_permalinkUses = countPermalinks(m_posts);
         m_permalinksCounted = true;
     }
     // Only whether another post shares this permalink matters to the check.
@@ -195,13 +202,13 @@ void PostListModel::remove(const QList<int> &rows)
     announceSharing(shareChanged);
 }
 
-void PostListModel::reset(QList<BlogPost> posts)
+void PostListModel::reset(QList<BlogPost> posts, std::optional<QHash<QString, int>> permalinkUses)
 {
     const bool countChanges = posts.size() != m_posts.size();
     beginResetModel();
     m_posts = std::move(posts);
-    m_permalinkUses.clear();
-    m_permalinksCounted = false;
+    m_permalinksCounted = permalinkUses.has_value();
+    m_permalinkUses = permalinkUses ? std::move(*permalinkUses) : QHash<QString, int>();
     endResetModel();
     if (countChanges)
         Q_EMIT countChanged();

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 /// How many characters of a description a card shows.
 inline constexpr qsizetype kExcerptLength = 600;
 
@@ -15,6 +17,9 @@ inline constexpr qsizetype kExcerptLength = 600;
 /// never split), ending in "…" when anything was cut. Laying out a whole description of many
 /// megabytes would stall the window's first frame; the editor shows all of it.
 [[nodiscard]] QString descriptionExcerpt(const QString &description);
+
+/// How many of the posts use each permalink; an empty one is not counted.
+[[nodiscard]] QHash<QString, int> countPermalinks(const QList<BlogPost> &posts);
 
 /// The blog's posts as a list model for QML. Every change is announced with the smallest signal that
 /// describes it, so the list view animates exactly the cards that changed.
@@ -56,7 +61,9 @@ public:
     void replace(int row, const BlogPost &post);
     /// rows: ascending, without duplicates, all inside the list.
     void remove(const QList<int> &rows);
-    void reset(QList<BlogPost> posts);
+    /// permalinkUses: countPermalinks(posts), when counted already on another thread; else the
+    /// list counts them the first time a card asks for its problems.
+    void reset(QList<BlogPost> posts, std::optional<QHash<QString, int>> permalinkUses = std::nullopt);
 
 Q_SIGNALS:
     void countChanged();
@@ -69,8 +76,9 @@ private:
     void announceSharing(const QSet<QString> &permalinks, const QList<int> &changedRows = {});
 
     QList<BlogPost> m_posts;
-    // How many posts use each permalink, for the shared-permalink problem. Counted the first time a
-    // card asks for its problems, so a start with many posts does not wait for a whole-blog check.
+    // How many posts use each permalink, for the shared-permalink problem. Counted by the read at
+    // start-up, or else the first time a card asks for its problems, so that a start with many posts
+    // does not wait for a whole-blog check.
     mutable QHash<QString, int> m_permalinkUses;
     mutable bool m_permalinksCounted = false;
 };

@@ -1,5 +1,6 @@
 #include "PostsReadAhead.h"
 
+#include "PostListModel.h"
 #include "records/BlogJson.h"
 
 #include <QMutex>
@@ -36,6 +37,8 @@ Result readPosts(const QString &path)
     result.contents = readFileSafely(path);
     if (result.contents.status == FileContents::Status::Read)
         result.posts = decodePosts(result.contents.bytes);
+    if (result.posts)
+        result.permalinkUses = countPermalinks(*result.posts);
     return result;
 }
 

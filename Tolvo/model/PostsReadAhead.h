@@ -3,6 +3,7 @@
 #include "platform/SafeFileRead.h"
 #include "records/BlogPost.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -16,6 +17,9 @@ struct Result
 {
     FileContents contents;
     std::optional<QList<BlogPost>> posts; // decoded; empty when the file was not read or did not decode
+    // countPermalinks of the posts decoded: with many posts, too long a count for the window's
+    // first cards to wait for.
+    QHash<QString, int> permalinkUses;
 };
 
 /// Starts reading the file at `path`, with the checks of readFileSafely. A read started before and

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void excerptOfADescription_data();
     void excerptOfADescription();
     void problemOfOnePost();
+    void sharedPermalinksFollowTheList_data();
     void sharedPermalinksFollowTheList();
 };
 
@@ -115,17 +116,30 @@ void PostListModelTest::problemOfOnePost()
     QCOMPARE(problemOf(list, 1), QString());
 }
 
+void PostListModelTest::sharedPermalinksFollowTheList_data()
+{
+    QTest::addColumn<bool>("countedAhead");
+    QTest::newRow("counted by the list") << false;
+    // As the read at start-up hands them over.
+    QTest::newRow("counted with the read") << true;
+}
+
 // Two posts with one permalink are both marked, and both cleared when either changes; only the
 // rows whose problems change are announced, and then only for their problems.
 void PostListModelTest::sharedPermalinksFollowTheList()
 {
+    QFETCH(bool, countedAhead);
     BlogPost first = titledPost(QStringLiteral("First"));
     BlogPost second = titledPost(QStringLiteral("Second"));
     const BlogPost third = titledPost(QStringLiteral("Third"));
     second.permalink = first.permalink;
+    const QList<BlogPost> posts { first, second, third };
     PostListModel list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    list.reset({ first, second, third });
+    if (countedAhead)
+        list.reset(posts, countPermalinks(posts));
+    else
+        list.reset(posts);
     QVERIFY(problemOf(list, 0).contains(QStringLiteral("same permalink")));
     QVERIFY(problemOf(list, 1).contains(QStringLiteral("same permalink")));
     QCOMPARE(problemOf(list, 2), QString());

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void theModelShowsTheFileAsItIsWhenMade_data();
     void theModelShowsTheFileAsItIsWhenMade();
     void savesAfterTheReadKeepNothingAside();
+    void sharedPermalinksReadAheadAreMarked();
     void undecodableFileIsSetAside();
     void unreadableFileMakesTheBlogReadOnly();
 
@@ -113,6 +114,30 @@ void PostsReadAheadTest::savesAfterTheReadKeepNothingAside()
     QCOMPARE(
         QDir(m_home->documents()).entryList({ QStringLiteral("posts.json.*") }, QDir::Files), QStringList());
     QCOMPARE(titlesOf(decodePosts(readFile(postsPath())).value()), QStringList({ "added", "read ahead" }));
+}
+
+// Counted with the read, not by the list: the cards that share one are marked all the same.
+void PostsReadAheadTest::sharedPermalinksReadAheadAreMarked()
+{
+    QList<BlogPost> posts = titledPosts({ "one", "two", "three" });
+    posts[2].permalink = posts[0].permalink;
+    writeFile(postsPath(), *encodePosts(posts));
+    BlogViewModel::readPostsAhead();
+    letTheReadEnd();
+    BlogViewModel model;
+    PostListModel &list = *model.postList();
+    const auto problemOf
+        = [&list](int row) { return list.data(list.index(row), PostListModel::ProblemRole).toString(); };
+    QVERIFY(problemOf(0).contains(QStringLiteral("same permalink")));
+    QCOMPARE(problemOf(1), QString());
+    QVERIFY(problemOf(2).contains(QStringLiteral("same permalink")));
+    // Still counted as the list changes.
+    BlogPost moved = list.posts().at(2);
+    moved.permalink = QStringLiteral("https://example.com/posts/moved");
+    model.updatePost(moved);
+    QCOMPARE(problemOf(0), QString());
+    QCOMPARE(problemOf(2), QString());
+    QVERIFY(model.waitForSaves());
 }
 
 void PostsReadAheadTest::undecodableFileIsSetAside()
