@@ -18,10 +18,7 @@ Button {
     topPadding: 8
     bottomPadding: 8
     spacing: 6
-    icon.width: IconMetrics.small(font)
-    icon.height: IconMetrics.small(font)
-    // Tinted into the label's colour: a one-colour picture of Tolvo's own, never the icon theme's,
-    // whose colour icons would turn into blobs.
+    // The label's colour on the accent.
     icon.color: palette.highlightedText
 
     Accessible.name: text

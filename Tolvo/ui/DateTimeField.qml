@@ -57,10 +57,6 @@ RowLayout {
 
         objectName: "calendarButton"
         icon.source: "qrc:/Tolvo/icons/x-office-calendar.svg"
-        icon.width: IconMetrics.small(font)
-        icon.height: IconMetrics.small(font)
-        // In the label's colour, which reads on the button in a dark palette too.
-        icon.color: palette.buttonText
         display: AbstractButton.IconOnly
         Layout.preferredWidth: implicitHeight + 8
         Accessible.name: qsTr("Choose Date")

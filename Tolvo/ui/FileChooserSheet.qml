@@ -78,9 +78,6 @@ Dialog {
                 objectName: "fileChooserUpButton"
                 text: qsTr("Up")
                 icon.source: "qrc:/Tolvo/icons/go-up.svg"
-                icon.width: IconMetrics.small(font)
-                icon.height: IconMetrics.small(font)
-                icon.color: palette.buttonText
                 enabled: fileChooser.canGoUp
                 onClicked: fileChooser.goUp()
                 Accessible.name: text
