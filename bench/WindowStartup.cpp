@@ -109,7 +109,7 @@ bool writeBlog(const QString &home, const QList<BlogPost> &posts)
     return json && file.open(QIODevice::WriteOnly) && file.write(*json) == json->size();
 }
 
-double median(QList<qint64> values)
+template <typename T> double median(QList<T> values)
 {
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();
@@ -168,9 +168,16 @@ int main(int argc, char *argv[])
             times[i].append(micros);
         }
     }
-    const double bare = median(times[0]);
-    for (size_t i = 0; i < blogs.size(); ++i)
-        std::printf("%-24s median %7.1f ms to the first frame over %d runs, %.2f× the bare window\n",
-            blogs[i].name, median(times[i]) / 1000.0, runs, median(times[i]) / bare);
+    // Each round's times against its own bare window as well: a shared machine's load drifts
+    // between rounds more than within one.
+    for (size_t i = 0; i < blogs.size(); ++i) {
+        QList<double> ratios;
+        for (int run = 0; run < runs; ++run)
+            ratios.append(double(times[i][run]) / double(times[0][run]));
+        std::printf("%-24s median %7.1f ms to the first frame over %d runs, %.2f× the bare window "
+                    "(%.2f× in the median round)\n",
+            blogs[i].name, median(times[i]) / 1000.0, runs, median(times[i]) / median(times[0]),
+            median(ratios));
+    }
     return 0;
 }
