@@ -320,11 +320,18 @@ Control {
                     return item && item.y + item.height > contentY && item.y < contentY + height
                 }
 
+                // The contentY that shows the first card, or the last, with the list's margin.
+                function topY() {
+                    return originY - topMargin
+                }
+
+                function bottomY() {
+                    return Math.max(topY(), originY + contentHeight + bottomMargin - height)
+                }
+
                 // Scrolls a view's height down or up and moves to the last or first card then in view.
                 function page(direction) {
-                    const top = originY - topMargin
-                    const bottom = Math.max(top, originY + contentHeight + bottomMargin - height)
-                    contentY = Math.min(bottom, Math.max(top, contentY + direction * height))
+                    contentY = Math.min(bottomY(), Math.max(topY(), contentY + direction * height))
                     const index = direction > 0 ? lastVisibleIndex() : firstVisibleIndex()
                     showIndex(index >= 0 ? index : (direction > 0 ? count - 1 : 0))
                 }
@@ -332,6 +339,11 @@ Control {
                 function showIndex(index) {
                     currentIndex = index
                     positionViewAtIndex(index, ListView.Contain)
+                    // Contain puts a card at the very edge; the first and last keep the margins.
+                    if (index === 0)
+                        contentY = topY()
+                    else if (index === count - 1)
+                        contentY = bottomY()
                 }
 
                 objectName: "postListView"
@@ -476,10 +488,8 @@ Control {
                         return
                     }
                     const step = wheel.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * lineMetrics.height
-                    const top = postListView.originY - postListView.topMargin
-                    const bottom = Math.max(top, postListView.originY + postListView.contentHeight
-                                                 + postListView.bottomMargin - postListView.height)
-                    postListView.contentY = Math.min(bottom, Math.max(top, postListView.contentY - step))
+                    postListView.contentY = Math.min(postListView.bottomY(),
+                                                     Math.max(postListView.topY(), postListView.contentY - step))
                 }
 
                 FontMetrics {

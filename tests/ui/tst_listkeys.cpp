@@ -47,6 +47,7 @@ private Q_SLOTS:
     void keysActOnTheFocusedCard();
     void tabIntoTheListStartsAtWhatIsShown();
     void changedPostsAreScrolledIntoView();
+    void listEndsKeepTheirMargins();
     void returnPressesAFocusedButton();
     void returnInTheFileChooserImports();
     void wheelNotchScrollsThreeLines();
@@ -163,6 +164,41 @@ void ListKeysTest::changedPostsAreScrolledIntoView()
     w.viewModel()->updatePost(changed);
     QCOMPARE(currentIndex(list), 35);
     QTRY_VERIFY(currentCardInView(list));
+}
+
+void ListKeysTest::listEndsKeepTheirMargins()
+{
+    WindowHarness w(samplePosts(40));
+    QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    const qreal topMargin = list->property("topMargin").toReal();
+    const qreal bottomMargin = list->property("bottomMargin").toReal();
+    QVERIFY(topMargin > 0 && bottomMargin > 0);
+    // Where the current card's top and bottom are drawn, from the list's top.
+    const auto top = [&] {
+        auto *card = list->property("currentItem").value<QQuickItem *>();
+        return card ? card->y() - list->property("contentY").toReal() : -1.0;
+    };
+    const auto bottom = [&] {
+        auto *card = list->property("currentItem").value<QQuickItem *>();
+        return card ? card->y() + card->height() - list->property("contentY").toReal() : -1.0;
+    };
+    list->forceActiveFocus();
+
+    // The first and last cards stand off the list's edges by its margins, as they do when
+    // scrolled there by hand.
+    w.key(Qt::Key_End);
+    QTRY_COMPARE(bottom(), list->height() - bottomMargin);
+    w.key(Qt::Key_Home);
+    QTRY_COMPARE(top(), topMargin);
+
+    // A post added at the top, from the end of the list and from its top.
+    w.key(Qt::Key_End);
+    QTRY_COMPARE(bottom(), list->height() - bottomMargin);
+    w.viewModel()->addPost(samplePost(100));
+    QTRY_COMPARE(top(), topMargin);
+    w.viewModel()->addPost(samplePost(101));
+    QTRY_COMPARE(top(), topMargin);
 }
 
 void ListKeysTest::returnPressesAFocusedButton()
