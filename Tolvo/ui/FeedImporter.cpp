@@ -45,14 +45,23 @@ QStringList FeedImporter::warnings() const
         warnings.append(tr("This is an Atom feed: it has no RSS items to import."));
     if (m_review.mayBeCutShort)
         warnings.append(tr("The file ends before </rss>: it may have been cut short."));
-    if (m_review.untitledCount > 0)
-        warnings.append(tr("%n item(s) without a title.", nullptr, m_review.untitledCount));
-    if (m_review.undatedCount > 0)
-        warnings.append(tr("%n item(s) with a date that could not be read: they are dated now.", nullptr,
-            m_review.undatedCount));
-    if (m_review.alreadyThereCount > 0)
-        warnings.append(tr("%n item(s) already among your posts: Add to Posts skips them.", nullptr,
-            m_review.alreadyThereCount));
+    const int untitled = m_review.untitledCount;
+    if (untitled == 1)
+        warnings.append(tr("1 item without a title."));
+    else if (untitled > 1)
+        warnings.append(tr("%n items without a title.", nullptr, untitled));
+    const int undated = m_review.undatedCount;
+    if (undated == 1)
+        warnings.append(tr("1 item with a date that could not be read: it is dated now."));
+    else if (undated > 1)
+        warnings.append(
+            tr("%n items with a date that could not be read: they are dated now.", nullptr, undated));
+    const int alreadyThere = m_review.alreadyThereCount;
+    if (alreadyThere == 1)
+        warnings.append(tr("1 item already among your posts: Add to Posts skips it."));
+    else if (alreadyThere > 1)
+        warnings.append(
+            tr("%n items already among your posts: Add to Posts skips them.", nullptr, alreadyThere));
     return warnings;
 }
 

@@ -525,22 +525,34 @@
         <source>The file ends before &lt;/rss&gt;: it may have been cut short.</source>
         <translation>Die Datei endet vor &lt;/rss&gt;: Sie ist vielleicht abgeschnitten.</translation>
     </message>
+    <message>
+        <source>1 item without a title.</source>
+        <translation>1 Eintrag ohne Titel.</translation>
+    </message>
     <message numerus="yes">
-        <source>%n item(s) without a title.</source>
+        <source>%n items without a title.</source>
         <translation>
             <numerusform>%n Eintrag ohne Titel.</numerusform>
             <numerusform>%n Einträge ohne Titel.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>1 item with a date that could not be read: it is dated now.</source>
+        <translation>1 Eintrag mit unlesbarem Datum: Er erhält das jetzige Datum.</translation>
+    </message>
     <message numerus="yes">
-        <source>%n item(s) with a date that could not be read: they are dated now.</source>
+        <source>%n items with a date that could not be read: they are dated now.</source>
         <translation>
             <numerusform>%n Eintrag mit unlesbarem Datum: Er erhält das jetzige Datum.</numerusform>
             <numerusform>%n Einträge mit unlesbarem Datum: Sie erhalten das jetzige Datum.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>1 item already among your posts: Add to Posts skips it.</source>
+        <translation>1 Eintrag ist schon unter Ihren Beiträgen: „Zu den Beiträgen hinzufügen“ überspringt ihn.</translation>
+    </message>
     <message numerus="yes">
-        <source>%n item(s) already among your posts: Add to Posts skips them.</source>
+        <source>%n items already among your posts: Add to Posts skips them.</source>
         <translation>
             <numerusform>%n Eintrag ist schon unter Ihren Beiträgen: „Zu den Beiträgen hinzufügen“ überspringt ihn.</numerusform>
             <numerusform>%n Einträge sind schon unter Ihren Beiträgen: „Zu den Beiträgen hinzufügen“ überspringt sie.</numerusform>

@@ -85,6 +85,17 @@ private:
         return { Outcome::success(), posts, { true, false } };
     }
 
+    /// The review's warnings as shown, top to bottom.
+    static QStringList shownWarnings(const WindowHarness &host)
+    {
+        QStringList shown;
+        for (QQuickItem *item : itemsUnder(host.window()->contentItem())) {
+            if (item->objectName() == u"importWarning" && item->isVisible())
+                shown.append(item->property("text").toString());
+        }
+        return shown;
+    }
+
     /// Whether the chooser shows this folder, its current row placed.
     static bool listingShows(const WindowHarness &host, const QString &folder)
     {
@@ -673,7 +684,7 @@ private Q_SLOTS:
             << QStringLiteral("2 items found")
             << QStringLiteral("Replace Posts takes the place of your 1 post.")
             << QStringList { QStringLiteral("⚠ The file ends before </rss>: it may have been cut short."),
-                   QStringLiteral("⚠ 1 item(s) without a title.") }
+                   QStringLiteral("⚠ 1 item without a title.") }
             << true;
         QTest::newRow("atom") << RSSFeedImport { Outcome::success(), {}, { false, true } }
                               << QStringLiteral("No items found")
@@ -699,16 +710,55 @@ private Q_SLOTS:
         QTRY_VERIFY(isOpen(reviewOf(host)));
         QCOMPARE(host.item(QStringLiteral("importSummary"))->property("text").toString(), summary);
         QCOMPARE(host.item(QStringLiteral("importReplaceNote"))->property("text").toString(), replaceNote);
-        QStringList shown;
-        for (QQuickItem *item : itemsUnder(host.window()->contentItem())) {
-            if (item->objectName() == u"importWarning" && item->isVisible())
-                shown.append(item->property("text").toString());
-        }
-        QCOMPARE(shown, warnings);
+        QCOMPARE(shownWarnings(host), warnings);
         QCOMPARE(host.item(QStringLiteral("importReplaceButton"))->isEnabled(), canImport);
         QCOMPARE(host.item(QStringLiteral("importAddButton"))->isEnabled(), canImport);
         QCOMPARE(host.window()->activeFocusItem()->objectName(),
             canImport ? QStringLiteral("importReplaceButton") : QStringLiteral("importCancelButton"));
+    }
+
+    void warningsCountTheirItems_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("one of each")
+            << 1
+            << QStringList { QStringLiteral("⚠ 1 item without a title."),
+                   QStringLiteral("⚠ 1 item with a date that could not be read: it is dated now."),
+                   QStringLiteral("⚠ 1 item already among your posts: Add to Posts skips it.") };
+        QTest::newRow("three of each")
+            << 3
+            << QStringList { QStringLiteral("⚠ 3 items without a title."),
+                   QStringLiteral("⚠ 3 items with a date that could not be read: they are dated now."),
+                   QStringLiteral("⚠ 3 items already among your posts: Add to Posts skips them.") };
+    }
+
+    void warningsCountTheirItems()
+    {
+        QFETCH(int, count);
+        QFETCH(QStringList, warnings);
+        BlogViewModel model;
+        const BlogPost kept = existingPost();
+        model.addPost(kept);
+        WindowHarness host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        // Each round: an item without a title, one the reading dated at the import, one already kept.
+        importerOf(host)->setReader([&](const QUrl &, double importMoment) {
+            QList<BlogPost> posts;
+            for (int i = 0; i < count; ++i) {
+                posts.append(titledPost(QString()));
+                BlogPost undated = titledPost(QStringLiteral("Undated %1").arg(i));
+                undated.date = importMoment;
+                posts.append(undated);
+                BlogPost again = kept;
+                again.id = QUuid::createUuid();
+                posts.append(again);
+            }
+            return readAs(posts);
+        });
+        importerOf(host)->importFrom(QUrl::fromLocalFile(QStringLiteral("/tmp/feed.xml")));
+        QTRY_VERIFY(isOpen(reviewOf(host)));
+        QCOMPARE(shownWarnings(host), warnings);
     }
 
     void outcomeReadsInLightAndDarkPalettes_data() { addPaletteRows(); }
