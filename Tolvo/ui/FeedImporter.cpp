@@ -45,23 +45,20 @@ QStringList FeedImporter::warnings() const
         warnings.append(tr("This is an Atom feed: it has no RSS items to import."));
     if (m_review.mayBeCutShort)
         warnings.append(tr("The file ends before </rss>: it may have been cut short."));
-    const int untitled = m_review.untitledCount;
-    if (untitled == 1)
-        warnings.append(tr("1 item without a title."));
-    else if (untitled > 1)
-        warnings.append(tr("%n items without a title.", nullptr, untitled));
-    const int undated = m_review.undatedCount;
-    if (undated == 1)
-        warnings.append(tr("1 item with a date that could not be read: it is dated now."));
-    else if (undated > 1)
-        warnings.append(
-            tr("%n items with a date that could not be read: they are dated now.", nullptr, undated));
-    const int alreadyThere = m_review.alreadyThereCount;
-    if (alreadyThere == 1)
-        warnings.append(tr("1 item already among your posts: Add to Posts skips it."));
-    else if (alreadyThere > 1)
-        warnings.append(
-            tr("%n items already among your posts: Add to Posts skips them.", nullptr, alreadyThere));
+    // One item is said apart, as the summary does, so that English needs no plural catalogue.
+    const auto countOf = [&warnings](int items, const QString &one, const QString &many) {
+        if (items == 1)
+            warnings.append(one);
+        else if (items > 1)
+            warnings.append(many);
+    };
+    const ImportReview &r = m_review;
+    countOf(r.untitledCount, tr("1 item without a title."),
+        tr("%n items without a title.", nullptr, r.untitledCount));
+    countOf(r.undatedCount, tr("1 item with a date that could not be read: it is dated now."),
+        tr("%n items with a date that could not be read: they are dated now.", nullptr, r.undatedCount));
+    countOf(r.alreadyThereCount, tr("1 item already among your posts: Add to Posts skips it."),
+        tr("%n items already among your posts: Add to Posts skips them.", nullptr, r.alreadyThereCount));
     return warnings;
 }
 
