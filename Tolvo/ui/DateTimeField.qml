@@ -61,7 +61,8 @@ RowLayout {
         Layout.preferredWidth: implicitHeight + 8
         Accessible.name: qsTr("Choose Date")
         ToolTip.text: Accessible.name
-        ToolTip.visible: hovered
+        // The calendar opens beside the button, under the pointer: the tip would cover it.
+        ToolTip.visible: hovered && !(field.calendar && field.calendar.visible)
         ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
         onClicked: {
             if (!field.calendar)
@@ -79,6 +80,8 @@ RowLayout {
 
             property int shownYear
             property int shownMonth // 0 to 11, as MonthGrid counts
+
+            objectName: "calendarPopup"
 
             // The field is the sheet's last row: there is room above it, not below.
             x: field.width - width

@@ -8,7 +8,9 @@
 #include "ui/DateTimeText.h"
 #include "ui/PostEditor.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<BlogPost>)
@@ -120,6 +122,7 @@ private Q_SLOTS:
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void keyboardOrderAndFocus();
+    void calendarButtonTipGivesWayToTheCalendar();
     void sheetFitsTheWindow_data();
     void sheetFitsTheWindow();
 };
@@ -455,6 +458,33 @@ void PostEditorViewTest::keyboardOrderAndFocus()
     // While the sheet is open the window's own shortcuts wait.
     w.key(Qt::Key_E, Qt::ControlModifier);
     QVERIFY(!w.contentView()->property("showingExportPrompt").toBool());
+}
+
+void PostEditorViewTest::calendarButtonTipGivesWayToTheCalendar()
+{
+    WindowHarness w;
+    QVERIFY(w.isReady());
+    QVERIFY(open(w, Opening::NewPost));
+    QQuickItem *button = w.item(QStringLiteral("calendarButton"));
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    const auto shownTips = [&] {
+        QStringList tips;
+        for (QQuickItem *popup : openPopups(w.window())) {
+            if (popup->parent() && popup->parent()->inherits("QQuickToolTip"))
+                tips.append(popup->parent()->property("text").toString());
+        }
+        return tips;
+    };
+    // Resting on the button names it (with hover on, as on a desktop: offscreen has it off).
+    button->setProperty("hoverEnabled", true);
+    QTest::mouseMove(w.window(), centre);
+    QTRY_COMPARE(shownTips(), QStringList { QStringLiteral("Choose Date") });
+
+    // The calendar opens beside the button, under the pointer still: the tip would cover it.
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre);
+    QTRY_VERIFY(isOpen(w.find(QStringLiteral("calendarPopup"))));
+    QTest::qWait(2 * QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    QCOMPARE(shownTips(), QStringList());
 }
 
 void PostEditorViewTest::sheetFitsTheWindow_data()
