@@ -59,6 +59,12 @@ ApplicationWindow {
         onActivated: redoAction.trigger()
     }
 
+    // Quit, as on GNOME and KDE; like the title bar's close button, saves being written end first.
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: window.close()
+    }
+
     ButtonKeys {
         window: window
     }

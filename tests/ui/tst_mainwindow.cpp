@@ -152,6 +152,7 @@ class MainWindowTest : public QObject
 
 private Q_SLOTS:
     void windowAndHeader();
+    void quitShortcutClosesTheWindow();
     void emptyStateAndList_data();
     void emptyStateAndList();
     void cardsShowTheirPosts();
@@ -213,6 +214,27 @@ void MainWindowTest::windowAndHeader()
     }
     QVERIFY(previousRight > w.window()->width() - 40);
     QVERIFY(labelTexts(w.window()->contentItem()).contains(QStringLiteral("Tolvo")));
+}
+
+void MainWindowTest::quitShortcutClosesTheWindow()
+{
+    WindowHarness w;
+    QVERIFY(w.isReady());
+    // Not while a sheet is open: the window's keys wait, as the sheet's text does.
+    w.key(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(w.waitForEditor(true));
+    w.key(Qt::Key_Q, Qt::ControlModifier);
+    QTest::qWait(100);
+    QVERIFY(w.window()->isVisible());
+    QVERIFY(w.editorOpen());
+    w.key(Qt::Key_Escape);
+    QVERIFY(w.waitForEditor(false));
+
+    // Closed as by the title bar, after the save of the last change.
+    w.viewModel()->addPost(samplePost(1));
+    w.key(Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!w.window()->isVisible());
+    QVERIFY(w.postsFile().contains("Post 1"));
 }
 
 void MainWindowTest::emptyStateAndList_data()
