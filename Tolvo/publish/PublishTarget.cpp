@@ -27,9 +27,11 @@ ParsedPublishTarget localTarget(const QString &path)
 ParsedPublishTarget sftpTarget(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
+    // Neither the text, which may hold a password, nor QUrl's own account of it, which is for
+    // developers and repeats the text.
     if (!url.isValid())
-        return refused(QCoreApplication::translate("PublishTarget", "“%1” is not a valid address: %2")
-                           .arg(text, url.errorString()));
+        return refused(QCoreApplication::translate(
+            "PublishTarget", "The address is not valid: write it as sftp://user@host/path/feed.xml"));
     if (!url.password().isEmpty())
         return refused(QCoreApplication::translate(
             "PublishTarget", "Leave the password out of the address; it is asked for when needed"));

@@ -789,10 +789,6 @@
         <translation>„%1“ ist ein Ordner; ergänzen Sie den Dateinamen des Feeds</translation>
     </message>
     <message>
-        <source>“%1” is not a valid address: %2</source>
-        <translation>„%1“ ist keine gültige Adresse: %2</translation>
-    </message>
-    <message>
         <source>Leave the password out of the address; it is asked for when needed</source>
         <translation>Lassen Sie das Passwort aus der Adresse weg; es wird bei Bedarf abgefragt</translation>
     </message>
@@ -827,6 +823,10 @@
     <message>
         <source>“%1” addresses are not supported; use an sftp:// address or a local path</source>
         <translation>„%1“-Adressen werden nicht unterstützt; verwenden Sie eine sftp://-Adresse oder einen lokalen Pfad</translation>
+    </message>
+    <message>
+        <source>The address is not valid: write it as sftp://user@host/path/feed.xml</source>
+        <translation>Die Adresse ist ungültig: schreiben Sie sftp://benutzer@host/pfad/feed.xml</translation>
     </message>
 </context>
 <context>

@@ -125,7 +125,11 @@ void PublishTargetTest::refuses_data()
     QTest::newRow("port zero") << "sftp://ann@example.org:0/feed.xml"
                                << "port";
     QTest::newRow("port too large") << "sftp://ann@example.org:70000/feed.xml"
-                                    << "valid";
+                                    << "not valid";
+    QTest::newRow("space in the host") << "sftp://ann@example org/feed.xml"
+                                       << "not valid: write it as sftp://user@host/path/feed.xml";
+    QTest::newRow("password in an invalid address") << "sftp://ann:secret@example org/feed.xml"
+                                                    << "not valid";
 }
 
 void PublishTargetTest::refuses()
@@ -136,8 +140,9 @@ void PublishTargetTest::refuses()
     const ParsedPublishTarget parsed = parsePublishTarget(text, kHome);
     QVERIFY(!parsed.outcome.ok());
     QVERIFY2(parsed.outcome.error.contains(reason, Qt::CaseInsensitive), qPrintable(parsed.outcome.error));
-    // The password never comes back in the message shown.
+    // The password never comes back in the message shown, nor QUrl's account for developers.
     QVERIFY(!parsed.outcome.error.contains(u"secret"));
+    QVERIFY2(!parsed.outcome.error.contains(u"source was"), qPrintable(parsed.outcome.error));
 }
 
 void PublishTargetTest::displaysAsTyped_data()
