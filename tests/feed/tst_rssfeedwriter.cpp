@@ -1,3 +1,4 @@
+#include "FilePieces.h"
 #include "SampleBlog.h"
 #include "feed/RSSFeedWriter.h"
 
@@ -272,24 +273,13 @@ private Q_SLOTS:
         QFETCH(QList<BlogPost>, posts);
         QFETCH(int, leastPieces);
         const double writtenAt = 741528000.5;
-        QList<QByteArray> pieces;
-        QVERIFY(writeRSSFeed(
-            channel, posts,
-            [&](QByteArrayView bytes) {
-                pieces.append(bytes.toByteArray());
-                return true;
-            },
-            writtenAt));
-        QVERIFY(pieces.size() >= leastPieces);
-        QByteArray whole;
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i + 1 < pieces.size()) {
-                QVERIFY(pieces[i].size() >= kFilePieceBytes);
-                QVERIFY(pieces[i].endsWith("</item>"));
-            }
-            whole += pieces[i];
-        }
-        QCOMPARE(whole, renderRSSFeed(channel, posts, writtenAt));
+        const FilePieces written = collectPieces(
+            [&](const FileSink &sink) { return writeRSSFeed(channel, posts, sink, writtenAt); });
+        QVERIFY(written.finished);
+        QVERIFY(written.pieces.size() >= leastPieces);
+        const QString broken = written.brokenRule("</item>");
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        QCOMPARE(written.whole(), renderRSSFeed(channel, posts, writtenAt));
     }
 
     // A refused piece ends the writing: nothing more is offered and the failure is told.

@@ -1,3 +1,4 @@
+#include "FilePieces.h"
 #include "SampleBlog.h"
 #include "records/BlogJson.h"
 #include "records/BlogPost.h"
@@ -259,20 +260,12 @@ void BlogRecordsTest::writtenInPieces()
 {
     QFETCH(QList<BlogPost>, posts);
     QFETCH(int, leastPieces);
-    QList<QByteArray> pieces;
-    QVERIFY(writePosts(posts, [&](QByteArrayView bytes) {
-        pieces.append(bytes.toByteArray());
-        return true;
-    }));
-    QVERIFY(pieces.size() >= leastPieces);
-    QByteArray whole;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (i + 1 < pieces.size()) {
-            QVERIFY(pieces[i].size() >= kFilePieceBytes);
-            QVERIFY(pieces[i].endsWith('}'));
-        }
-        whole += pieces[i];
-    }
+    const FilePieces written = collectPieces([&](const FileSink &sink) { return writePosts(posts, sink); });
+    QVERIFY(written.finished);
+    QVERIFY(written.pieces.size() >= leastPieces);
+    const QString broken = written.brokenRule("}");
+    QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    const QByteArray whole = written.whole();
     QCOMPARE(whole, encodePosts(posts).value());
     QCOMPARE(decodePosts(whole), std::optional(posts));
 }
