@@ -263,13 +263,18 @@ void BlogViewModel::replaceAllPosts(const QList<BlogPost> &posts)
 
 void BlogViewModel::replaceSettings(const RSSSettings &settings)
 {
+    applySettings(settings);
+    // After all of them, so the file always holds the new values together.
+    saveSettings();
+}
+
+void BlogViewModel::applySettings(const RSSSettings &settings)
+{
     setBlogTitle(settings.title);
     setBlogLink(settings.link);
     setBlogDescription(settings.description);
     setPublishSettings(settings.publishTarget, settings.autoPublish);
     setFeedURL(settings.feedURL);
-    // After all of them, so the file always holds the new values together.
-    saveSettings();
 }
 
 int BlogViewModel::indexOfPost(const QUuid &id) const
@@ -338,11 +343,7 @@ void BlogViewModel::loadSettings()
         settingsDocument().setAside();
         return;
     }
-    setBlogTitle(loaded->title);
-    setBlogLink(loaded->link);
-    setBlogDescription(loaded->description);
-    setPublishSettings(loaded->publishTarget, loaded->autoPublish);
-    setFeedURL(loaded->feedURL);
+    applySettings(*loaded);
 }
 
 QString BlogViewModel::loadError() const
@@ -402,9 +403,7 @@ void BlogViewModel::reloadChangedFiles()
             if (!loaded)
                 continue;
             document.adopt(json.identity);
-            setBlogTitle(loaded->title);
-            setBlogLink(loaded->link);
-            setBlogDescription(loaded->description);
+            applySettings(*loaded);
         }
         setNotice(tr("%1 was changed by another program; reloaded").arg(document.fileName()));
     }

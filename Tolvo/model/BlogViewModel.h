@@ -115,7 +115,7 @@ public:
     void importReplacing(QList<BlogPost> imported);
     /// Imported posts go above the current ones, in their order.
     void importAdding(QList<BlogPost> imported);
-    /// Sets the three channel settings together and saves them; equal settings are written and
+    /// Sets all the settings together and saves them; equal settings are written and
     /// saved again without becoming a step of the history.
     void changeSettings(const RSSSettings &settings);
 
@@ -221,6 +221,8 @@ private:
     void replacePost(const BlogPost &post);
     void replaceAllPosts(const QList<BlogPost> &posts);
     void replaceSettings(const RSSSettings &settings);
+    /// Every field, without saving: the one way settings read from a file reach the window.
+    void applySettings(const RSSSettings &settings);
 
     struct StorageFailure
     {

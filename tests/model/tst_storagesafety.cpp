@@ -47,6 +47,7 @@ private Q_SLOTS:
 
     void outsideRewriteIsReloadedAndNotOverwritten_data();
     void outsideRewriteIsReloadedAndNotOverwritten();
+    void outsideSettingsRewriteIsReloadedWhole();
     void outsideWriteBeforeASaveIsKeptAside();
     void repeatedIdsGetNewOnes();
     void unreadableFileMakesTheBlogReadOnly();
@@ -105,6 +106,28 @@ void StorageSafetyTest::outsideRewriteIsReloadedAndNotOverwritten()
     const QByteArray again = *encodePosts(titledPosts({ "third" }));
     replaceByRename(postsPath(), again);
     QTRY_COMPARE_WITH_TIMEOUT(titlesOf(model.posts()), QStringList({ "third" }), 10000);
+}
+
+void StorageSafetyTest::outsideSettingsRewriteIsReloadedWhole()
+{
+    const QString path = m_home->documentsFile(BlogViewModel::kSettingsFileName);
+    writeFile(
+        path, encodeSettings({ "Mine", "https://mine.example", "About mine", "/srv/mine.xml", false, {} }));
+    BlogViewModel model;
+    const RSSSettings theirs { "Theirs", "https://theirs.example", "About theirs",
+        "sftp://ann@theirs.example/feed.xml", true, "https://theirs.example/feed.xml" };
+    replaceByRename(path, encodeSettings(theirs));
+
+    QTRY_COMPARE_WITH_TIMEOUT(
+        model.notice(), QStringLiteral("rss_settings.json was changed by another program; reloaded"), 10000);
+    QCOMPARE(model.settings(), theirs);
+
+    // A later edit of the title keeps the rest of their version.
+    RSSSettings edited = model.settings();
+    edited.title = QStringLiteral("Edited");
+    model.changeSettings(edited);
+    QVERIFY(model.waitForSaves());
+    QCOMPARE(decodeSettings(readFile(path)), std::optional(edited));
 }
 
 void StorageSafetyTest::outsideWriteBeforeASaveIsKeptAside()
