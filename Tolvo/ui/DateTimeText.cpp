@@ -13,11 +13,23 @@ QString withFullYear(QString format)
     return format.replace(shortYear, QStringLiteral("yyyy"));
 }
 
+// A local time the clocks skip, when they go forward, is taken as the clocks would show it had
+// they not jumped (02:30 becomes 03:30), as Qt's own day and month arithmetic does; Qt 6.4 makes
+// it an invalid QDateTime instead.
+QDateTime localDateTime(QDate date, QTime time)
+{
+    const QDateTime local(date, time);
+    if (local.isValid() || !date.isValid() || !time.isValid())
+        return local;
+    const int offsetBefore = QDateTime(date.addDays(-1), time).offsetFromUtc();
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetBefore).toLocalTime();
+}
+
 QDateTime keepingSubMinute(const QDateTime &parsed, const QDateTime &previous)
 {
     const QDateTime local = previous.toLocalTime();
     const QTime time = parsed.time();
-    return QDateTime(
+    return localDateTime(
         parsed.date(), QTime(time.hour(), time.minute(), local.time().second(), local.time().msec()));
 }
 
@@ -65,8 +77,9 @@ QDateTime parseDateTime(const QString &text, const QDateTime &previous, const QL
 {
     const QString trimmed = text.simplified();
     for (const QString &format : { dateTimeFormat(locale), QStringLiteral("yyyy-MM-dd HH:mm") }) {
+        // In the hour the clocks skip the result is invalid, but its date and time are read.
         const QDateTime parsed = locale.toDateTime(trimmed, format);
-        if (parsed.isValid())
+        if (parsed.date().isValid() && parsed.time().isValid())
             return keepingSubMinute(parsed, previous);
     }
     return {};
@@ -77,7 +90,7 @@ QDateTime withDay(const QDateTime &current, int year, int month, int day)
     const QDate date(year, month, day);
     if (!date.isValid())
         return {};
-    return QDateTime(date, current.toLocalTime().time());
+    return localDateTime(date, current.toLocalTime().time());
 }
 
 QDateTime withTime(const QDateTime &current, int hour, int minute)
@@ -86,7 +99,7 @@ QDateTime withTime(const QDateTime &current, int hour, int minute)
     const QTime time(hour, minute, local.time().second(), local.time().msec());
     if (!time.isValid())
         return {};
-    return QDateTime(local.date(), time);
+    return localDateTime(local.date(), time);
 }
 
 } // namespace DateTimeText

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 class DateTimeTextTest : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,8 @@ private Q_SLOTS:
     void typedText_data();
     void typedText();
     void calendarPicksKeepTheRest();
+    void timesTheClocksSkipMoveOn_data();
+    void timesTheClocksSkipMoveOn();
     void inputReportsOnlyUserEdits();
 };
 
@@ -105,6 +109,42 @@ void DateTimeTextTest::calendarPicksKeepTheRest()
     QCOMPARE(DateTimeText::withDay(value, 2024, 2, 30), QDateTime());
     QCOMPARE(DateTimeText::withTime(value, 6, 1), QDateTime(QDate(2024, 3, 30), QTime(6, 1, 12, 5)));
     QCOMPARE(DateTimeText::withTime(value, 24, 0), QDateTime());
+}
+
+void DateTimeTextTest::timesTheClocksSkipMoveOn_data()
+{
+    // Berlin's clocks jump from 02:00 to 03:00 on 29 March 2026: 02:30 is never shown there. Each
+    // way of reaching it lands where the clocks stand an hour on, and none is refused.
+    QTest::addColumn<std::function<QDateTime(const QDateTime &)>>("reach");
+    QTest::newRow("typed") << std::function([](const QDateTime &previous) {
+        return DateTimeText::parseDateTime(
+            QStringLiteral("3/29/2026 2:30 AM"), previous, QLocale(QStringLiteral("en_US")));
+    });
+    QTest::newRow("typed in ISO") << std::function([](const QDateTime &previous) {
+        return DateTimeText::parseDateTime(
+            QStringLiteral("2026-03-29 02:30"), previous, QLocale(QStringLiteral("de_DE")));
+    });
+    QTest::newRow("day picked") << std::function(
+        [](const QDateTime &previous) { return DateTimeText::withDay(previous, 2026, 3, 29); });
+    QTest::newRow("time picked") << std::function([](const QDateTime &) {
+        return DateTimeText::withTime(QDateTime(QDate(2026, 3, 29), QTime(9, 0, 7)), 2, 30);
+    });
+    QTest::newRow("months added") << std::function([](const QDateTime &) {
+        DateTimeInput input;
+        input.setValue(QDateTime(QDate(2026, 1, 29), QTime(2, 30, 7)));
+        input.addMonths(2);
+        return input.value();
+    });
+}
+
+void DateTimeTextTest::timesTheClocksSkipMoveOn()
+{
+    QFETCH(std::function<QDateTime(const QDateTime &)>, reach);
+    const QDateTime previous(QDate(2026, 3, 20), QTime(2, 30, 7));
+    const QDateTime reached = reach(previous);
+    QVERIFY(reached.isValid());
+    QCOMPARE(reached.toUTC(), QDateTime(QDate(2026, 3, 29), QTime(1, 30, 7), Qt::UTC));
+    QCOMPARE(reached.toLocalTime().time(), QTime(3, 30, 7));
 }
 
 void DateTimeTextTest::inputReportsOnlyUserEdits()
