@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QLocale>
 
 #include <algorithm>
 #include <vector>
@@ -49,9 +50,9 @@ void FolderListing::read(const QString &folderPath, const QStringList &globs)
               .entryInfoList(globs, QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
 
     // Sorted once by key rather than by a comparison of names at every step: a folder of many
-    // thousand files is listed at once. Numbers in names go by their value, "2" before "10". The
-    // names are folded to one case first: in the C locale the keys would keep it.
-    QCollator collator;
+    // thousand files is listed at once. Numbers in names go by their value, "2" before "10". In
+    // the C locale Qt compares code units, numbers and case included: there, English's order.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     struct Keyed
@@ -63,8 +64,7 @@ void FolderListing::read(const QString &folderPath, const QStringList &globs)
     std::vector<Keyed> keyed;
     keyed.reserve(found.size());
     for (qsizetype at = 0; at < found.size(); ++at)
-        keyed.push_back(
-            { collator.sortKey(found.at(at).fileName().toCaseFolded()), at, found.at(at).isDir() });
+        keyed.push_back({ collator.sortKey(found.at(at).fileName()), at, found.at(at).isDir() });
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
         if (a.isDir != b.isDir)
             return a.isDir;

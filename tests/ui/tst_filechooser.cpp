@@ -18,6 +18,7 @@ class FileChooserTest : public QObject
 private Q_SLOTS:
     void filterNamesItsPatterns_data();
     void filterNamesItsPatterns();
+    void foldersThenFilesByName_data();
     void foldersThenFilesByName();
     void aDoubleClickOpensOneFolder();
     void typingGoesToANamesRow_data();
@@ -49,11 +50,20 @@ void FileChooserTest::filterNamesItsPatterns()
     QCOMPARE(chooser.nameGlobs(), globs);
 }
 
+void FileChooserTest::foldersThenFilesByName_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+    // LANG=C.UTF-8, as on many minimal systems: no language, but still numbers by their value.
+    QTest::newRow("C") << QLocale::c();
+}
+
 void FileChooserTest::foldersThenFilesByName()
 {
+    QFETCH(QLocale, locale);
     // In a language's alphabetical order, numbers by their value.
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QLocale::setDefault(locale);
     const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
     TemporaryHome home;
     for (const QString &name : { QStringLiteral("blog-10.rss"), QStringLiteral("blog-2.rss"),
