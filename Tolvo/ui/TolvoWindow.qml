@@ -5,10 +5,10 @@ import Tolvo
 ApplicationWindow {
     id: window
 
-    // Within the screen's free area, leaving room for the title bar the desktop adds: a 1366 × 768
-    // laptop at 125 % has 1093 × 614 points. The sheets shrink to fit a window smaller than them.
-    width: Math.min(1000, Screen.desktopAvailableWidth)
-    height: Math.min(760, Screen.desktopAvailableHeight - 40)
+    // The sheets shrink to fit a window smaller than them.
+    width: memory.openingSize.width
+    height: memory.openingSize.height
+    visibility: memory.opensMaximized ? Window.Maximized : Window.AutomaticVisibility
     minimumWidth: 720
     minimumHeight: 480
     visible: true
@@ -66,6 +66,12 @@ ApplicationWindow {
     }
 
     ButtonKeys {
+        window: window
+    }
+
+    WindowMemory {
+        id: memory
+
         window: window
     }
 
