@@ -8,6 +8,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileLocations.h"
+#include "platform/IsolatedText.h"
 #include "platform/ReferenceDate.h"
 #include "platform/UuidText.h"
 #include "records/BlogJson.h"
@@ -140,8 +141,9 @@ void BlogViewModel::deletePost(const QList<int> &offsets)
     removed.reserve(rows.size());
     for (const int row : std::as_const(rows))
         removed.append(posts().at(row));
-    const QString message = removed.size() == 1 ? tr("Deleted “%1”").arg(removed.constFirst().title)
-                                                : tr("Deleted %n posts", nullptr, int(removed.size()));
+    const QString message = removed.size() == 1
+        ? tr("Deleted “%1”").arg(isolatedText(removed.constFirst().title))
+        : tr("Deleted %n posts", nullptr, int(removed.size()));
     m_undoStack.push(new PostRowsCommand(*this, PostRowsCommand::Change::Remove, std::move(rows),
         std::move(removed), removed.size() == 1 ? tr("Delete Post") : tr("Delete Posts")));
     Q_EMIT changeReported(message);

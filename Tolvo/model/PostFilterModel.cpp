@@ -1,6 +1,7 @@
 #include "PostFilterModel.h"
 
 #include "PostListModel.h"
+#include "platform/IsolatedText.h"
 
 #include <QSettings>
 
@@ -134,7 +135,7 @@ QString PostFilterModel::emptyMessage() const
     if (m_posts.count() == 0)
         return tr("No blog posts yet.");
     if (rowCount() == 0)
-        return tr("No posts match “%1”").arg(m_searchText.trimmed());
+        return tr("No posts match “%1”").arg(isolatedText(m_searchText.trimmed()));
     return {};
 }
 

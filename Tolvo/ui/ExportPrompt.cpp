@@ -3,6 +3,7 @@
 #include "feed/FeedCheck.h"
 #include "model/BlogViewModel.h"
 #include "platform/FileLocations.h"
+#include "platform/IsolatedText.h"
 #include "platform/ReferenceDate.h"
 
 #include <QHash>
@@ -80,7 +81,7 @@ void ExportPrompt::checkFeedOnce()
             } else {
                 const QString title = titles.value(finding.post).simplified();
                 text = title.isEmpty() ? tr("Untitled post: %1").arg(finding.message)
-                                       : tr("“%1”: %2").arg(title, finding.message);
+                                       : tr("“%1”: %2").arg(isolatedText(title), finding.message);
             }
             m_findings.append(QVariantMap {
                 { QStringLiteral("problem"), finding.severity == FeedFinding::Severity::Problem },

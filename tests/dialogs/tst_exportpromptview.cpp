@@ -204,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(findings.size(), 2);
         QVERIFY(findings[0].toMap()[QStringLiteral("problem")].toBool());
         QVERIFY(findings[0].toMap()[QStringLiteral("text")].toString().startsWith(
-            QStringLiteral("“Relative”: ")));
+            QStringLiteral("“\u2068Relative\u2069”: ")));
         QVERIFY(!findings[1].toMap()[QStringLiteral("problem")].toBool());
         QVERIFY(findings[1].toMap()[QStringLiteral("text")].toString().startsWith(
             QStringLiteral("Feed settings: ")));
@@ -215,6 +215,24 @@ private Q_SLOTS:
         const QQuickItem *button = host.item(QStringLiteral("exportConfirmButton"));
         QTRY_VERIFY(button->mapToScene({ 0, 0 }).y() > list->mapToScene({ 0, list->height() }).y());
         QVERIFY(button->isEnabled());
+    }
+
+    // A title that starts right to left keeps to its quotes: the sentence around it still reads
+    // left to right.
+    void findingsOfRightToLeftTitlesReadLeftToRight()
+    {
+        BlogViewModel model;
+        model.setPosts({ BlogPost { QUuid::createUuid(), QStringLiteral("שלום עולם"), QStringLiteral(" "),
+            ReferenceDate::now() - 60, QStringLiteral("Fine"), QStringLiteral("/relative") } });
+        model.changeSettings({ QStringLiteral("Blog"), QStringLiteral("https://blog.example"),
+            QStringLiteral("About"), {}, false, QStringLiteral("https://blog.example/feed.xml") });
+        ExportPrompt prompt;
+        prompt.setViewModel(&model);
+        prompt.present();
+        QCOMPARE(prompt.findings().size(), 1);
+        const QString text = prompt.findings().constFirst().toMap()[QStringLiteral("text")].toString();
+        QVERIFY2(text.contains(QStringLiteral("שלום עולם")), qPrintable(text));
+        QVERIFY2(!text.isRightToLeft(), qPrintable(text));
     }
 
     void exportCallsTheExportOnceWithTheTypedPath_data()

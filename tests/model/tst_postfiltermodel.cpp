@@ -262,7 +262,7 @@ void PostFilterModelTest::emptyMessageSaysWhy()
     QVERIFY(view.emptyMessage().isEmpty());
     QSignalSpy changed(&view, &PostFilterModel::countChanged);
     view.setSearchText(QStringLiteral(" Nothing Here "));
-    QCOMPARE(view.emptyMessage(), QStringLiteral("No posts match “Nothing Here”"));
+    QCOMPARE(view.emptyMessage(), QStringLiteral("No posts match “\u2068Nothing Here\u2069”"));
     QVERIFY(changed.count() > 0);
     model.importReplacing({});
     QCOMPARE(view.emptyMessage(), QStringLiteral("No blog posts yet."));

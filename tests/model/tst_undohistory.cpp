@@ -215,7 +215,7 @@ void UndoHistoryTest::deletionsAndImportsAreReported_data()
     QTest::addColumn<Change>("change");
     QTest::addColumn<QString>("message");
     QTest::newRow("delete one") << Change([](BlogViewModel &m) { m.deletePost({ 1 }); })
-                                << QStringLiteral("Deleted “b”");
+                                << QStringLiteral("Deleted “\u2068b\u2069”");
     QTest::newRow("delete two") << Change([](BlogViewModel &m) {
         m.deletePost({ 1, 2 });
     }) << QStringLiteral("Deleted 2 posts");

@@ -47,7 +47,7 @@ void FootNoticeTest::undoUndoesTheChangeItTellsOf()
     QVERIFY(!notice.showing());
     m_model->deletePost({ 1 });
     QVERIFY(notice.showing());
-    QCOMPARE(notice.message(), QStringLiteral("Deleted “b”"));
+    QCOMPARE(notice.message(), QStringLiteral("Deleted “\u2068b\u2069”"));
     QCOMPARE(notice.actionText(), QStringLiteral("Undo"));
     notice.act();
     QCOMPARE(titlesOf(m_model->posts()), QStringList({ "a", "b", "c" }));

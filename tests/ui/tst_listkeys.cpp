@@ -107,7 +107,7 @@ void ListKeysTest::keysActOnTheFocusedCard()
     list->forceActiveFocus();
     w.key(Qt::Key_Delete);
     QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { posts[0], posts[2] }));
-    QTRY_COMPARE(footText(w), QStringLiteral("Deleted “%1”").arg(posts[1].title));
+    QTRY_COMPARE(footText(w), QStringLiteral("Deleted “\u2068%1\u2069”").arg(posts[1].title));
     w.click(w.item(QStringLiteral("footNoticeAction")));
     QCOMPARE(w.viewModel()->posts(), posts);
     QVERIFY(footText(w).isEmpty());
@@ -265,7 +265,8 @@ void ListKeysTest::searchFromTheKeyboard()
     QStringList shown;
     for (QQuickItem *item : descendants(w.item(QStringLiteral("emptyState"))))
         shown.append(item->property("text").toString());
-    QVERIFY2(shown.contains(QStringLiteral("No posts match “POST 3x”")), qPrintable(shown.join(u'|')));
+    QVERIFY2(
+        shown.contains(QStringLiteral("No posts match “\u2068POST 3x\u2069”")), qPrintable(shown.join(u'|')));
     w.key(Qt::Key_Escape);
     QCOMPARE(field->property("text").toString(), QString());
     QTRY_COMPARE(w.cards().size(), 5);
