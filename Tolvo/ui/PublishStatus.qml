@@ -102,6 +102,8 @@ Item {
         modal: true
         title: qsTr("Unknown Server")
         closePolicy: Popup.CloseOnEscape
+        // The keyboard comes with the dialog: Return trusts, Tab reaches Cancel.
+        onOpened: trustButton.forceActiveFocus()
         onAccepted: {
             answered = true
             status.publisher.answerHostKey(true)
@@ -145,6 +147,7 @@ Item {
                 Accessible.name: text
             }
             DefaultButton {
+                id: trustButton
                 objectName: "publishTrustButton"
                 text: qsTr("Trust and Publish")
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

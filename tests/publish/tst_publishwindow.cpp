@@ -36,12 +36,16 @@ void PublishWindowTest::unknownHostIsAskedAbout_data()
     QTest::newRow("trusted") << "trust";
     QTest::newRow("refused with Escape") << "escape";
     QTest::newRow("publish cancelled meanwhile") << "cancel";
+    // Opened from the header's button, which keeps the focus beneath the dialog.
+    QTest::newRow("trusted with Return") << "return";
+    QTest::newRow("refused with Tab and Return") << "tab-return";
 }
 
 void PublishWindowTest::unknownHostIsAskedAbout()
 {
     QFETCH(QString, answer);
-    const bool trust = answer == "trust";
+    const bool trust = answer == "trust" || answer == "return";
+    const bool fromKeyboard = answer == "return" || answer == "tab-return";
     QFile::remove(m_server->siteFolder() + "/feed.xml");
     auto home = std::make_unique<TemporaryHome>();
     QVERIFY(QDir().mkpath(home->path() + "/.ssh"));
@@ -53,7 +57,10 @@ void PublishWindowTest::unknownHostIsAskedAbout()
     WindowHarness w(std::move(home));
     QVERIFY(w.isReady());
     QTRY_VERIFY(w.item("publishButton")->isEnabled());
-    w.key(Qt::Key_P, Qt::ControlModifier);
+    if (fromKeyboard)
+        w.click(w.item("publishButton"));
+    else
+        w.key(Qt::Key_P, Qt::ControlModifier);
 
     QTRY_VERIFY(
         w.find("publishHostKeyDialog") && w.find("publishHostKeyDialog")->property("opened").toBool());
@@ -61,13 +68,20 @@ void PublishWindowTest::unknownHostIsAskedAbout()
     QCOMPARE(shown, QStringLiteral("ED25519 key fingerprint is %1.").arg(m_server->fingerprint()));
     QVERIFY(w.item("publishBusyIndicator")->isVisible());
 
-    if (trust)
+    if (fromKeyboard) {
+        if (answer == "tab-return")
+            w.key(Qt::Key_Tab);
+        w.key(Qt::Key_Return);
+    } else if (trust) {
         QMetaObject::invokeMethod(w.find("publishTrustButton"), "clicked");
-    else if (answer == "escape")
+    } else if (answer == "escape") {
         w.key(Qt::Key_Escape);
-    else
+    } else {
         QMetaObject::invokeMethod(w.item("publishCancelButton"), "clicked");
+    }
     QTRY_VERIFY(!w.find("publishHostKeyDialog")->property("visible").toBool());
+    // The keys went to the dialog, not to the window beneath it.
+    QVERIFY(!w.editorVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!w.viewModel()->publisher()->running(), 20000);
     QTRY_VERIFY(w.item("publishMessage") && w.item("publishMessage")->isVisible());
     const QString message = w.item("publishMessage")->property("text").toString();
