@@ -3,12 +3,16 @@
 #include "platform/FileLocations.h"
 #include "ui/Translations.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -25,6 +29,17 @@ bool displayAvailable()
         || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+// Qt keeps the settings of an app that names no organisation in a folder "Unknown Organization",
+// as Tolvo's were until it named one; they move once to Tolvo's own folder.
+void moveSettingsFromUnknownOrganization()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString before = config + QStringLiteral("/Unknown Organization/Tolvo.conf");
+    const QString now = config + QStringLiteral("/Tolvo/Tolvo.conf");
+    if (QFileInfo::exists(before) && !QFileInfo::exists(now) && QDir().mkpath(QFileInfo(now).path()))
+        QFile::rename(before, now);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -37,6 +52,8 @@ int main(int argc, char *argv[])
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tolvo"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tolvo"));
+    moveSettingsFromUnknownOrganization();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tolvo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvo.Tolvo"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Tolvo/rss-logo.svg")));

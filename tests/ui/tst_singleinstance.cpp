@@ -1,11 +1,11 @@
 // One Tolvo per Documents folder, with the real app: a second start brings the first window to the
 // front and ends; a socket left by a killed first start never keeps the next one from running.
+#include "AppProcess.h"
 #include "TestEnvironment.h"
 #include "model/SingleInstance.h"
 #include "platform/FileLocations.h"
 
 #include <QDir>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
 
@@ -15,40 +15,6 @@ namespace {
 
 const QByteArray kBroughtToFront
     = "Tolvo is already open for this Documents folder; its window was brought to the front.\n";
-
-/// Starts the app; it inherits the temporary HOME.
-std::unique_ptr<QProcess> startApp()
-{
-    auto app = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    app->setProcessEnvironment(environment);
-    app->start(QStringLiteral(TOLVO_APP));
-    return app;
-}
-
-/// Whether something answers on the folder's socket within the time given.
-bool listening(const QString &name, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(200))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
-
-void stop(QProcess &app)
-{
-    app.terminate();
-    if (!app.waitForFinished(10000))
-        app.kill();
-    app.waitForFinished(5000);
-}
 
 } // namespace
 
@@ -67,11 +33,11 @@ void SingleInstanceTest::secondStartActivatesTheFirst()
     TemporaryHome home;
     QDir().mkpath(home.documents());
     const QString name = SingleInstance(FileLocations::documentsDirectory()).serverName();
-    const std::unique_ptr<QProcess> first = startApp();
+    const std::unique_ptr<QProcess> first = startApp(QStringLiteral(TOLVO_APP));
     QVERIFY(first->waitForStarted(10000));
     QVERIFY2(listening(name, 20000), first->readAllStandardError().constData());
 
-    const std::unique_ptr<QProcess> second = startApp();
+    const std::unique_ptr<QProcess> second = startApp(QStringLiteral(TOLVO_APP));
     QVERIFY2(second->waitForFinished(20000), "the second start did not end");
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
@@ -86,21 +52,21 @@ void SingleInstanceTest::aCrashedStartNeverBlocks()
     TemporaryHome home;
     QDir().mkpath(home.documents());
     const QString name = SingleInstance(FileLocations::documentsDirectory()).serverName();
-    const std::unique_ptr<QProcess> crashed = startApp();
+    const std::unique_ptr<QProcess> crashed = startApp(QStringLiteral(TOLVO_APP));
     QVERIFY(crashed->waitForStarted(10000));
     QVERIFY(listening(name, 20000));
     crashed->kill();
     QVERIFY(crashed->waitForFinished(10000));
 
     // Its socket is left behind; the next start takes over instead of asking it.
-    const std::unique_ptr<QProcess> next = startApp();
+    const std::unique_ptr<QProcess> next = startApp(QStringLiteral(TOLVO_APP));
     QVERIFY(next->waitForStarted(10000));
     QVERIFY(listening(name, 20000));
     QTest::qWait(500);
     QCOMPARE(next->state(), QProcess::Running);
     QVERIFY(next->readAllStandardOutput().isEmpty());
 
-    const std::unique_ptr<QProcess> another = startApp();
+    const std::unique_ptr<QProcess> another = startApp(QStringLiteral(TOLVO_APP));
     QVERIFY(another->waitForFinished(20000));
     QCOMPARE(another->readAllStandardOutput(), kBroughtToFront);
     stop(*next);
