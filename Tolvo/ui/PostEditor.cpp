@@ -138,10 +138,15 @@ bool PostEditor::save()
     if (!canSave() || !m_viewModel)
         return false;
     const BlogPost post = buildPost();
-    if (m_editingPost)
-        m_viewModel->updatePost(post);
-    else
+    if (!m_editingPost) {
         m_viewModel->addPost(post);
+    } else if (m_viewModel->indexOfPost(post.id) >= 0) {
+        m_viewModel->updatePost(post);
+    } else if (m_hasChanges) {
+        // Another program's version, loaded while the editor was open, no longer holds the post:
+        // the edit comes back as a post of its own rather than being lost.
+        m_viewModel->addPost(post);
+    }
     return true;
 }
 

@@ -93,7 +93,8 @@ public:
     void beginEditing(const BlogPost &post);
     /// The post Save would hand to the model; in new-post mode its id is fresh on every call.
     [[nodiscard]] BlogPost buildPost() const;
-    /// Adds or updates the post in the model. Returns false, doing nothing, while Save is disabled.
+    /// Adds or updates the post in the model; an edited post that has left the model meanwhile is
+    /// added again, when the edit changed it. Returns false, doing nothing, while Save is disabled.
     Q_INVOKABLE bool save();
     /// Leaves edit mode and empties the working copy; the editor calls it on every close.
     Q_INVOKABLE void clear();

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void editsKeepIdContentAndExactDate();
     void saveCallsExactlyOneOperation_data();
     void saveCallsExactlyOneOperation();
+    void anEditOfAPostGoneMeanwhileIsKept_data();
+    void anEditOfAPostGoneMeanwhileIsKept();
     void onlyPostsStartAnEdit_data();
     void onlyPostsStartAnEdit();
     void clearLeavesEditMode();
@@ -211,6 +213,42 @@ void PostEditorTest::saveCallsExactlyOneOperation()
     QCOMPARE(model.posts().size(), saved && !editing ? 2 : 1);
     if (saved)
         QCOMPARE(model.posts().constFirst().title, title);
+}
+
+void PostEditorTest::anEditOfAPostGoneMeanwhileIsKept_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("edited") << true;
+    QTest::newRow("saved unchanged") << false;
+}
+
+void PostEditorTest::anEditOfAPostGoneMeanwhileIsKept()
+{
+    QFETCH(bool, changed);
+    TemporaryHome home;
+    BlogViewModel model;
+    const BlogPost stored = storedPost(QStringLiteral("body"));
+    model.addPost(stored);
+    PostEditor editor;
+    editor.setViewModel(&model);
+    editor.beginEditing(QVariant::fromValue(stored));
+    if (changed)
+        editor.setTitle(QStringLiteral("Edited"));
+
+    // While the editor is open another program's version is loaded, one without the post.
+    const BlogPost theirs = titledPost(QStringLiteral("Theirs"));
+    model.setPosts({ theirs });
+    QVERIFY(editor.save());
+
+    // The user's work comes back as a post; an edit that changed nothing does not bring back a
+    // post the other version left out.
+    if (changed) {
+        QCOMPARE(titlesOf(model.posts()), QStringList({ "Edited", "Theirs" }));
+        QCOMPARE(model.posts().constFirst().id, stored.id);
+        QCOMPARE(model.posts().constFirst().content, stored.content);
+    } else {
+        QCOMPARE(model.posts(), QList<BlogPost>({ theirs }));
+    }
 }
 
 void PostEditorTest::onlyPostsStartAnEdit_data()
