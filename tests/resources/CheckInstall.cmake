@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix and checks that it holds what a desktop and a software
-# centre look for. Arguments: BUILD_DIR, PREFIX, APPSTREAMCLI.
+# centre look for. Arguments: BUILD_DIR, PREFIX, APPSTREAMCLI, APP_SOURCE (TolvoApp.cpp).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
     RESULT_VARIABLE status OUTPUT_QUIET)
@@ -31,6 +31,13 @@ endif()
 file(READ "${PREFIX}/share/applications/org.tolvo.Tolvo.desktop" entry)
 if(NOT entry MATCHES "\nIcon=tolvo\n" OR NOT entry MATCHES "\nExec=tolvo\n")
     message(FATAL_ERROR "the desktop entry does not name the installed icon and binary")
+endif()
+# On X11 a dock finds the entry of a window by its WM_CLASS, which Qt makes the application name.
+file(READ "${APP_SOURCE}" app)
+string(REGEX MATCH "setApplicationName\\(QStringLiteral\\(\"([^\"]+)\"\\)\\)" named "${app}")
+set(name "${CMAKE_MATCH_1}")
+if(NOT named OR NOT entry MATCHES "\nStartupWMClass=${name}\n")
+    message(FATAL_ERROR "the desktop entry's StartupWMClass is not the application name '${name}'")
 endif()
 file(READ "${PREFIX}/share/metainfo/org.tolvo.Tolvo.metainfo.xml" metainfo)
 string(REGEX MATCH "<launchable type=\"desktop-id\">([^<]+)</launchable>" launchable "${metainfo}")
