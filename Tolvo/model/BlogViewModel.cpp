@@ -563,6 +563,10 @@ Outcome BlogViewModel::exportTargetAllowed(const QString &target) const
                 tr("%1 is Tolvo's own %2; export to another file").arg(target, document->fileName()));
         }
     }
+    // Else the write fails with "No such file or directory", which reads as if the feed had to exist.
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return Outcome::failure(tr("There is no folder %1").arg(folder));
     const FileIdentity there = identifyFile(target);
     if (there.exists() && !there.regular) {
         return Outcome::failure(QFileInfo(target).isDir() ? tr("%1 is a folder").arg(target)

@@ -191,6 +191,10 @@
         <source>%1 is not a regular file</source>
         <translation>%1 ist keine gewöhnliche Datei</translation>
     </message>
+    <message>
+        <source>There is no folder %1</source>
+        <translation>Den Ordner %1 gibt es nicht</translation>
+    </message>
 </context>
 <context>
     <name>ContentView</name>

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void unreadableFileMakesTheBlogReadOnly();
     void exportRefusesWhatIsNoFeedFile_data();
     void exportRefusesWhatIsNoFeedFile();
+    void exportIntoAMissingFolderSaysSo();
     void closingWaitsForTheLastSave();
 
 private:
@@ -278,6 +279,16 @@ void StorageSafetyTest::exportRefusesWhatIsNoFeedFile()
     QCOMPARE(identifyFile(target), before);
     QCOMPARE(readFile(postsPath()), posts);
     QCOMPARE(readFile(m_home->documentsFile(BlogViewModel::kSettingsFileName)), settings);
+}
+
+void StorageSafetyTest::exportIntoAMissingFolderSaysSo()
+{
+    BlogViewModel model;
+    const QString folder = QDir(m_home->path()).filePath(QStringLiteral("gone"));
+    // Not "No such file or directory": the file is the one being made.
+    QCOMPARE(model.exportRSS(QUrl::fromLocalFile(folder + QStringLiteral("/feed.xml"))).error,
+        QStringLiteral("There is no folder %1").arg(folder));
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void StorageSafetyTest::closingWaitsForTheLastSave()
