@@ -9,6 +9,11 @@ Dialog {
     id: sheet
 
     required property PostEditor editor
+    // Set while the discard prompt was opened by the window's closing.
+    property bool closingWindow: false
+
+    // The draft was discarded for the window to close: close it now.
+    signal windowCloseConfirmed()
 
     // Every way of saving reads a date still being typed first.
     function saveAndClose() {
@@ -20,10 +25,24 @@ Dialog {
     // Escape, Cancel and a click outside: a changed draft asks first.
     function requestClose() {
         dateField.commit()
+        closingWindow = false
         if (editor.hasChanges)
             discardPrompt.open()
         else
             reject()
+    }
+
+    // Before the window closes (its title bar, the desktop's logout): true when nothing typed would
+    // be lost; otherwise the discard prompt asks, and Discard closes the window after the sheet.
+    function allowsWindowClose() {
+        if (!opened)
+            return true
+        dateField.commit()
+        if (!editor.hasChanges)
+            return true
+        closingWindow = true
+        discardPrompt.open()
+        return false
     }
 
     objectName: "postEditorView"
@@ -355,8 +374,11 @@ Dialog {
                     objectName: "discardButton"
                     text: qsTr("Discard")
                     onClicked: {
+                        const thenTheWindow = sheet.closingWindow
                         discardPrompt.close()
                         sheet.reject()
+                        if (thenTheWindow)
+                            sheet.windowCloseConfirmed()
                     }
                 }
                 Button {

@@ -48,6 +48,13 @@ Control {
         return loader.item
     }
 
+    // A post being written asks before the window closes; windowCloseConfirmed follows its Discard.
+    function allowsWindowClose() {
+        return !editorLoader.item || editorLoader.item.allowsWindowClose()
+    }
+
+    signal windowCloseConfirmed()
+
     objectName: "contentView"
 
     onShowingEditorChanged: {
@@ -589,6 +596,10 @@ Control {
         function onClosed() {
             contentView.showingEditor = false
             postEditor.clear()
+        }
+
+        function onWindowCloseConfirmed() {
+            contentView.windowCloseConfirmed()
         }
     }
 

@@ -14,7 +14,7 @@ ApplicationWindow {
     visible: true
     title: qsTr("Tolvo")
 
-    onClosing: (close) => { close.accepted = content.viewModel.mayClose() }
+    onClosing: (close) => { close.accepted = content.allowsWindowClose() && content.viewModel.mayClose() }
 
     Connections {
         target: content.viewModel
@@ -79,5 +79,6 @@ ApplicationWindow {
         id: content
 
         anchors.fill: parent
+        onWindowCloseConfirmed: window.close()
     }
 }

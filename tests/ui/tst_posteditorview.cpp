@@ -121,6 +121,7 @@ private Q_SLOTS:
     void savingAnEditedPost();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
+    void closingTheWindowAsksForADraft();
     void keyboardOrderAndFocus();
     void calendarButtonTipGivesWayToTheCalendar();
     void sheetFitsTheWindow_data();
@@ -429,6 +430,30 @@ void PostEditorViewTest::cancelChangesNothing()
     QVERIFY(open(w, Opening::EditFirstPost));
     QCOMPARE(text(w, "titleField"), posts[0].title);
     QCOMPARE(text(w, "descriptionArea"), posts[0].description);
+}
+
+void PostEditorViewTest::closingTheWindowAsksForADraft()
+{
+    WindowHarness w;
+    QVERIFY(w.isReady());
+    QVERIFY(open(w, Opening::NewPost));
+    replaceText(w, QStringLiteral("Half written"));
+
+    // The title bar's close, or the desktop's at logout: the draft asks first, as Cancel does.
+    QVERIFY(!w.window()->close());
+    QTRY_VERIFY(discardPromptShown(w));
+    QVERIFY(w.window()->isVisible());
+    w.click(w.item(QStringLiteral("keepEditingButton")));
+    QTRY_VERIFY(!discardPromptShown(w));
+    QVERIFY(w.editorOpen());
+    QCOMPARE(text(w, "titleField"), QStringLiteral("Half written"));
+
+    // Discarding it closes the window too, and nothing is saved.
+    QVERIFY(!w.window()->close());
+    QTRY_VERIFY(discardPromptShown(w));
+    w.click(w.item(QStringLiteral("discardButton")));
+    QTRY_VERIFY(!w.window()->isVisible());
+    QVERIFY(w.viewModel()->posts().isEmpty());
 }
 
 void PostEditorViewTest::keyboardOrderAndFocus()
