@@ -413,7 +413,9 @@ void BlogViewModel::reloadChangedFiles()
 
 bool BlogViewModel::mayClose()
 {
-    if (m_closeAllowed || !m_writer.busy())
+    // A publish, the last change's when each is published, goes out before the window closes.
+    const auto idle = [this] { return !m_writer.busy() && !m_publisher.running(); };
+    if (m_closeAllowed || idle())
         return true;
     if (m_waitingToClose)
         return false;
@@ -424,7 +426,13 @@ bool BlogViewModel::mayClose()
         m_closeAllowed = true;
         Q_EMIT readyToClose();
     };
-    connect(&m_writer, &DocumentWriter::idle, this, allowClose);
+    // The writer reports a save, which starts its publish, before it says it is idle.
+    const auto allowCloseWhenIdle = [idle, allowClose] {
+        if (idle())
+            allowClose();
+    };
+    connect(&m_writer, &DocumentWriter::idle, this, allowCloseWhenIdle);
+    connect(&m_publisher, &FeedPublisher::runningChanged, this, allowCloseWhenIdle);
     QTimer::singleShot(kCloseWaitMs, this, allowClose);
     // A short save closes the window without a word; a long one is told.
     QTimer::singleShot(kSayWhySavingMs, this, [this] {

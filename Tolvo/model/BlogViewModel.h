@@ -180,9 +180,10 @@ public:
     /// Reads the files that could not be read again; a file that now reads ends the read-only state.
     Q_INVOKABLE void tryLoadingAgain();
 
-    /// Whether the window may close now: nothing is being saved. Otherwise it stays open until the
-    /// last save is written or kCloseWaitMs passed, then readyToClose() is emitted; a save taking
-    /// longer than a moment turns savingBeforeClose on, for the window to say so.
+    /// Whether the window may close now: nothing is being saved or published. Otherwise it stays
+    /// open until the last save is written and the publish it started, if any, has ended, or
+    /// kCloseWaitMs passed; then readyToClose() is emitted. Waiting longer than a moment turns
+    /// savingBeforeClose on, for the window to say so.
     Q_INVOKABLE bool mayClose();
     [[nodiscard]] bool savingBeforeClose() const { return m_savingBeforeClose; }
     static constexpr int kCloseWaitMs = 5000;

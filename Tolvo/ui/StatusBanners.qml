@@ -67,7 +67,8 @@ Control {
 
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: qsTr("Saving your changes before closing…")
+                text: banners.viewModel.publisher.running ? qsTr("Publishing your changes before closing…")
+                                                          : qsTr("Saving your changes before closing…")
             }
         }
 

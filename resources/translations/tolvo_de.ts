@@ -971,6 +971,10 @@
             <numerusform>Dateien, die nicht gelesen werden konnten, wurden als %1 beiseitegelegt.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Publishing your changes before closing…</source>
+        <translation>Ihre Änderungen werden vor dem Schließen veröffentlicht …</translation>
+    </message>
 </context>
 <context>
     <name>StoredDocument</name>

@@ -20,6 +20,7 @@ private Q_SLOTS:
 
     void publishesWhatExportWrites();
     void everySavedChangePublishes();
+    void closingWaitsForTheLastChangesPublish();
     void withoutAutoPublishChangesStayLocal();
     void failureWaitsForTheNextChange();
     void settingsSurviveARestart();
@@ -116,6 +117,23 @@ void AutoPublishTest::everySavedChangePublishes()
         model.changeSettings(settings);
     }));
     QVERIFY(remoteFeed().contains("<title>Renamed</title>"));
+    QVERIFY(!model.publisher()->failed());
+}
+
+void AutoPublishTest::closingWaitsForTheLastChangesPublish()
+{
+    BlogViewModel model;
+    QSignalSpy finished(model.publisher(), &FeedPublisher::finished);
+    model.changeSettings(withTarget(model, m_server->sftpAddress("feed.xml"), true));
+    QVERIFY(finished.wait(20000));
+
+    // Written and then the window closed at once: its publish still goes out first.
+    QSignalSpy ready(&model, &BlogViewModel::readyToClose);
+    model.addPost(titledPost("Written before closing"));
+    QVERIFY(!model.mayClose());
+    QVERIFY(ready.wait(BlogViewModel::kCloseWaitMs * 2));
+    QVERIFY(!model.publisher()->running());
+    QVERIFY(remoteFeed().contains("<title>Written before closing</title>"));
     QVERIFY(!model.publisher()->failed());
 }
 
