@@ -17,6 +17,9 @@ Control {
     required property blogPost post
     // The feed check's problems with this post, one a line; empty when it has none.
     required property string problem
+    // What the card is called: an imported item may have no title, and a title may be all spaces.
+    readonly property bool untitled: title.trim().length === 0
+    readonly property string shownTitle: untitled ? qsTr("(no title)") : title
     // Set while the card is the list's keyboard focus.
     property bool showsFocus: false
     // The same for every card, so worked out once by the list rather than by each card made.
@@ -77,12 +80,12 @@ Control {
                     id: titleText
 
                     width: parent.width - (warningMark.visible ? warningMark.width + 8 : 0)
-                    text: card.title
+                    text: card.shownTitle
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.bold: true
                     font.pointSize: Qt.application.font.pointSize * 1.35
-                    color: card.palette.windowText
+                    color: card.untitled ? card.dateColor : card.palette.windowText
                     Accessible.ignored: true
                 }
 
@@ -158,7 +161,7 @@ Control {
     Item {
         anchors.fill: parent
         Accessible.role: Accessible.ListItem
-        Accessible.name: card.title
+        Accessible.name: card.shownTitle
         Accessible.description: [card.excerpt, dateLabel.text, card.permalink].filter(text => text.length > 0)
                                                                                     .join("\n")
         // A press opens the menu a right click opens.

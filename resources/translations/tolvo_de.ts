@@ -681,6 +681,10 @@
         <source>Feed problem</source>
         <translation>Feed-Problem</translation>
     </message>
+    <message>
+        <source>(no title)</source>
+        <translation>(ohne Titel)</translation>
+    </message>
 </context>
 <context>
     <name>PostFilterModel</name>

@@ -156,6 +156,8 @@ private Q_SLOTS:
     void emptyStateAndList_data();
     void emptyStateAndList();
     void cardsShowTheirPosts();
+    void untitledCardsSaySo_data();
+    void untitledCardsSaySo();
     void editPostFromTheMenu();
     void deleteByIdentity_data();
     void deleteByIdentity();
@@ -305,6 +307,39 @@ void MainWindowTest::cardsShowTheirPosts()
     }
     // Nothing is cut off: the long description makes its card tall enough for all 31 lines.
     QVERIFY(cards[0]->height() > cards[1]->height() + 25 * 10);
+}
+
+void MainWindowTest::untitledCardsSaySo_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty, as an imported item may be") << QString() << QStringLiteral("(no title)");
+    QTest::newRow("only spaces") << QStringLiteral("   ") << QStringLiteral("(no title)");
+    QTest::newRow("titled") << QStringLiteral(" Spaced ") << QStringLiteral(" Spaced ");
+}
+
+// A card without a title would open on a blank line, and a screen reader would name it nothing.
+void MainWindowTest::untitledCardsSaySo()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    BlogPost post = samplePost(1);
+    post.title = title;
+    WindowHarness w({ post });
+    QVERIFY(w.isReady());
+    const QList<QQuickItem *> cards = w.cards();
+    QCOMPARE(cards.size(), 1);
+    QVERIFY2(labelTexts(cards[0]).contains(shown), qPrintable(labelTexts(cards[0])));
+    QAccessibleInterface *accessible = nullptr;
+    for (QQuickItem *item : descendants(cards[0])) {
+        QAccessibleInterface *candidate = QAccessible::queryAccessibleInterface(item);
+        if (candidate && candidate->role() == QAccessible::ListItem)
+            accessible = candidate;
+    }
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), shown);
+    // What the card hands to the editor keeps the post's own title.
+    QCOMPARE(cards[0]->property("post").value<BlogPost>().title, title);
 }
 
 void MainWindowTest::editPostFromTheMenu()
