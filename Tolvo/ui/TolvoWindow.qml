@@ -37,7 +37,6 @@ ApplicationWindow {
 
                 text: content.viewModel.undoText.length > 0 ? qsTr("&Undo %1").arg(content.viewModel.undoText)
                                                             : qsTr("&Undo")
-                shortcut: "Ctrl+Z"
                 enabled: content.viewModel.canUndo
                 onTriggered: content.viewModel.undo()
             }
@@ -46,17 +45,10 @@ ApplicationWindow {
 
                 text: content.viewModel.redoText.length > 0 ? qsTr("&Redo %1").arg(content.viewModel.redoText)
                                                             : qsTr("&Redo")
-                shortcut: "Ctrl+Shift+Z"
                 enabled: content.viewModel.canRedo
                 onTriggered: content.viewModel.redo()
             }
         }
-    }
-
-    Shortcut {
-        sequence: "Ctrl+Y"
-        enabled: redoAction.enabled
-        onActivated: redoAction.trigger()
     }
 
     // Quit, as on GNOME and KDE; like the title bar's close button, saves being written end first.
@@ -80,5 +72,18 @@ ApplicationWindow {
 
         anchors.fill: parent
         onWindowCloseConfirmed: window.close()
+
+        // The content's keys rather than the menu's: Qt holds back an item's shortcuts while a sheet
+        // is open over it, but not always a closed menu's, which then undid behind the sheet.
+        Shortcut {
+            sequence: "Ctrl+Z"
+            enabled: undoAction.enabled
+            onActivated: undoAction.trigger()
+        }
+        Shortcut {
+            sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]
+            enabled: redoAction.enabled
+            onActivated: redoAction.trigger()
+        }
     }
 }

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void returnInTheFileChooserImports();
     void wheelNotchScrollsThreeLines();
     void searchFromTheKeyboard();
+    void undoWaitsWhileASheetIsOpen_data();
+    void undoWaitsWhileASheetIsOpen();
 };
 
 void ListKeysTest::keysMoveThroughTheList()
@@ -270,6 +272,47 @@ void ListKeysTest::searchFromTheKeyboard()
     w.key(Qt::Key_Escape);
     QCOMPARE(field->property("text").toString(), QString());
     QTRY_COMPARE(w.cards().size(), 5);
+}
+
+void ListKeysTest::undoWaitsWhileASheetIsOpen_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("editor") << QStringLiteral("newPostButton");
+    QTest::newRow("blog settings") << QStringLiteral("settingsButton");
+    QTest::newRow("export") << QStringLiteral("exportButton");
+    QTest::newRow("import") << QStringLiteral("importButton");
+}
+
+// The Edit menu acts on the list behind a sheet: with its focus on one of the sheet's buttons, where
+// no text takes the keys, an undo would take away a post the user no longer sees.
+void ListKeysTest::undoWaitsWhileASheetIsOpen()
+{
+    QFETCH(QString, opener);
+    const QList<BlogPost> posts = samplePosts(3);
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    w.viewModel()->deletePostWithId(posts[0].idText());
+    w.viewModel()->deletePostWithId(posts[1].idText());
+    w.viewModel()->undo();
+    const QList<BlogPost> before = w.viewModel()->posts();
+    QVERIFY(w.viewModel()->canUndo() && w.viewModel()->canRedo());
+
+    w.click(w.item(opener));
+    QTRY_VERIFY(w.button(QStringLiteral("Cancel")));
+    QQuickItem *cancel = w.button(QStringLiteral("Cancel"));
+    cancel->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(cancel->hasActiveFocus());
+    w.key(Qt::Key_Z, Qt::ControlModifier);
+    w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    w.key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w.viewModel()->posts(), before);
+
+    // Once the sheet has closed, the keys undo again.
+    w.key(Qt::Key_Escape);
+    QTRY_VERIFY(!w.button(QStringLiteral("Cancel")));
+    w.item(QStringLiteral("postListView"))->forceActiveFocus();
+    w.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.viewModel()->posts(), posts);
 }
 
 QTEST_MAIN(ListKeysTest)

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void closingTheWindowAsksForADraft();
     void keyboardOrderAndFocus();
     void calendarButtonTipGivesWayToTheCalendar();
+    void closedCalendarHandsTheFocusBack_data();
+    void closedCalendarHandsTheFocusBack();
     void sheetFitsTheWindow_data();
     void sheetFitsTheWindow();
 };
@@ -510,6 +512,36 @@ void PostEditorViewTest::calendarButtonTipGivesWayToTheCalendar()
     QTRY_VERIFY(isOpen(w.find(QStringLiteral("calendarPopup"))));
     QTest::qWait(2 * QGuiApplication::styleHints()->mousePressAndHoldInterval());
     QCOMPARE(shownTips(), QStringList());
+}
+
+void PostEditorViewTest::closedCalendarHandsTheFocusBack_data()
+{
+    QTest::addColumn<Qt::Key>("closingKey");
+    QTest::newRow("Escape") << Qt::Key_Escape;
+    QTest::newRow("a day taken with Return") << Qt::Key_Return;
+}
+
+// The keyboard goes on in the sheet where it left it: neither lost to the window behind, where
+// Ctrl+Z would undo the last change to the list, nor stuck with no item to take it.
+void PostEditorViewTest::closedCalendarHandsTheFocusBack()
+{
+    QFETCH(Qt::Key, closingKey);
+    const QList<BlogPost> posts = samplePosts(2);
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    w.viewModel()->deletePostWithId(posts[0].idText());
+    QVERIFY(w.viewModel()->canUndo());
+    QVERIFY(open(w, Opening::NewPost));
+    QQuickItem *button = w.item(QStringLiteral("calendarButton"));
+    w.click(button);
+    QObject *calendar = w.find(QStringLiteral("calendarPopup"));
+    QTRY_VERIFY(isOpen(calendar));
+    w.key(closingKey);
+    QTRY_VERIFY(!calendar->property("visible").toBool());
+    QTRY_VERIFY(w.window()->activeFocusItem() == button);
+    w.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { posts[1] }));
+    QVERIFY(w.editorOpen());
 }
 
 void PostEditorViewTest::sheetFitsTheWindow_data()
