@@ -171,6 +171,8 @@ private Q_SLOTS:
     void iconsAreTintedPicturesOfTolvosOwn();
     void storageProblemsAreShown();
     void publishFromTheHeader();
+    void keysGoOnUnderThePublishOutcome_data();
+    void keysGoOnUnderThePublishOutcome();
     void cancelPublishingFromTheHeader();
     void manyPostsBuildOnlyVisibleCards();
     void hugeDescriptionsShowTheirBeginning();
@@ -651,6 +653,43 @@ void MainWindowTest::publishFromTheHeader()
     QVERIFY2(shown.startsWith(QStringLiteral("Published to ") + target + QStringLiteral(" at ")),
         qPrintable(shown));
     QCOMPARE(readFile(target), renderRSSFeed(w.viewModel()->settings(), w.viewModel()->posts()));
+}
+
+void MainWindowTest::keysGoOnUnderThePublishOutcome_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("acts");
+    QTest::newRow("Ctrl+N") << int(Qt::Key_N) << QStringLiteral("editor");
+    QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << QStringLiteral("undo");
+    QTest::newRow("Ctrl+F") << int(Qt::Key_F) << QStringLiteral("search");
+}
+
+// The outcome at the foot is news, not a question: while it shows, which with "Publish after every
+// change" is after every change, the window's keys go on working.
+void MainWindowTest::keysGoOnUnderThePublishOutcome()
+{
+    QFETCH(int, key);
+    QFETCH(QString, acts);
+    WindowHarness w({ samplePost(1), samplePost(2) });
+    QVERIFY(w.isReady());
+    QVERIFY(QDir().mkpath(w.home().path() + QStringLiteral("/site")));
+    RSSSettings settings = w.viewModel()->settings();
+    settings.publishTarget = w.home().path() + QStringLiteral("/site/feed.xml");
+    w.viewModel()->changeSettings(settings);
+    w.viewModel()->deletePostWithId(samplePost(2).idText());
+    QTRY_VERIFY(w.item(QStringLiteral("publishButton"))->isEnabled());
+    w.key(Qt::Key_P, Qt::ControlModifier);
+    QQuickItem *message = nullptr;
+    QTRY_VERIFY((message = w.item(QStringLiteral("publishMessage"))) && message->isVisible());
+    w.item(QStringLiteral("postListView"))->forceActiveFocus();
+
+    w.key(Qt::Key(key), Qt::ControlModifier);
+    if (acts == u"editor")
+        QVERIFY(w.waitForEditor(true));
+    else if (acts == u"undo")
+        QCOMPARE(w.viewModel()->posts().size(), 2);
+    else
+        QVERIFY(w.item(QStringLiteral("searchField"))->hasActiveFocus());
 }
 
 void MainWindowTest::cancelPublishingFromTheHeader()
