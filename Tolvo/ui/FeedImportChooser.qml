@@ -45,7 +45,8 @@ Item {
         y: parent.height - height - 24
         width: Math.min(implicitWidth, parent.width - 48)
         padding: 12
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        // Not Escape: Qt holds back the window's shortcuts while a popup that Escape closes is open.
+        closePolicy: Popup.CloseOnPressOutside
         // A dialog so that its title names it for a screen reader; it shows no heading.
         title: feedImporter.message
         header: null

@@ -7,6 +7,7 @@
 #include "platform/FileLocations.h"
 #include "platform/NotificationCenter.h"
 #include "ui/DateTimeText.h"
+#include "ui/FeedImporter.h"
 #include "ui/PostEditor.h"
 
 #include <QAccessible>
@@ -171,8 +172,8 @@ private Q_SLOTS:
     void iconsAreTintedPicturesOfTolvosOwn();
     void storageProblemsAreShown();
     void publishFromTheHeader();
-    void keysGoOnUnderThePublishOutcome_data();
-    void keysGoOnUnderThePublishOutcome();
+    void keysGoOnUnderTheOutcomes_data();
+    void keysGoOnUnderTheOutcomes();
     void cancelPublishingFromTheHeader();
     void manyPostsBuildOnlyVisibleCards();
     void hugeDescriptionsShowTheirBeginning();
@@ -655,32 +656,52 @@ void MainWindowTest::publishFromTheHeader()
     QCOMPARE(readFile(target), renderRSSFeed(w.viewModel()->settings(), w.viewModel()->posts()));
 }
 
-void MainWindowTest::keysGoOnUnderThePublishOutcome_data()
+void MainWindowTest::keysGoOnUnderTheOutcomes_data()
 {
+    QTest::addColumn<QString>("outcome");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("acts");
-    QTest::newRow("Ctrl+N") << int(Qt::Key_N) << QStringLiteral("editor");
-    QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << QStringLiteral("undo");
-    QTest::newRow("Ctrl+F") << int(Qt::Key_F) << QStringLiteral("search");
+    for (const QString outcome : { QStringLiteral("published"), QStringLiteral("import failed") }) {
+        QTest::addRow("%s, Ctrl+N", qPrintable(outcome))
+            << outcome << int(Qt::Key_N) << QStringLiteral("editor");
+        QTest::addRow("%s, Ctrl+Z", qPrintable(outcome))
+            << outcome << int(Qt::Key_Z) << QStringLiteral("undo");
+        QTest::addRow("%s, Ctrl+F", qPrintable(outcome))
+            << outcome << int(Qt::Key_F) << QStringLiteral("search");
+    }
 }
 
-// The outcome at the foot is news, not a question: while it shows, which with "Publish after every
+// An outcome at the foot is news, not a question: while it shows, which with "Publish after every
 // change" is after every change, the window's keys go on working.
-void MainWindowTest::keysGoOnUnderThePublishOutcome()
+void MainWindowTest::keysGoOnUnderTheOutcomes()
 {
+    QFETCH(QString, outcome);
     QFETCH(int, key);
     QFETCH(QString, acts);
     WindowHarness w({ samplePost(1), samplePost(2) });
     QVERIFY(w.isReady());
-    QVERIFY(QDir().mkpath(w.home().path() + QStringLiteral("/site")));
-    RSSSettings settings = w.viewModel()->settings();
-    settings.publishTarget = w.home().path() + QStringLiteral("/site/feed.xml");
-    w.viewModel()->changeSettings(settings);
-    w.viewModel()->deletePostWithId(samplePost(2).idText());
-    QTRY_VERIFY(w.item(QStringLiteral("publishButton"))->isEnabled());
-    w.key(Qt::Key_P, Qt::ControlModifier);
     QQuickItem *message = nullptr;
-    QTRY_VERIFY((message = w.item(QStringLiteral("publishMessage"))) && message->isVisible());
+    if (outcome == u"published") {
+        QVERIFY(QDir().mkpath(w.home().path() + QStringLiteral("/site")));
+        RSSSettings settings = w.viewModel()->settings();
+        settings.publishTarget = w.home().path() + QStringLiteral("/site/feed.xml");
+        w.viewModel()->changeSettings(settings);
+        QTRY_VERIFY(w.item(QStringLiteral("publishButton"))->isEnabled());
+        w.key(Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY((message = w.item(QStringLiteral("publishMessage"))) && message->isVisible());
+    } else {
+        QVERIFY(QMetaObject::invokeMethod(w.contentView(), "openImportChooser"));
+        QObject *chooser = w.find(QStringLiteral("importFileChooser"));
+        QVERIFY(chooser && QMetaObject::invokeMethod(chooser, "close"));
+        QTRY_VERIFY(!isOpen(chooser));
+        auto *importer = w.contentView()->findChild<FeedImporter *>();
+        QVERIFY(importer);
+        importer->importFrom(QUrl::fromLocalFile(w.home().path() + QStringLiteral("/missing.rss")));
+        QTRY_VERIFY((message = w.item(QStringLiteral("importMessage"))) && message->isVisible());
+    }
+    // The change Ctrl+Z undoes.
+    w.viewModel()->deletePostWithId(samplePost(2).idText());
+    QVERIFY(message->isVisible());
     w.item(QStringLiteral("postListView"))->forceActiveFocus();
 
     w.key(Qt::Key(key), Qt::ControlModifier);
