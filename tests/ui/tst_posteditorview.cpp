@@ -541,6 +541,11 @@ void PostEditorViewTest::closedCalendarHandsTheFocusBack()
     QTRY_VERIFY(w.window()->activeFocusItem() == button);
     w.key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { posts[1] }));
+    // Nor do the header's keys act behind the sheet.
+    w.key(Qt::Key_E, Qt::ControlModifier);
+    w.key(Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!w.contentView()->property("showingExportPrompt").toBool());
+    QVERIFY(!w.item(QStringLiteral("searchField"))->hasActiveFocus());
     QVERIFY(w.editorOpen());
 }
 
