@@ -393,6 +393,10 @@ Control {
                     dateColor: postListView.cardDateColor
                     linkColor: postListView.cardLinkColor
                     showsFocus: ListView.isCurrentItem && ListView.view.activeFocus
+                    onChosen: {
+                        postListView.currentIndex = index
+                        postListView.forceActiveFocus(Qt.MouseFocusReason)
+                    }
                     // Once the list has settled: a new card gets its parent after it is made, and the
                     // list knows the cards' new places only after their indexes change.
                     onParentChanged: Qt.callLater(keepReadingOrder)

@@ -27,6 +27,9 @@ Control {
     required property color dateColor
     required property color linkColor
 
+    // A click on the card: the list makes it the one its keys act on.
+    signal chosen()
+
     padding: 12
     implicitHeight: panel.implicitHeight
 
@@ -170,6 +173,14 @@ Control {
         TapHandler {
             acceptedButtons: Qt.RightButton
             onTapped: (eventPoint) => card.openContextMenu(eventPoint.position.x, eventPoint.position.y)
+        }
+
+        // As in a desktop's other lists, a double click opens the post.
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad | PointerDevice.Stylus
+            onTapped: card.chosen()
+            onDoubleTapped: NotificationCenter.post(NotificationCenter.editPostName, card.post)
         }
 
         TapHandler {

@@ -269,12 +269,16 @@ QList<Clickable> clickables(QQuickWindow *window)
         if (item->inherits("QQuickAbstractButton"))
             button = Qt::LeftButton;
         for (QObject *child : item->children()) {
-            // A mouse's taps; a touch screen's long press stands in for the same right click.
+            // A mouse's taps; a touch screen's long press stands in for the same right click. An
+            // item that takes both, as a card does, is pressed for its menu: the right click.
             const bool mouse
                 = child->property("acceptedDevices").toInt() & int(QInputDevice::DeviceType::Mouse);
-            if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool() && mouse)
-                button = (child->property("acceptedButtons").toInt() & Qt::LeftButton) ? Qt::LeftButton
-                                                                                       : Qt::RightButton;
+            if (!child->inherits("QQuickTapHandler") || !child->property("enabled").toBool() || !mouse)
+                continue;
+            if (child->property("acceptedButtons").toInt() & Qt::RightButton)
+                button = Qt::RightButton;
+            else if (button == Qt::NoButton)
+                button = Qt::LeftButton;
         }
         if (button == Qt::NoButton)
             continue;

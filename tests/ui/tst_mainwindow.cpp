@@ -13,7 +13,9 @@
 #include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 #include <netinet/in.h>
@@ -160,6 +162,7 @@ private Q_SLOTS:
     void untitledCardsSaySo_data();
     void untitledCardsSaySo();
     void editPostFromTheMenu();
+    void clickChoosesACardAndADoubleClickEditsIt();
     void deleteByIdentity_data();
     void deleteByIdentity();
     void deletingAGonePostDoesNothing();
@@ -358,6 +361,35 @@ void MainWindowTest::editPostFromTheMenu()
     QCOMPARE(notifications[0][0].toString(), QStringLiteral("editPost"));
     QCOMPARE(notifications[0][1].value<BlogPost>(), posts[1]);
     QCOMPARE(w.editor()->editingPostValue().value<BlogPost>(), posts[1]);
+    QCOMPARE(w.viewModel()->posts(), posts);
+}
+
+// As in a desktop's other lists: a click makes the card the one the keys act on, a double click
+// opens it.
+void MainWindowTest::clickChoosesACardAndADoubleClickEditsIt()
+{
+    const QList<BlogPost> posts = { samplePost(1), samplePost(2), samplePost(3) };
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    const auto centreOf = [&w](int row) {
+        QQuickItem *card = w.cards().at(row);
+        return card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+    };
+
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, centreOf(1));
+    QTRY_VERIFY(list->hasActiveFocus());
+    QCOMPARE(list->property("currentIndex").toInt(), 1);
+    QVERIFY(w.cards().at(1)->property("showsFocus").toBool());
+    w.key(Qt::Key_Delete);
+    QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { posts[0], posts[2] }));
+    w.viewModel()->undo();
+    QTRY_COMPARE(w.cards().size(), 3);
+
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseDClick(w.window(), Qt::LeftButton, {}, centreOf(2));
+    QVERIFY(w.waitForEditor(true));
+    QCOMPARE(w.editor()->editingPostValue().value<BlogPost>(), posts[2]);
     QCOMPARE(w.viewModel()->posts(), posts);
 }
 
