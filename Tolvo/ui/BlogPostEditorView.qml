@@ -82,14 +82,20 @@ Dialog {
     }
 
     Shortcut {
-        id: saveShortcut
-
         sequence: "Ctrl+Return"
         enabled: sheet.opened
         onActivated: sheet.saveAndClose()
     }
     Shortcut {
         sequence: "Ctrl+Enter"
+        enabled: sheet.opened
+        onActivated: sheet.saveAndClose()
+    }
+    // What every editor saves with; the Save button's tip names it.
+    Shortcut {
+        id: saveShortcut
+
+        sequence: StandardKey.Save
         enabled: sheet.opened
         onActivated: sheet.saveAndClose()
     }

@@ -19,7 +19,15 @@ namespace {
 
 enum class Opening { NewPost, EditFirstPost };
 enum class Closing { CancelButton, EscapeKey, ClickOutside };
-enum class Saving { SaveButton, CtrlReturn, CtrlEnter, CtrlReturnInDescription, ReturnInField };
+enum class Saving {
+    SaveButton,
+    CtrlReturn,
+    CtrlEnter,
+    CtrlReturnInDescription,
+    ReturnInField,
+    CtrlS,
+    CtrlSInDescription
+};
 
 void postEditRequest(const QVariant &object)
 {
@@ -82,6 +90,13 @@ void save(WindowHarness &w, Saving saving)
     case Saving::ReturnInField:
         // In whichever one-line field has the focus.
         w.key(Qt::Key_Return);
+        break;
+    case Saving::CtrlS:
+        w.key(Qt::Key_S, Qt::ControlModifier);
+        break;
+    case Saving::CtrlSInDescription:
+        w.item(QStringLiteral("descriptionArea"))->forceActiveFocus();
+        w.key(Qt::Key_S, Qt::ControlModifier);
         break;
     }
 }
@@ -274,6 +289,8 @@ void PostEditorViewTest::savingANewPost_data()
     QTest::newRow("Ctrl+Return") << static_cast<int>(Saving::CtrlReturn);
     QTest::newRow("Ctrl+Enter on the keypad") << static_cast<int>(Saving::CtrlEnter);
     QTest::newRow("Ctrl+Return in the description") << static_cast<int>(Saving::CtrlReturnInDescription);
+    QTest::newRow("Ctrl+S") << static_cast<int>(Saving::CtrlS);
+    QTest::newRow("Ctrl+S in the description") << static_cast<int>(Saving::CtrlSInDescription);
 }
 
 void PostEditorViewTest::savingANewPost()
@@ -326,6 +343,7 @@ void PostEditorViewTest::savingAnEditedPost_data()
         << QStringLiteral("typed date") << static_cast<int>(Saving::CtrlReturn);
     QTest::newRow("date typed, Return")
         << QStringLiteral("typed date") << static_cast<int>(Saving::ReturnInField);
+    QTest::newRow("date typed, Ctrl+S") << QStringLiteral("typed date") << static_cast<int>(Saving::CtrlS);
     QTest::newRow("nothing") << QString() << static_cast<int>(Saving::SaveButton);
 }
 
