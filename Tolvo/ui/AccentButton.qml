@@ -8,6 +8,9 @@ Button {
     id: control
 
     property string toolTipText
+    // A disabled button has no hover of its own: this handler, on an item around it, tells when the
+    // pointer rests on it, so that the tip can say why it is disabled.
+    property HoverHandler disabledHover: null
     // Its width with its label shown, whichever way it is shown now: a row that lacks the room
     // shows icons only.
     readonly property real labelledWidth: leftPadding + rightPadding + icon.width + spacing
@@ -24,7 +27,9 @@ Button {
     Accessible.name: text
     Accessible.description: toolTipText
     ToolTip.text: toolTipText
-    ToolTip.visible: hovered && toolTipText.length > 0
+    ToolTip.visible: toolTipText.length > 0
+                     && (hovered || (!enabled && disabledHover !== null && disabledHover.hovered
+                                     && contains(mapFromItem(disabledHover.parent, disabledHover.point.position))))
     ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
 
     FontMetrics {

@@ -178,9 +178,7 @@ Control {
                         }
                         toolTipText: contentView.viewModel.readOnly ? contentView.viewModel.loadError
                                                                     : qsTr("Create a new blog post")
-                        // A disabled button has no hover of its own: the header's tells when to say why.
-                        ToolTip.visible: toolTipText.length > 0 && (hovered || (!enabled && headerHover.hovered
-                                         && contains(mapFromItem(header, headerHover.point.position))))
+                        disabledHover: headerHover
                     }
                     AccentButton {
                         id: exportButton
@@ -205,8 +203,7 @@ Control {
                         enabled: !contentView.viewModel.readOnly
                         toolTipText: contentView.viewModel.readOnly ? contentView.viewModel.loadError
                                                                     : qsTr("Import existing RSS feeds")
-                        ToolTip.visible: toolTipText.length > 0 && (hovered || (!enabled && headerHover.hovered
-                                         && contains(mapFromItem(header, headerHover.point.position))))
+                        disabledHover: headerHover
                         onClicked: contentView.openImportChooser()
                     }
                     AccentButton {
@@ -252,7 +249,9 @@ Control {
                             enabled: contentView.viewModel.canPublish
                             onTriggered: contentView.viewModel.publishFeed()
                         }
-                        toolTipText: qsTr("Publish the feed to its target")
+                        toolTipText: contentView.viewModel.canPublish ? qsTr("Publish the feed to its target")
+                                                                      : qsTr("Set where to publish in Blog Settings")
+                        disabledHover: headerHover
                     }
                 }
             }

@@ -254,6 +254,10 @@
         <source>Scroll Posts</source>
         <translation>Beiträge rollen</translation>
     </message>
+    <message>
+        <source>Set where to publish in Blog Settings</source>
+        <translation>Wohin veröffentlicht wird, legen Sie in den Blog-Einstellungen fest</translation>
+    </message>
 </context>
 <context>
     <name>DateTimeField</name>

@@ -199,7 +199,7 @@ void MainWindowTest::windowAndHeader()
         QStringLiteral("Import RSS"), QStringLiteral("Blog Settings"), QStringLiteral("Publish") };
     const QStringList tips = { QStringLiteral("Create a new blog post"), QStringLiteral("Export RSS feed"),
         QStringLiteral("Import existing RSS feeds"), QStringLiteral("Edit RSS feed settings"),
-        QStringLiteral("Publish the feed to its target") };
+        QStringLiteral("Set where to publish in Blog Settings") };
     const QStringList icons
         = { QStringLiteral("list-add"), QStringLiteral("document-save"), QStringLiteral("document-open"),
               QStringLiteral("preferences-system"), QStringLiteral("document-send") };
@@ -666,6 +666,19 @@ void MainWindowTest::publishFromTheHeader()
     QQuickItem *publish = w.item(QStringLiteral("publishButton"));
     QVERIFY(publish);
     QVERIFY(!publish->isEnabled());
+    // Resting on the greyed button says why it is greyed.
+    const auto shownTips = [&w] {
+        QStringList tips;
+        for (QQuickItem *popup : openPopups(w.window())) {
+            if (popup->parent() && popup->parent()->inherits("QQuickToolTip") && popup->isVisible())
+                tips.append(popup->parent()->property("text").toString());
+        }
+        return tips;
+    };
+    QTest::mouseMove(
+        w.window(), publish->mapToScene(QPointF(publish->width() / 2, publish->height() / 2)).toPoint());
+    QTRY_COMPARE(shownTips(), QStringList { QStringLiteral("Set where to publish in Blog Settings") });
+    QTest::mouseMove(w.window(), QPoint(5, w.window()->height() - 5));
     // Not shown before a publish runs.
     for (const char *name : { "publishBusyIndicator", "publishCancelButton" }) {
         const QQuickItem *item = w.item(QLatin1String(name));
@@ -678,6 +691,7 @@ void MainWindowTest::publishFromTheHeader()
     settings.publishTarget = target;
     w.viewModel()->changeSettings(settings);
     QTRY_VERIFY(publish->isEnabled());
+    QCOMPARE(publish->property("toolTipText").toString(), QStringLiteral("Publish the feed to its target"));
 
     w.key(Qt::Key_P, Qt::ControlModifier);
     QTRY_VERIFY(
