@@ -169,6 +169,8 @@ Dialog {
                     Layout.fillWidth: true
                     text: sheet.editor.title
                     selectByMouse: true
+                    // Save waits for a title: the empty field says so.
+                    placeholderText: qsTr("Required to save")
                     Accessible.name: qsTr("Title")
                     onTextEdited: sheet.editor.title = text
                     onAccepted: sheet.saveAndClose()

@@ -63,6 +63,10 @@
         <source>Scroll Post</source>
         <translation>Beitrag rollen</translation>
     </message>
+    <message>
+        <source>Required to save</source>
+        <translation>Zum Speichern nötig</translation>
+    </message>
 </context>
 <context>
     <name>BlogSettingsView</name>

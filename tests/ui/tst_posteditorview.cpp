@@ -266,6 +266,11 @@ void PostEditorViewTest::saveEnablement()
     replaceText(w, typedTitle);
     QCOMPARE(text(w, "titleField"), typedTitle);
     QCOMPARE(w.item(QStringLiteral("saveButton"))->isEnabled(), enabled);
+    // A greyed Save has its reason in view: the empty title says what it lacks.
+    bool reasonShown = false;
+    for (QQuickItem *item : descendants(w.item(QStringLiteral("titleField"))))
+        reasonShown |= item->isVisible() && item->property("text").toString() == u"Required to save";
+    QCOMPARE(reasonShown, !enabled);
 
     save(w, Saving::CtrlReturn);
     if (!enabled) {
