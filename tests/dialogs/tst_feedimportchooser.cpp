@@ -713,6 +713,14 @@ private Q_SLOTS:
         QCOMPARE(shownWarnings(host), warnings);
         QCOMPARE(host.item(QStringLiteral("importReplaceButton"))->isEnabled(), canImport);
         QCOMPARE(host.item(QStringLiteral("importAddButton"))->isEnabled(), canImport);
+        // A greyed default looks greyed, as its neighbour does, not ready to be pressed.
+        const auto labelColour = [&host](const char *name) {
+            return host.item(QLatin1String(name))
+                ->property("contentItem")
+                .value<QQuickItem *>()
+                ->property("color");
+        };
+        QCOMPARE(labelColour("importReplaceButton") == labelColour("importAddButton"), !canImport);
         QCOMPARE(host.window()->activeFocusItem()->objectName(),
             canImport ? QStringLiteral("importReplaceButton") : QStringLiteral("importCancelButton"));
     }
