@@ -139,11 +139,27 @@ QString PostFilterModel::emptyMessage() const
     return {};
 }
 
-int PostFilterModel::rowOfPost(const QString &id) const
+QModelIndex PostFilterModel::listIndexOfPost(const QString &id) const
 {
     const QModelIndexList found
         = m_posts.match(m_posts.index(0), PostListModel::IdRole, id.toUpper(), 1, Qt::MatchExactly);
-    return found.isEmpty() ? -1 : mapFromSource(found.constFirst()).row();
+    return found.isEmpty() ? QModelIndex() : found.constFirst();
+}
+
+int PostFilterModel::rowOfPost(const QString &id) const
+{
+    const QModelIndex found = listIndexOfPost(id);
+    return found.isValid() ? mapFromSource(found).row() : -1;
+}
+
+int PostFilterModel::revealedRowOfPost(const QString &id)
+{
+    const QModelIndex found = listIndexOfPost(id);
+    if (!found.isValid())
+        return -1;
+    if (!mapFromSource(found).isValid())
+        setSearchText(QString());
+    return mapFromSource(found).row();
 }
 
 int PostFilterModel::listRow(int row) const

@@ -58,6 +58,9 @@ public:
 
     /// The row that shows the post with this id (upper or lower case), or -1 when it is hidden.
     Q_INVOKABLE [[nodiscard]] int rowOfPost(const QString &id) const;
+    /// The row that shows the post, the search cleared first when it hides the post: one just
+    /// written or brought back is to be seen. -1 when there is no such post.
+    Q_INVOKABLE int revealedRowOfPost(const QString &id);
     /// The position in the list model of the post shown at row.
     Q_INVOKABLE [[nodiscard]] int listRow(int row) const;
     /// Folds every post's texts now, so that the first search keystroke finds them ready.
@@ -75,6 +78,8 @@ protected:
 private:
     void applySortOrder();
     [[nodiscard]] QString foldedKey(int sourceRow) const;
+    /// The list model's index of the post with this id (upper or lower case); invalid when none.
+    [[nodiscard]] QModelIndex listIndexOfPost(const QString &id) const;
     [[nodiscard]] bool keyMatches(std::size_t sourceRow) const;
     /// Folds and matches the list's rows first to last again.
     void refreshRows(int first, int last);

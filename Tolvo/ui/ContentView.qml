@@ -436,7 +436,7 @@ Control {
                     target: contentView.viewModel
 
                     function onPostRevealRequested(postId) {
-                        const row = contentView.viewModel.visiblePosts.rowOfPost(postId)
+                        const row = contentView.viewModel.visiblePosts.revealedRowOfPost(postId)
                         if (row >= 0)
                             postListView.showIndex(row)
                     }

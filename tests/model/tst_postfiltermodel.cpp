@@ -50,6 +50,7 @@ private Q_SLOTS:
     void textsFoldedAheadFollowChanges();
     void viewsNeverChangeWhatIsStored();
     void emptyMessageSaysWhy();
+    void revealingAHiddenPostClearsTheSearch();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -277,6 +278,28 @@ void PostFilterModelTest::emptyMessageSaysWhy()
     while (view.rowCount() > 0)
         QVERIFY(model.deletePostWithId(view.data(view.index(0, 0), PostListModel::IdRole).toString()));
     QCOMPARE(notified, QStringLiteral("No blog posts yet."));
+}
+
+void PostFilterModelTest::revealingAHiddenPostClearsTheSearch()
+{
+    BlogViewModel model;
+    PostFilterModel &view = *model.visiblePosts();
+    const QString walk = model.posts().at(1).idText();
+    const QString garden = model.posts().at(3).idText();
+    view.setSearchText(QStringLiteral("zurich"));
+    QCOMPARE(
+        shownTitles(view), (QStringList { QStringLiteral("Winter walk"), QStringLiteral("Release 2.0") }));
+
+    // Shown already: the search stays.
+    QCOMPARE(view.revealedRowOfPost(walk), 0);
+    QCOMPARE(view.searchText(), QStringLiteral("zurich"));
+    // No such post: nothing to make way for.
+    QCOMPARE(view.revealedRowOfPost(QUuid::createUuid().toString(QUuid::WithoutBraces)), -1);
+    QCOMPARE(view.searchText(), QStringLiteral("zurich"));
+    // Hidden: the search makes way.
+    QCOMPARE(view.revealedRowOfPost(garden.toLower()), 3);
+    QCOMPARE(view.searchText(), QString());
+    QCOMPARE(view.rowCount(), 4);
 }
 
 QTEST_GUILESS_MAIN(PostFilterModelTest)

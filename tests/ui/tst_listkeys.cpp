@@ -4,6 +4,7 @@
 #include "WindowHarness.h"
 
 #include "model/BlogViewModel.h"
+#include "model/PostFilterModel.h"
 #include "ui/PostEditor.h"
 
 #include <QDir>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void keysActOnTheFocusedCard();
     void tabIntoTheListStartsAtWhatIsShown();
     void changedPostsAreScrolledIntoView();
+    void aChangedPostTheSearchHidesIsShown_data();
+    void aChangedPostTheSearchHidesIsShown();
     void listEndsKeepTheirMargins();
     void returnPressesAFocusedButton();
     void returnInTheFileChooserImports();
@@ -165,6 +168,46 @@ void ListKeysTest::changedPostsAreScrolledIntoView()
     changed.title = QStringLiteral("Changed");
     w.viewModel()->updatePost(changed);
     QCOMPARE(currentIndex(list), 35);
+    QTRY_VERIFY(currentCardInView(list));
+}
+
+void ListKeysTest::aChangedPostTheSearchHidesIsShown_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("added") << QStringLiteral("added");
+    QTest::newRow("edited out of the search") << QStringLiteral("edited");
+    QTest::newRow("deleted, then undone") << QStringLiteral("undone");
+}
+
+// A post just written or brought back is not lost behind the search typed before: the search
+// makes way, and the post is shown.
+void ListKeysTest::aChangedPostTheSearchHidesIsShown()
+{
+    QFETCH(QString, change);
+    const QList<BlogPost> posts = samplePosts(30);
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    BlogPost shown = change == u"added" ? samplePost(100) : posts[20];
+    if (change == u"undone")
+        w.viewModel()->deletePostWithId(shown.idText());
+    auto *filter = w.viewModel()->visiblePosts();
+    filter->setSearchText(QStringLiteral("Post 3"));
+    QTRY_VERIFY(w.cards().size() < 30);
+
+    if (change == u"added") {
+        w.viewModel()->addPost(shown);
+    } else if (change == u"edited") {
+        shown.title = QStringLiteral("Renamed");
+        w.viewModel()->updatePost(shown);
+    } else {
+        w.viewModel()->undo();
+    }
+    QCOMPARE(filter->searchText(), QString());
+    QCOMPARE(w.item(QStringLiteral("searchField"))->property("text").toString(), QString());
+    const int row = filter->rowOfPost(shown.idText());
+    QVERIFY(row >= 0);
+    QCOMPARE(currentIndex(list), row);
     QTRY_VERIFY(currentCardInView(list));
 }
 
