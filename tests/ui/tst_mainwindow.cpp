@@ -43,6 +43,18 @@ QString labelTexts(QQuickItem *root)
     return texts.join(u'|');
 }
 
+// What a screen reader reads for a card: the list item inside it; null when there is none.
+QAccessibleInterface *listItemOf(QQuickItem *card)
+{
+    QAccessibleInterface *found = nullptr;
+    for (QQuickItem *item : descendants(card)) {
+        QAccessibleInterface *candidate = QAccessible::queryAccessibleInterface(item);
+        if (candidate && candidate->role() == QAccessible::ListItem)
+            found = candidate;
+    }
+    return found;
+}
+
 QVariant iconProperty(QQuickItem *button, const char *name)
 {
     const QVariant icon = button->property("icon");
@@ -301,12 +313,7 @@ void MainWindowTest::cardsShowTheirPosts()
         QCOMPARE(texts.contains(QStringLiteral("https://")), !post.permalink.isEmpty());
         QVERIFY(!texts.contains(post.content));
         // Read as a list item named by its title, with the rest of what it shows as its description.
-        QAccessibleInterface *accessible = nullptr;
-        for (QQuickItem *item : descendants(cards[i])) {
-            QAccessibleInterface *candidate = QAccessible::queryAccessibleInterface(item);
-            if (candidate && candidate->role() == QAccessible::ListItem)
-                accessible = candidate;
-        }
+        QAccessibleInterface *accessible = listItemOf(cards[i]);
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), post.title);
         QVERIFY(accessible->text(QAccessible::Description).startsWith(post.description));
@@ -336,12 +343,7 @@ void MainWindowTest::untitledCardsSaySo()
     const QList<QQuickItem *> cards = w.cards();
     QCOMPARE(cards.size(), 1);
     QVERIFY2(labelTexts(cards[0]).contains(shown), qPrintable(labelTexts(cards[0])));
-    QAccessibleInterface *accessible = nullptr;
-    for (QQuickItem *item : descendants(cards[0])) {
-        QAccessibleInterface *candidate = QAccessible::queryAccessibleInterface(item);
-        if (candidate && candidate->role() == QAccessible::ListItem)
-            accessible = candidate;
-    }
+    QAccessibleInterface *accessible = listItemOf(cards[0]);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), shown);
     // What the card hands to the editor keeps the post's own title.
