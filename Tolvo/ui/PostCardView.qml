@@ -175,7 +175,7 @@ Control {
             onTapped: (eventPoint) => card.openContextMenu(eventPoint.position.x, eventPoint.position.y)
         }
 
-        // As in a desktop's other lists, a double click opens the post.
+        // As in a desktop's other lists: a click chooses the card, a double click opens the post.
         TapHandler {
             acceptedButtons: Qt.LeftButton
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad | PointerDevice.Stylus
