@@ -170,9 +170,13 @@ Control {
         // A press opens the menu a right click opens.
         Accessible.onPressAction: card.openContextMenu(card.padding, card.padding)
 
+        // The card a right click opens the menu of is the one chosen, as a left click chooses it.
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: (eventPoint) => card.openContextMenu(eventPoint.position.x, eventPoint.position.y)
+            onTapped: (eventPoint) => {
+                card.chosen()
+                card.openContextMenu(eventPoint.position.x, eventPoint.position.y)
+            }
         }
 
         // As in a desktop's other lists: a click chooses the card, a double click opens the post.

@@ -388,6 +388,15 @@ void MainWindowTest::clickChoosesACardAndADoubleClickEditsIt()
     w.viewModel()->undo();
     QTRY_COMPARE(w.cards().size(), 3);
 
+    // A right click chooses the card it opens the menu of.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(w.window(), Qt::RightButton, {}, centreOf(0));
+    QTRY_VERIFY(visibleMenuItem(w.window(), QStringLiteral("Edit Post")));
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    w.key(Qt::Key_Escape);
+    QTRY_VERIFY(!visibleMenuItem(w.window(), QStringLiteral("Edit Post")));
+    QVERIFY(list->hasActiveFocus());
+
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QTest::mouseDClick(w.window(), Qt::LeftButton, {}, centreOf(2));
     QVERIFY(w.waitForEditor(true));
