@@ -1,6 +1,7 @@
 #include "model/BlogViewModel.h"
 #include "model/SingleInstance.h"
 #include "platform/FileLocations.h"
+#include "ui/TolvoImportPath.h"
 #include "ui/Translations.h"
 
 #include <QDir>
@@ -78,6 +79,7 @@ int main(int argc, char *argv[])
     BlogViewModel::readPostsAhead();
 
     QQmlApplicationEngine engine;
+    addTolvoImportPath(engine);
     QObject::connect(&instance, &SingleInstance::activationRequested, &engine, [&engine] {
         for (QObject *root : engine.rootObjects()) {
             if (auto *window = qobject_cast<QQuickWindow *>(root)) {

@@ -9,6 +9,7 @@
 
 #include "model/BlogViewModel.h"
 #include "records/BlogJson.h"
+#include "ui/TolvoImportPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +55,7 @@ int runWindow(int argc, char *argv[], const QElapsedTimer &sinceMain, bool bare)
     if (!bare)
         BlogViewModel::readPostsAhead();
     QQmlApplicationEngine engine;
+    addTolvoImportPath(engine);
     if (bare)
         engine.loadData(kBareWindow);
     else

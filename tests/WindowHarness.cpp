@@ -4,6 +4,7 @@
 #include "publish/FeedPublisher.h"
 #include "records/BlogJson.h"
 #include "ui/PostEditor.h"
+#include "ui/TolvoImportPath.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -110,7 +111,7 @@ std::unique_ptr<QQmlApplicationEngine> WindowHarness::startEngine()
     // fails the running test; Qt's own QML is not matched.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^qrc:/(Tolvo|tests)/")));
     auto engine = std::make_unique<QQmlApplicationEngine>();
-    engine->addImportPath(QStringLiteral(":/"));
+    addTolvoImportPath(*engine);
     return engine;
 }
 

@@ -35,6 +35,8 @@ ApplicationWindow {
             Action {
                 id: undoAction
 
+                readonly property string shortcutText: undoShortcut.nativeText
+
                 text: content.viewModel.undoText.length > 0 ? qsTr("&Undo %1").arg(content.viewModel.undoText)
                                                             : qsTr("&Undo")
                 enabled: content.viewModel.canUndo
@@ -42,6 +44,8 @@ ApplicationWindow {
             }
             Action {
                 id: redoAction
+
+                readonly property string shortcutText: redoShortcut.nativeText
 
                 text: content.viewModel.redoText.length > 0 ? qsTr("&Redo %1").arg(content.viewModel.redoText)
                                                             : qsTr("&Redo")
@@ -76,12 +80,21 @@ ApplicationWindow {
         // The content's keys rather than the menu's: Qt holds back an item's shortcuts while a sheet
         // is open over it, but not always a closed menu's, which then undid behind the sheet.
         Shortcut {
+            id: undoShortcut
+
             sequence: "Ctrl+Z"
             enabled: undoAction.enabled
             onActivated: undoAction.trigger()
         }
         Shortcut {
-            sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]
+            id: redoShortcut
+
+            sequence: "Ctrl+Shift+Z"
+            enabled: redoAction.enabled
+            onActivated: redoAction.trigger()
+        }
+        Shortcut {
+            sequence: "Ctrl+Y"
             enabled: redoAction.enabled
             onActivated: redoAction.trigger()
         }

@@ -1,5 +1,6 @@
 #include "platform/NotificationCenter.h"
 #include "records/BlogPost.h"
+#include "ui/TolvoImportPath.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -45,7 +46,7 @@ private Q_SLOTS:
         QSignalSpy posted(center, &NotificationCenter::posted);
         for (int engines = 1; engines <= 2; ++engines) {
             QQmlEngine engine;
-            engine.addImportPath(QStringLiteral(":/"));
+            addTolvoImportPath(engine);
             QVERIFY(postFromQml(engine));
             // The module's types are known once something imported it.
             const int type = qmlTypeId("Tolvo", 1, 0, "NotificationCenter");

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void returnInTheFileChooserImports();
     void wheelNotchScrollsThreeLines();
     void searchFromTheKeyboard();
+    void editMenuNamesItsKeys();
     void undoWaitsWhileASheetIsOpen_data();
     void undoWaitsWhileASheetIsOpen();
 };
@@ -315,6 +316,49 @@ void ListKeysTest::searchFromTheKeyboard()
     w.key(Qt::Key_Escape);
     QCOMPARE(field->property("text").toString(), QString());
     QTRY_COMPARE(w.cards().size(), 5);
+}
+
+// As desktop menus do, each item shows at its end the keys that do the same, clear of its label.
+void ListKeysTest::editMenuNamesItsKeys()
+{
+    const QList<BlogPost> posts = samplePosts(2);
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    w.viewModel()->deletePostWithId(posts[0].idText());
+    QQuickItem *menuBarItem = nullptr;
+    for (QQuickItem *item : descendants(w.window()->contentItem())) {
+        if (item->inherits("QQuickMenuBarItem"))
+            menuBarItem = item;
+    }
+    QVERIFY(menuBarItem);
+    w.click(menuBarItem);
+    const auto menuItem = [&w](const QString &startingWith) -> QQuickItem * {
+        for (QQuickItem *item : descendants(w.window()->contentItem())) {
+            if (item->inherits("QQuickMenuItem") && item->isVisible()
+                && item->property("text").toString().startsWith(startingWith))
+                return item;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(menuItem(QStringLiteral("&Undo")));
+    const QList<std::pair<QString, QString>> expected
+        = { { QStringLiteral("&Undo"), QStringLiteral("Ctrl+Z") },
+              { QStringLiteral("&Redo"), QStringLiteral("Ctrl+Shift+Z") } };
+    for (const auto &[label, keys] : expected) {
+        QQuickItem *item = menuItem(label);
+        QVERIFY(item);
+        QQuickItem *shown = nullptr;
+        for (QQuickItem *child : descendants(item)) {
+            if (child->isVisible() && child->property("text").toString() == keys)
+                shown = child;
+        }
+        QVERIFY2(shown, qPrintable(label));
+        auto *content = item->property("contentItem").value<QQuickItem *>();
+        const qreal labelEnd
+            = content->mapToItem(item, QPointF(content->property("implicitWidth").toReal(), 0)).x();
+        QVERIFY2(shown->mapToItem(item, QPointF()).x() > labelEnd, qPrintable(label));
+        QVERIFY(shown->mapToItem(item, QPointF(shown->width(), 0)).x() <= item->width());
+    }
 }
 
 void ListKeysTest::undoWaitsWhileASheetIsOpen_data()
