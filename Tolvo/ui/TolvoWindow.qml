@@ -31,6 +31,14 @@ ApplicationWindow {
         Menu {
             title: qsTr("&Edit")
             delegate: MenuItem {}
+            // As wide as its widest item, names and keys: Qt 6.4's menus keep the width of their
+            // background whatever their items need.
+            width: {
+                let widest = implicitWidth
+                for (let i = 0; i < count; ++i)
+                    widest = Math.max(widest, itemAt(i).implicitWidth + leftPadding + rightPadding)
+                return widest
+            }
 
             Action {
                 id: undoAction

@@ -3,6 +3,7 @@
 #include "TranslationCatalogue.h"
 #include "WindowHarness.h"
 
+#include "model/BlogViewModel.h"
 #include "ui/Translations.h"
 
 #include <QGuiApplication>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void initTestCase();
     void screensShowGerman_data();
     void screensShowGerman();
+    void editMenuFitsItsItems();
 
 private:
     QSet<QString> m_english; // sources whose German text differs
@@ -144,6 +146,30 @@ void GermanWindowTest::screensShowGerman()
         QVERIFY2(shown.contains(QStringLiteral("Öffnen")), qPrintable(shown.join(u'|')));
         QVERIFY2(shown.contains(QStringLiteral("Ordner")), qPrintable(shown.join(u'|')));
     }
+}
+
+// German names of changes run long, and each item shows its keys beside its name: the menu is as
+// wide as its widest item.
+void GermanWindowTest::editMenuFitsItsItems()
+{
+    const BlogPost post = samplePost(1);
+    WindowHarness w({ post });
+    QVERIFY(w.isReady());
+    w.viewModel()->deletePostWithId(post.idText());
+    QQuickItem *menuBarItem = nullptr;
+    for (QQuickItem *item : descendants(w.window()->contentItem())) {
+        if (item->inherits("QQuickMenuBarItem"))
+            menuBarItem = item;
+    }
+    QVERIFY(menuBarItem);
+    w.click(menuBarItem);
+    QTRY_COMPARE(openPopupObjects(w.window()).size(), 1);
+    QQuickItem *menu = openPopups(w.window()).constLast();
+    const QStringList shown = shownTexts(menu);
+    QVERIFY2(shown.join(u'|').contains(QStringLiteral("Widerrufen: Beitrag löschen")),
+        qPrintable(shown.join(u'|')));
+    const QStringList cramped = crampedTexts(menu);
+    QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join(u'|')));
 }
 
 QTEST_MAIN(GermanWindowTest)
