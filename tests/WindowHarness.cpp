@@ -345,6 +345,15 @@ QStringList crampedComboBoxLists(QQuickItem *root)
     return found;
 }
 
+QQuickItem *editMenuBarItem(QQuickWindow *window)
+{
+    for (QQuickItem *item : descendants(window->contentItem())) {
+        if (item->inherits("QQuickMenuBarItem"))
+            return item;
+    }
+    return nullptr;
+}
+
 QList<QQuickItem *> openPopups(QQuickWindow *window)
 {
     QList<QQuickItem *> found;

@@ -201,11 +201,8 @@ bool openEditMenu(WindowHarness &w)
 {
     if (!showUndoNotice(w))
         return false;
-    for (QQuickItem *item : descendants(w.window()->contentItem())) {
-        if (item->inherits("QQuickMenuBarItem"))
-            return openPopupByClick(w, item);
-    }
-    return false;
+    QQuickItem *menuBarItem = editMenuBarItem(w.window());
+    return menuBarItem && openPopupByClick(w, menuBarItem);
 }
 
 struct Screen

@@ -156,11 +156,7 @@ void GermanWindowTest::editMenuFitsItsItems()
     WindowHarness w({ post });
     QVERIFY(w.isReady());
     w.viewModel()->deletePostWithId(post.idText());
-    QQuickItem *menuBarItem = nullptr;
-    for (QQuickItem *item : descendants(w.window()->contentItem())) {
-        if (item->inherits("QQuickMenuBarItem"))
-            menuBarItem = item;
-    }
+    QQuickItem *menuBarItem = editMenuBarItem(w.window());
     QVERIFY(menuBarItem);
     w.click(menuBarItem);
     QTRY_COMPARE(openPopupObjects(w.window()).size(), 1);

@@ -325,11 +325,7 @@ void ListKeysTest::editMenuNamesItsKeys()
     WindowHarness w(posts);
     QVERIFY(w.isReady());
     w.viewModel()->deletePostWithId(posts[0].idText());
-    QQuickItem *menuBarItem = nullptr;
-    for (QQuickItem *item : descendants(w.window()->contentItem())) {
-        if (item->inherits("QQuickMenuBarItem"))
-            menuBarItem = item;
-    }
+    QQuickItem *menuBarItem = editMenuBarItem(w.window());
     QVERIFY(menuBarItem);
     w.click(menuBarItem);
     const auto menuItem = [&w](const QString &startingWith) -> QQuickItem * {
