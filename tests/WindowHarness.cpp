@@ -345,6 +345,16 @@ QStringList crampedComboBoxLists(QQuickItem *root)
     return found;
 }
 
+QStringList shownToolTips(QQuickWindow *window)
+{
+    QStringList tips;
+    for (QQuickItem *popup : openPopups(window)) {
+        if (popup->parent() && popup->parent()->inherits("QQuickToolTip"))
+            tips.append(popup->parent()->property("text").toString());
+    }
+    return tips;
+}
+
 QQuickItem *editMenuBarItem(QQuickWindow *window)
 {
     for (QQuickItem *item : descendants(window->contentItem())) {

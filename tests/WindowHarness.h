@@ -104,6 +104,8 @@ private:
 [[nodiscard]] QStringList crampedComboBoxLists(QQuickItem *root);
 /// The items of the open popups (sheets, menus, the calendar) in the window's overlay, bottom to top.
 [[nodiscard]] QList<QQuickItem *> openPopups(QQuickWindow *window);
+/// The texts of the tooltips shown, bottom to top.
+[[nodiscard]] QStringList shownToolTips(QQuickWindow *window);
 /// The menu bar's Edit item, which opens the Edit menu; null when the window has none.
 [[nodiscard]] QQuickItem *editMenuBarItem(QQuickWindow *window);
 /// Whether a popup (a sheet, a menu) is open and visible.

@@ -678,17 +678,10 @@ void MainWindowTest::publishFromTheHeader()
     QVERIFY(publish);
     QVERIFY(!publish->isEnabled());
     // Resting on the greyed button says why it is greyed.
-    const auto shownTips = [&w] {
-        QStringList tips;
-        for (QQuickItem *popup : openPopups(w.window())) {
-            if (popup->parent() && popup->parent()->inherits("QQuickToolTip") && popup->isVisible())
-                tips.append(popup->parent()->property("text").toString());
-        }
-        return tips;
-    };
     QTest::mouseMove(
         w.window(), publish->mapToScene(QPointF(publish->width() / 2, publish->height() / 2)).toPoint());
-    QTRY_COMPARE(shownTips(), QStringList { QStringLiteral("Set where to publish in Blog Settings") });
+    QTRY_COMPARE(
+        shownToolTips(w.window()), QStringList { QStringLiteral("Set where to publish in Blog Settings") });
     QTest::mouseMove(w.window(), QPoint(5, w.window()->height() - 5));
     // Not shown before a publish runs.
     for (const char *name : { "publishBusyIndicator", "publishCancelButton" }) {

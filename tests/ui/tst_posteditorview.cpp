@@ -517,24 +517,16 @@ void PostEditorViewTest::calendarButtonTipGivesWayToTheCalendar()
     QVERIFY(open(w, Opening::NewPost));
     QQuickItem *button = w.item(QStringLiteral("calendarButton"));
     const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
-    const auto shownTips = [&] {
-        QStringList tips;
-        for (QQuickItem *popup : openPopups(w.window())) {
-            if (popup->parent() && popup->parent()->inherits("QQuickToolTip"))
-                tips.append(popup->parent()->property("text").toString());
-        }
-        return tips;
-    };
     // Resting on the button names it (with hover on, as on a desktop: offscreen has it off).
     button->setProperty("hoverEnabled", true);
     QTest::mouseMove(w.window(), centre);
-    QTRY_COMPARE(shownTips(), QStringList { QStringLiteral("Choose Date") });
+    QTRY_COMPARE(shownToolTips(w.window()), QStringList { QStringLiteral("Choose Date") });
 
     // The calendar opens beside the button, under the pointer still: the tip would cover it.
     QTest::mouseClick(w.window(), Qt::LeftButton, {}, centre);
     QTRY_VERIFY(isOpen(w.find(QStringLiteral("calendarPopup"))));
     QTest::qWait(2 * QGuiApplication::styleHints()->mousePressAndHoldInterval());
-    QCOMPARE(shownTips(), QStringList());
+    QCOMPARE(shownToolTips(w.window()), QStringList());
 }
 
 void PostEditorViewTest::closedCalendarHandsTheFocusBack_data()
