@@ -355,6 +355,16 @@ QStringList shownToolTips(QQuickWindow *window)
     return tips;
 }
 
+QQuickItem *visibleMenuItem(QQuickWindow *window, const QString &label)
+{
+    for (QQuickItem *item : descendants(window->contentItem())) {
+        if (item->inherits("QQuickMenuItem") && item->property("text").toString() == label
+            && item->isVisible() && item->height() > 0)
+            return item;
+    }
+    return nullptr;
+}
+
 QQuickItem *editMenuBarItem(QQuickWindow *window)
 {
     for (QQuickItem *item : descendants(window->contentItem())) {

@@ -106,6 +106,8 @@ private:
 [[nodiscard]] QList<QQuickItem *> openPopups(QQuickWindow *window);
 /// The texts of the tooltips shown, bottom to top.
 [[nodiscard]] QStringList shownToolTips(QQuickWindow *window);
+/// The menu item shown with exactly this label (mnemonic marks included); null if none.
+[[nodiscard]] QQuickItem *visibleMenuItem(QQuickWindow *window, const QString &label);
 /// The menu bar's Edit item, which opens the Edit menu; null when the window has none.
 [[nodiscard]] QQuickItem *editMenuBarItem(QQuickWindow *window);
 /// Whether a popup (a sheet, a menu) is open and visible.

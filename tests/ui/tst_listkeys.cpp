@@ -328,20 +328,12 @@ void ListKeysTest::editMenuNamesItsKeys()
     QQuickItem *menuBarItem = editMenuBarItem(w.window());
     QVERIFY(menuBarItem);
     w.click(menuBarItem);
-    const auto menuItem = [&w](const QString &startingWith) -> QQuickItem * {
-        for (QQuickItem *item : descendants(w.window()->contentItem())) {
-            if (item->inherits("QQuickMenuItem") && item->isVisible()
-                && item->property("text").toString().startsWith(startingWith))
-                return item;
-        }
-        return nullptr;
-    };
-    QTRY_VERIFY(menuItem(QStringLiteral("&Undo")));
+    QTRY_VERIFY(visibleMenuItem(w.window(), QStringLiteral("&Undo Delete Post")));
     const QList<std::pair<QString, QString>> expected
-        = { { QStringLiteral("&Undo"), QStringLiteral("Ctrl+Z") },
+        = { { QStringLiteral("&Undo Delete Post"), QStringLiteral("Ctrl+Z") },
               { QStringLiteral("&Redo"), QStringLiteral("Ctrl+Shift+Z") } };
     for (const auto &[label, keys] : expected) {
-        QQuickItem *item = menuItem(label);
+        QQuickItem *item = visibleMenuItem(w.window(), label);
         QVERIFY(item);
         QQuickItem *shown = nullptr;
         for (QQuickItem *child : descendants(item)) {

@@ -62,16 +62,6 @@ QVariant iconProperty(QQuickItem *button, const char *name)
     return meta ? meta->property(meta->indexOfProperty(name)).readOnGadget(icon.constData()) : QVariant();
 }
 
-QQuickItem *visibleMenuItem(QQuickWindow *window, const QString &label)
-{
-    for (QQuickItem *item : descendants(window->contentItem())) {
-        if (item->inherits("QQuickMenuItem") && item->property("text").toString() == label
-            && item->isVisible() && item->height() > 0)
-            return item;
-    }
-    return nullptr;
-}
-
 // Opens a card's context menu with a right click and picks an item by its label.
 bool chooseFromMenu(QQuickItem *card, const QString &label)
 {
