@@ -198,23 +198,30 @@ Control {
 
                         objectName: "importButton"
                         display: headerRow.actionDisplay
-                        text: qsTr("Import RSS")
-                        icon.source: "qrc:/Tolvo/icons/document-open.svg"
-                        enabled: !contentView.viewModel.readOnly
+                        action: Action {
+                            text: qsTr("Import RSS")
+                            icon.source: "qrc:/Tolvo/icons/document-open.svg"
+                            shortcut: StandardKey.Open
+                            enabled: !contentView.viewModel.readOnly
+                            onTriggered: contentView.openImportChooser()
+                        }
                         toolTipText: contentView.viewModel.readOnly ? contentView.viewModel.loadError
                                                                     : qsTr("Import existing RSS feeds")
                         disabledHover: headerHover
-                        onClicked: contentView.openImportChooser()
                     }
                     AccentButton {
                         id: settingsButton
 
                         objectName: "settingsButton"
                         display: headerRow.actionDisplay
-                        text: qsTr("Blog Settings")
-                        icon.source: "qrc:/Tolvo/icons/preferences-system.svg"
+                        action: Action {
+                            text: qsTr("Blog Settings")
+                            icon.source: "qrc:/Tolvo/icons/preferences-system.svg"
+                            // Qt knows no preferences key on Linux; Ctrl+, is GNOME's and most apps'.
+                            shortcut: "Ctrl+,"
+                            onTriggered: contentView.openSettings()
+                        }
                         toolTipText: qsTr("Edit RSS feed settings")
-                        onClicked: contentView.openSettings()
                     }
                     // Built the first time a publish runs.
                     Loader {

@@ -43,28 +43,35 @@ private Q_SLOTS:
 
     void eachActionOpensItsDialog_data()
     {
-        QTest::addColumn<QString>("button"); // empty: the shortcut
+        QTest::addColumn<QString>("button"); // empty: the keys
+        QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("shownItem");
 
         QTest::newRow("Export RSS button")
-            << QStringLiteral("exportButton") << QStringLiteral("exportPathField");
-        QTest::newRow("Ctrl+E") << QString() << QStringLiteral("exportPathField");
+            << QStringLiteral("exportButton") << QKeySequence() << QStringLiteral("exportPathField");
+        QTest::newRow("Ctrl+E") << QString() << QKeySequence(Qt::CTRL | Qt::Key_E)
+                                << QStringLiteral("exportPathField");
         QTest::newRow("Blog Settings button")
-            << QStringLiteral("settingsButton") << QStringLiteral("settingsTitleField");
+            << QStringLiteral("settingsButton") << QKeySequence() << QStringLiteral("settingsTitleField");
+        QTest::newRow("Ctrl+,") << QString() << QKeySequence(Qt::CTRL | Qt::Key_Comma)
+                                << QStringLiteral("settingsTitleField");
         QTest::newRow("Import RSS button")
-            << QStringLiteral("importButton") << QStringLiteral("fileChooserList");
+            << QStringLiteral("importButton") << QKeySequence() << QStringLiteral("fileChooserList");
+        QTest::newRow("Ctrl+O") << QString() << QKeySequence(Qt::CTRL | Qt::Key_O)
+                                << QStringLiteral("fileChooserList");
     }
 
     void eachActionOpensItsDialog()
     {
         QFETCH(QString, button);
+        QFETCH(QKeySequence, keys);
         QFETCH(QString, shownItem);
         WindowHarness host(kWindow, nullptr);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         QVERIFY(!shown(host, shownItem));
 
         if (button.isEmpty())
-            host.key(Qt::Key_E, Qt::ControlModifier);
+            host.key(keys[0].key(), keys[0].keyboardModifiers());
         else
             host.click(host.item(button));
 
@@ -87,8 +94,10 @@ private Q_SLOTS:
 
         host.key(Qt::Key_E, Qt::ControlModifier);
         host.key(Qt::Key_N, Qt::ControlModifier);
+        host.key(Qt::Key_O, Qt::ControlModifier);
         QVERIFY(!host.hosted()->property("showingExportPrompt").toBool());
         QVERIFY(!host.hosted()->property("showingEditor").toBool());
+        QVERIFY(!shown(host, QStringLiteral("fileChooserList")));
 
         host.key(Qt::Key_Escape);
         QTRY_VERIFY(!host.hosted()->property("showingSettings").toBool());
