@@ -373,9 +373,8 @@ Control {
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr("Posts")
 
-                ScrollBar.vertical: ScrollBar {
+                ScrollBar.vertical: OverflowScrollBar {
                     objectName: "postScrollBar"
-                    policy: postListView.contentHeight > postListView.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                     Accessible.name: qsTr("Scroll Posts")
                 }
 

@@ -113,9 +113,8 @@ Dialog {
                 boundsBehavior: Flickable.StopAtBounds
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr("Feed check")
-                ScrollBar.vertical: ScrollBar {
+                ScrollBar.vertical: OverflowScrollBar {
                     Accessible.name: qsTr("Scroll Findings")
-                    policy: findingsList.contentHeight > findingsList.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 
                 delegate: Label {

@@ -180,9 +180,8 @@ Dialog {
                     }
                 }
 
-                ScrollBar.vertical: ScrollBar {
+                ScrollBar.vertical: OverflowScrollBar {
                     Accessible.name: qsTr("Scroll Files")
-                    policy: fileList.contentHeight > fileList.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }
 
                 delegate: ItemDelegate {
@@ -199,7 +198,7 @@ Dialog {
                                                               : hovered ? sheet.palette.alternateBase : sheet.palette.base
 
                     objectName: "fileChooserRow"
-                    width: ListView.view.width - (fileList.ScrollBar.vertical.policy === ScrollBar.AlwaysOn ? fileList.ScrollBar.vertical.width : 0)
+                    width: ListView.view.width - (fileList.ScrollBar.vertical.visible ? fileList.ScrollBar.vertical.width : 0)
                     implicitHeight: fileList.rowHeight
                     text: fileName
                     highlighted: ListView.isCurrentItem

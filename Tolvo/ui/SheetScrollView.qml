@@ -33,12 +33,11 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     // In the sheet's padding beside the content rather than over its fields, and shown for as
     // long as there is more than fits.
-    ScrollBar.vertical: ScrollBar {
+    ScrollBar.vertical: OverflowScrollBar {
         parent: view.parent
         x: view.x + view.width + 3
         y: view.y
         height: view.height
-        policy: view.contentHeight > view.height + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         Accessible.name: view.scrollBarName
     }
 

@@ -217,6 +217,53 @@ private Q_SLOTS:
         QVERIFY(button->isEnabled());
     }
 
+    // With room in the window, the sheet grows to show every finding: neither the sheet nor the
+    // list of findings scrolls.
+    void aFewFindingsShowWhole_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("1000 x 760") << QSize(1000, 760);
+        QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    }
+
+    void aFewFindingsShowWhole()
+    {
+        QFETCH(QSize, windowSize);
+        BlogViewModel model;
+        model.setPosts({
+            BlogPost { QUuid::createUuid(), QStringLiteral("Mine"), QStringLiteral(" "),
+                ReferenceDate::now() - 60, QString(), QString() },
+            BlogPost { QUuid::createUuid(), QStringLiteral("Relative"), QStringLiteral(" "),
+                ReferenceDate::now() - 60, QStringLiteral("Fine"), QStringLiteral("/relative") },
+        });
+        WindowHarness host(kPrompt, &model, windowSize);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+
+        QQuickItem *list = host.item(QStringLiteral("exportFindingsList"));
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->property("count").toInt(), 3);
+        const auto listScrolls
+            = [&] { return list->property("contentHeight").toReal() > list->height() + 0.5; };
+        QTRY_VERIFY2(!listScrolls(),
+            qPrintable(QStringLiteral("%1 of %2 shown")
+                           .arg(list->height())
+                           .arg(list->property("contentHeight").toReal())));
+        const QQuickItem *form = list->parentItem()->parentItem()->parentItem();
+        QVERIFY(form->inherits("QQuickFlickable"));
+        QTRY_VERIFY2(form->property("contentHeight").toReal() <= form->height() + 0.5,
+            qPrintable(QStringLiteral("%1 of %2 shown")
+                           .arg(form->height())
+                           .arg(form->property("contentHeight").toReal())));
+        QVERIFY(host.hosted()->property("height").toReal() < windowSize.height() - 24);
+        // Nor does a scroll bar flash up while the sheet lays itself out.
+        for (QQuickItem *bar : descendants(form->parentItem())) {
+            if (bar->inherits("QQuickScrollBar"))
+                QVERIFY2(!bar->isVisible() || bar->opacity() == 0,
+                    qPrintable(bar->property("Accessible.name").toString()));
+        }
+    }
+
     // A title that starts right to left keeps to its quotes: the sentence around it still reads
     // left to right.
     void findingsOfRightToLeftTitlesReadLeftToRight()

@@ -67,7 +67,9 @@ void ListKeysTest::keysMoveThroughTheList()
     QQuickItem *list = w.item(QStringLiteral("postListView"));
     list->forceActiveFocus();
     // The scroll bar stays while there is more than fits.
-    QCOMPARE(w.find(QStringLiteral("postScrollBar"))->property("policy").toInt(), 2); // ScrollBar.AlwaysOn
+    const QObject *bar = w.find(QStringLiteral("postScrollBar"));
+    QVERIFY(bar->property("visible").toBool());
+    QCOMPARE(bar->property("policy").toInt(), 2); // ScrollBar.AlwaysOn
 
     w.key(Qt::Key_End);
     QCOMPARE(currentIndex(list), 39);

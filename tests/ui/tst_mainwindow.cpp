@@ -276,6 +276,8 @@ void MainWindowTest::emptyStateAndList()
         QCOMPARE(cards[i]->property("postId").toString(), list[i].idText());
     for (int i = 1; i < posts; ++i)
         QCOMPARE(cards[i]->y() - (cards[i - 1]->y() + cards[i - 1]->height()), 12.0);
+    // They fit: no scroll bar, not even one fading out.
+    QVERIFY(!w.find(QStringLiteral("postScrollBar"))->property("visible").toBool());
 
     // Deleting every post brings the empty state back.
     w.viewModel()->deletePost({ 0, 1, 2 });
