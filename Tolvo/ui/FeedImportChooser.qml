@@ -149,11 +149,13 @@ Item {
                 Repeater {
                     model: feedImporter.warnings
 
-                    ErrorLabel {
+                    Label {
                         required property string modelData
 
                         objectName: "importWarning"
                         Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        color: StatusColors.warning(palette.window)
                         text: qsTr("⚠ %1").arg(modelData)
                         Accessible.role: Accessible.AlertMessage
                         Accessible.name: modelData

@@ -767,6 +767,17 @@ private Q_SLOTS:
         importerOf(host)->importFrom(QUrl::fromLocalFile(QStringLiteral("/tmp/feed.xml")));
         QTRY_VERIFY(isOpen(reviewOf(host)));
         QCOMPARE(shownWarnings(host), warnings);
+
+        // Warnings, not failures: in the warning colour of the feed check's findings, not in red.
+        const QColor background
+            = reviewOf(host)->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        for (QQuickItem *item : itemsUnder(host.window()->contentItem())) {
+            if (item->objectName() != u"importWarning")
+                continue;
+            const QColor text = item->property("color").value<QColor>();
+            QVERIFY2(text.hslHue() >= 30 && text.hslHue() <= 50, qPrintable(text.name()));
+            QVERIFY2(contrast(text, background) >= 4.5, qPrintable(text.name() + " on " + background.name()));
+        }
     }
 
     void outcomeReadsInLightAndDarkPalettes_data() { addPaletteRows(); }
