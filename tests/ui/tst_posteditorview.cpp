@@ -531,15 +531,19 @@ void PostEditorViewTest::calendarButtonTipGivesWayToTheCalendar()
 
 void PostEditorViewTest::closedCalendarHandsTheFocusBack_data()
 {
+    QTest::addColumn<bool>("fromKeyboard");
     QTest::addColumn<Qt::Key>("closingKey");
-    QTest::newRow("Escape") << Qt::Key_Escape;
-    QTest::newRow("a day taken with Return") << Qt::Key_Return;
+    QTest::newRow("clicked, Escape") << false << Qt::Key_Escape;
+    QTest::newRow("clicked, a day taken with Return") << false << Qt::Key_Return;
+    QTest::newRow("Space, Escape") << true << Qt::Key_Escape;
+    QTest::newRow("Space, a day taken with Return") << true << Qt::Key_Return;
 }
 
 // The keyboard goes on in the sheet where it left it: neither lost to the window behind, where
 // Ctrl+Z would undo the last change to the list, nor stuck with no item to take it.
 void PostEditorViewTest::closedCalendarHandsTheFocusBack()
 {
+    QFETCH(bool, fromKeyboard);
     QFETCH(Qt::Key, closingKey);
     const QList<BlogPost> posts = samplePosts(2);
     WindowHarness w(posts);
@@ -548,12 +552,20 @@ void PostEditorViewTest::closedCalendarHandsTheFocusBack()
     QVERIFY(w.viewModel()->canUndo());
     QVERIFY(open(w, Opening::NewPost));
     QQuickItem *button = w.item(QStringLiteral("calendarButton"));
-    w.click(button);
+    if (fromKeyboard) {
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(button->property("visualFocus").toBool());
+        w.key(Qt::Key_Space);
+    } else {
+        w.click(button);
+    }
     QObject *calendar = w.find(QStringLiteral("calendarPopup"));
     QTRY_VERIFY(isOpen(calendar));
     w.key(closingKey);
     QTRY_VERIFY(!calendar->property("visible").toBool());
     QTRY_VERIFY(w.window()->activeFocusItem() == button);
+    // Where the keyboard is, the focus frame shows it.
+    QCOMPARE(button->property("visualFocus").toBool(), fromKeyboard);
     w.key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { posts[1] }));
     // Nor do the header's keys act behind the sheet.
