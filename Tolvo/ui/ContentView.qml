@@ -64,6 +64,12 @@ Control {
             editorLoader.item.close()
     }
 
+    // Here rather than in the window, so that the sheets' tests, which host the content alone, keep
+    // the frames as the app does.
+    FocusFrameKeeper {
+        window: contentView.Window.window
+    }
+
     FootNotice {
         id: footNotice
 

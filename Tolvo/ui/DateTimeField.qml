@@ -12,8 +12,6 @@ RowLayout {
     readonly property alias textField: textField
     // Built on first use: most editing never opens the calendar.
     property Dialog calendar: null
-    // Whether the keyboard opened it, and so is to find its focus frame on the button again.
-    property bool calendarFromKeyboard: false
 
     signal edited(date value)
     // Return or Enter in the text.
@@ -69,7 +67,6 @@ RowLayout {
         onClicked: {
             if (!field.calendar)
                 field.calendar = calendarComponent.createObject(field)
-            field.calendarFromKeyboard = visualFocus
             field.calendar.open()
         }
     }
@@ -98,11 +95,6 @@ RowLayout {
                 shownYear = input.year
                 shownMonth = input.month - 1
                 grid.forceActiveFocus()
-            }
-            // The popup gives the focus back as if by no key, which hides the button's frame.
-            onClosed: {
-                if (field.calendarFromKeyboard && calendarButton.activeFocus)
-                    calendarButton.focusReason = Qt.TabFocusReason
             }
 
             function showMonthOf(year, month) {

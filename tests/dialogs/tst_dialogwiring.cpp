@@ -85,6 +85,37 @@ private Q_SLOTS:
             QVERIFY(host.hosted()->property("showingSettings").toBool());
     }
 
+    // The button that opened a sheet has the focus again once it closes, framed while the keyboard
+    // is in use: a keyboard user sees where the focus went back to.
+    void aClosedSheetGivesTheFocusBack_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("Space, then Escape") << true;
+        QTest::newRow("clicked, then Cancel clicked") << false;
+    }
+
+    void aClosedSheetGivesTheFocusBack()
+    {
+        QFETCH(bool, byKeyboard);
+        WindowHarness host(kWindow, nullptr);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        QQuickItem *button = host.item(QStringLiteral("settingsButton"));
+        if (byKeyboard) {
+            button->forceActiveFocus(Qt::TabFocusReason);
+            host.key(Qt::Key_Space);
+        } else {
+            host.click(button);
+        }
+        QTRY_VERIFY(shown(host, QStringLiteral("settingsTitleField")));
+        if (byKeyboard)
+            host.key(Qt::Key_Escape);
+        else
+            host.click(host.item(QStringLiteral("settingsCancelButton")));
+        QTRY_VERIFY(!host.hosted()->property("showingSettings").toBool());
+        QTRY_COMPARE(host.window()->activeFocusItem(), button);
+        QCOMPARE(button->property("visualFocus").toBool(), byKeyboard);
+    }
+
     void anOpenSheetHoldsTheWindowsShortcuts()
     {
         WindowHarness host(kWindow, nullptr);

@@ -532,11 +532,14 @@ void PostEditorViewTest::calendarButtonTipGivesWayToTheCalendar()
 void PostEditorViewTest::closedCalendarHandsTheFocusBack_data()
 {
     QTest::addColumn<bool>("fromKeyboard");
-    QTest::addColumn<Qt::Key>("closingKey");
-    QTest::newRow("clicked, Escape") << false << Qt::Key_Escape;
-    QTest::newRow("clicked, a day taken with Return") << false << Qt::Key_Return;
-    QTest::newRow("Space, Escape") << true << Qt::Key_Escape;
-    QTest::newRow("Space, a day taken with Return") << true << Qt::Key_Return;
+    QTest::addColumn<Qt::Key>("closingKey"); // Key_unknown: a day is clicked
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("clicked, Escape") << false << Qt::Key_Escape << true;
+    QTest::newRow("clicked, a day taken with Return") << false << Qt::Key_Return << true;
+    QTest::newRow("clicked, a day clicked") << false << Qt::Key_unknown << false;
+    QTest::newRow("Space, Escape") << true << Qt::Key_Escape << true;
+    QTest::newRow("Space, a day taken with Return") << true << Qt::Key_Return << true;
+    QTest::newRow("Space, a day clicked") << true << Qt::Key_unknown << false;
 }
 
 // The keyboard goes on in the sheet where it left it: neither lost to the window behind, where
@@ -545,6 +548,7 @@ void PostEditorViewTest::closedCalendarHandsTheFocusBack()
 {
     QFETCH(bool, fromKeyboard);
     QFETCH(Qt::Key, closingKey);
+    QFETCH(bool, framed);
     const QList<BlogPost> posts = samplePosts(2);
     WindowHarness w(posts);
     QVERIFY(w.isReady());
@@ -561,11 +565,21 @@ void PostEditorViewTest::closedCalendarHandsTheFocusBack()
     }
     QObject *calendar = w.find(QStringLiteral("calendarPopup"));
     QTRY_VERIFY(isOpen(calendar));
-    w.key(closingKey);
+    if (closingKey == Qt::Key_unknown) {
+        QQuickItem *day = nullptr;
+        for (QQuickItem *item : descendants(calendar->property("contentItem").value<QQuickItem *>())) {
+            if (item->inherits("QQuickLabel") && item->property("text").toString() == u"15")
+                day = item;
+        }
+        QVERIFY(day);
+        w.click(day);
+    } else {
+        w.key(closingKey);
+    }
     QTRY_VERIFY(!calendar->property("visible").toBool());
     QTRY_VERIFY(w.window()->activeFocusItem() == button);
-    // Where the keyboard is, the focus frame shows it.
-    QCOMPARE(button->property("visualFocus").toBool(), fromKeyboard);
+    // The focus frame shows while the keyboard is in use, as it was before the calendar opened.
+    QCOMPARE(button->property("visualFocus").toBool(), framed);
     w.key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.viewModel()->posts(), (QList<BlogPost> { posts[1] }));
     // Nor do the header's keys act behind the sheet.
