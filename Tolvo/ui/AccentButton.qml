@@ -61,15 +61,9 @@ Button {
         border.width: control.visualFocus ? 2 : 0
         border.color: control.palette.highlightedText
 
-        // The focus ring stands outside the fill so it reads on any accent colour.
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: parent.radius + 3
-            color: "transparent"
-            border.width: 2
-            border.color: control.palette.highlight
-            visible: control.visualFocus
+        FocusRing {
+            control: control
+            innerRadius: parent.radius
         }
     }
 }

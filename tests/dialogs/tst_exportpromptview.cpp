@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -262,6 +264,38 @@ private Q_SLOTS:
                 QVERIFY2(!bar->isVisible() || bar->opacity() == 0,
                     qPrintable(bar->property("Accessible.name").toString()));
         }
+    }
+
+    // A keyboard user sees which button has the focus: the default one too, whose accent fill
+    // hid the style's frame.
+    void eachButtonShowsItsFocus_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Cancel") << QStringLiteral("exportCancelButton");
+        QTest::newRow("Export, the default") << QStringLiteral("exportConfirmButton");
+    }
+
+    void eachButtonShowsItsFocus()
+    {
+        QFETCH(QString, button);
+        BlogViewModel model;
+        WindowHarness host(kPrompt, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        QQuickItem *item = host.item(button);
+        const auto around = [item] {
+            return item->mapRectToScene(QRectF(QPointF(), item->size()))
+                .adjusted(-4, -4, 4, 4)
+                .toAlignedRect();
+        };
+        // The sheet settles into its place first.
+        QRect settled;
+        QTRY_VERIFY(std::exchange(settled, around()) == settled);
+        const auto look = [&] { return host.window()->grabWindow().copy(around()); };
+        const QImage unfocused = look();
+        item->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(item->property("visualFocus").toBool());
+        QTRY_VERIFY(look() != unfocused);
     }
 
     // A title that starts right to left keeps to its quotes: the sentence around it still reads
