@@ -3,6 +3,12 @@
 #include <QEvent>
 #include <QQuickItem>
 
+QQuickWindow *FocusFrameKeeper::window() const
+{
+    // Checked, not cast: the window may be part way through its destruction.
+    return qobject_cast<QQuickWindow *>(m_window.data());
+}
+
 void FocusFrameKeeper::setWindow(QQuickWindow *window)
 {
     if (m_window == window)
@@ -13,9 +19,9 @@ void FocusFrameKeeper::setWindow(QQuickWindow *window)
     }
     m_window = window;
     m_keyboardInUse = false;
-    if (m_window) {
-        m_window->installEventFilter(this);
-        connect(m_window, &QQuickWindow::activeFocusItemChanged, this,
+    if (window) {
+        window->installEventFilter(this);
+        connect(window, &QQuickWindow::activeFocusItemChanged, this,
             &FocusFrameKeeper::showFrameOnFocusedControl);
     }
     Q_EMIT windowChanged();
@@ -42,11 +48,12 @@ bool FocusFrameKeeper::eventFilter(QObject *watched, QEvent *event)
 
 void FocusFrameKeeper::showFrameOnFocusedControl() const
 {
-    QQuickItem *focused = m_window ? m_window->activeFocusItem() : nullptr;
+    const QQuickWindow *shown = window();
+    QQuickItem *focused = shown ? shown->activeFocusItem() : nullptr;
     if (!m_keyboardInUse || !focused)
         return;
     // Controls and text fields have both; other items draw no frame of their own.
-    const QVariant shown = focused->property("visualFocus");
-    if (shown.isValid() && !shown.toBool() && focused->property("focusReason").isValid())
+    const QVariant framed = focused->property("visualFocus");
+    if (framed.isValid() && !framed.toBool() && focused->property("focusReason").isValid())
         focused->setProperty("focusReason", int(Qt::TabFocusReason));
 }

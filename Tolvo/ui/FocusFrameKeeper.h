@@ -19,7 +19,7 @@ class FocusFrameKeeper : public QObject
 public:
     using QObject::QObject;
 
-    [[nodiscard]] QQuickWindow *window() const { return m_window; }
+    [[nodiscard]] QQuickWindow *window() const;
     void setWindow(QQuickWindow *window);
 
 Q_SIGNALS:
@@ -31,6 +31,7 @@ protected:
 private:
     void showFrameOnFocusedControl() const;
 
-    QPointer<QQuickWindow> m_window;
+    // A QObject: compared with the objects of events, and never cast while it is being destroyed.
+    QPointer<QObject> m_window;
     bool m_keyboardInUse = false;
 };
