@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -280,6 +282,21 @@ QList<QQuickItem *> descendants(QQuickItem *root)
         found.append(descendants(child));
     }
     return found;
+}
+
+bool focusShows(QQuickItem *item)
+{
+    const auto around = [item] {
+        return item->mapRectToScene(QRectF(QPointF(), item->size())).adjusted(-4, -4, 4, 4).toAlignedRect();
+    };
+    // Sheets settle into their place after they open.
+    QRect settled;
+    if (!QTest::qWaitFor([&] { return std::exchange(settled, around()) == settled; }))
+        return false;
+    const auto look = [&] { return item->window()->grabWindow().copy(around()); };
+    const QImage unfocused = look();
+    item->forceActiveFocus(Qt::TabFocusReason);
+    return item->hasActiveFocus() && QTest::qWaitFor([&] { return look() != unfocused; });
 }
 
 QStringList crampedTexts(QQuickItem *root)

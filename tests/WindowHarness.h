@@ -110,6 +110,9 @@ private:
 [[nodiscard]] QQuickItem *visibleMenuItem(QQuickWindow *window, const QString &label);
 /// The menu bar's Edit item, which opens the Edit menu; null when the window has none.
 [[nodiscard]] QQuickItem *editMenuBarItem(QQuickWindow *window);
+/// Whether the keyboard's focus on item shows: it is given the focus as Tab gives it, once it has
+/// stood still, and its look (with a few pixels around it, where a frame may be drawn) compared.
+[[nodiscard]] bool focusShows(QQuickItem *item);
 /// Whether a popup (a sheet, a menu) is open and visible.
 [[nodiscard]] bool isOpen(QObject *popup);
 /// The accessible name of an item, as assistive technology reads it.

@@ -337,10 +337,9 @@ Dialog {
                 text: qsTr("Cancel")
                 onClicked: sheet.requestClose()
             }
-            Button {
+            DefaultButton {
                 objectName: "saveButton"
                 text: qsTr("Save")
-                highlighted: true
                 enabled: sheet.editor.canSave
                 ToolTip.text: qsTr("Save (%1)").arg(saveShortcut.nativeText)
                 ToolTip.visible: hovered

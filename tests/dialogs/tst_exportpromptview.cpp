@@ -282,20 +282,7 @@ private Q_SLOTS:
         WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
-        QQuickItem *item = host.item(button);
-        const auto around = [item] {
-            return item->mapRectToScene(QRectF(QPointF(), item->size()))
-                .adjusted(-4, -4, 4, 4)
-                .toAlignedRect();
-        };
-        // The sheet settles into its place first.
-        QRect settled;
-        QTRY_VERIFY(std::exchange(settled, around()) == settled);
-        const auto look = [&] { return host.window()->grabWindow().copy(around()); };
-        const QImage unfocused = look();
-        item->forceActiveFocus(Qt::TabFocusReason);
-        QVERIFY(item->property("visualFocus").toBool());
-        QTRY_VERIFY(look() != unfocused);
+        QVERIFY(focusShows(host.item(button)));
     }
 
     // A title that starts right to left keeps to its quotes: the sentence around it still reads
