@@ -404,6 +404,7 @@ Control {
                     dateColor: postListView.cardDateColor
                     linkColor: postListView.cardLinkColor
                     showsFocus: ListView.isCurrentItem && ListView.view.activeFocus
+                    leaving: index < 0
                     onChosen: {
                         postListView.currentIndex = index
                         postListView.forceActiveFocus(Qt.MouseFocusReason)

@@ -22,6 +22,9 @@ Control {
     readonly property string shownTitle: untitled ? qsTr("(no title)") : title
     // Set while the card is the list's keyboard focus.
     property bool showsFocus: false
+    // While a deleted post's card fades out, it takes no clicks: there is no post to choose or
+    // edit, and Qt let such a card take them even from under a sheet.
+    property bool leaving: false
     // The same for every card, so worked out once by the list rather than by each card made.
     required property color warningColor
     required property color dateColor
@@ -172,6 +175,7 @@ Control {
 
         // The card a right click opens the menu of is the one chosen, as a left click chooses it.
         TapHandler {
+            enabled: !card.leaving
             acceptedButtons: Qt.RightButton
             onTapped: (eventPoint) => {
                 card.chosen()
@@ -181,6 +185,7 @@ Control {
 
         // As in a desktop's other lists: a click chooses the card, a double click opens the post.
         TapHandler {
+            enabled: !card.leaving
             acceptedButtons: Qt.LeftButton
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad | PointerDevice.Stylus
             onTapped: card.chosen()
@@ -188,6 +193,7 @@ Control {
         }
 
         TapHandler {
+            enabled: !card.leaving
             acceptedDevices: PointerDevice.TouchScreen
             onLongPressed: card.openContextMenu(point.position.x, point.position.y)
         }

@@ -13,6 +13,8 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <utility>
+
 Q_DECLARE_METATYPE(QList<BlogPost>)
 
 namespace {
@@ -128,6 +130,8 @@ private Q_SLOTS:
     void editPostOpensThePost();
     void editPostIgnoresWhatIsNotAPost_data();
     void editPostIgnoresWhatIsNotAPost();
+    void eachButtonShowsItsFocus_data();
+    void eachButtonShowsItsFocus();
     void saveEnablement_data();
     void saveEnablement();
     void savingANewPost_data();
@@ -229,6 +233,26 @@ void PostEditorViewTest::editPostIgnoresWhatIsNotAPost()
         QStringLiteral("editPosts"), QVariant::fromValue(samplePost(2)));
     QTest::qWait(100);
     QVERIFY(!w.editorVisible());
+}
+
+void PostEditorViewTest::eachButtonShowsItsFocus_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Cancel") << QStringLiteral("cancelButton");
+    // The default: the style drew its highlighted frame whether focused or not.
+    QTest::newRow("Save") << QStringLiteral("saveButton");
+    QTest::newRow("Choose Date") << QStringLiteral("calendarButton");
+}
+
+void PostEditorViewTest::eachButtonShowsItsFocus()
+{
+    QFETCH(QString, button);
+    WindowHarness w({ samplePost(1) });
+    QVERIFY(w.isReady());
+    QVERIFY(open(w, Opening::EditFirstPost));
+    QQuickItem *item = w.item(button);
+    QVERIFY(item->isEnabled());
+    QVERIFY(focusShows(item));
 }
 
 void PostEditorViewTest::saveEnablement_data()
@@ -572,12 +596,16 @@ void PostEditorViewTest::closedCalendarHandsTheFocusBack()
                 day = item;
         }
         QVERIFY(day);
+        // Clicked where it stands once the calendar has settled.
+        QPointF at;
+        QTRY_VERIFY(std::exchange(at, day->mapToScene(QPointF(0, 0))) == at);
         w.click(day);
     } else {
         w.key(closingKey);
     }
     QTRY_VERIFY(!calendar->property("visible").toBool());
-    QTRY_VERIFY(w.window()->activeFocusItem() == button);
+    QTRY_VERIFY2(w.window()->activeFocusItem() == button,
+        qPrintable(QDebug::toString(w.window()->activeFocusItem()) + (w.editorOpen() ? " open" : " closed")));
     // The focus frame shows while the keyboard is in use, as it was before the calendar opened.
     QCOMPARE(button->property("visualFocus").toBool(), framed);
     w.key(Qt::Key_Z, Qt::ControlModifier);
