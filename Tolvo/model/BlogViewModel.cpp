@@ -144,8 +144,10 @@ void BlogViewModel::deletePost(const QList<int> &offsets)
     const QString message = removed.size() == 1
         ? tr("Deleted “%1”").arg(isolatedText(removed.constFirst().title))
         : tr("Deleted %n posts", nullptr, int(removed.size()));
-    m_undoStack.push(new PostRowsCommand(*this, PostRowsCommand::Change::Remove, std::move(rows),
-        std::move(removed), removed.size() == 1 ? tr("Delete Post") : tr("Delete Posts")));
+    // Named before the call: its arguments may be built in any order, the moved list first.
+    const QString undoName = removed.size() == 1 ? tr("Delete Post") : tr("Delete Posts");
+    m_undoStack.push(new PostRowsCommand(
+        *this, PostRowsCommand::Change::Remove, std::move(rows), std::move(removed), undoName));
     Q_EMIT changeReported(message);
 }
 

@@ -83,26 +83,35 @@ void UndoHistoryTest::init()
 void UndoHistoryTest::everyChangeUndoesAndRedoes_data()
 {
     QTest::addColumn<Change>("change");
-    QTest::newRow("add") << Change([](BlogViewModel &m) { m.addPost(titledPost("new")); });
-    QTest::newRow("edit") << Change([](BlogViewModel &m) { m.updatePost(editedCopy(m.posts().at(2))); });
-    QTest::newRow("delete one") << Change([](BlogViewModel &m) { m.deletePost({ 1 }); });
-    QTest::newRow("delete several") << Change([](BlogViewModel &m) { m.deletePost({ 3, 0, 2 }); });
-    QTest::newRow("delete all") << Change([](BlogViewModel &m) { m.deletePost({ 0, 1, 2, 3 }); });
+    QTest::addColumn<QString>("name"); // as the Edit menu shows it
+    QTest::newRow("add") << Change([](BlogViewModel &m) { m.addPost(titledPost("new")); })
+                         << QStringLiteral("Add Post");
+    QTest::newRow("edit") << Change([](BlogViewModel &m) { m.updatePost(editedCopy(m.posts().at(2))); })
+                          << QStringLiteral("Edit Post");
+    QTest::newRow("delete one") << Change([](BlogViewModel &m) { m.deletePost({ 1 }); })
+                                << QStringLiteral("Delete Post");
+    QTest::newRow("delete several") << Change([](BlogViewModel &m) {
+        m.deletePost({ 3, 0, 2 });
+    }) << QStringLiteral("Delete Posts");
+    QTest::newRow("delete all") << Change([](BlogViewModel &m) {
+        m.deletePost({ 0, 1, 2, 3 });
+    }) << QStringLiteral("Delete Posts");
     QTest::newRow("import replacing") << Change([](BlogViewModel &m) {
         m.importReplacing({ titledPost("x"), titledPost("y") });
-    });
+    }) << QStringLiteral("Import");
     QTest::newRow("import adding") << Change([](BlogViewModel &m) {
         m.importAdding({ titledPost("x"), titledPost("y") });
-    });
+    }) << QStringLiteral("Import");
     QTest::newRow("settings") << Change([](BlogViewModel &m) {
         m.changeSettings(
             { QStringLiteral("Notes"), QStringLiteral("https://notes.example"), QStringLiteral("Ideas") });
-    });
+    }) << QStringLiteral("Blog Settings");
 }
 
 void UndoHistoryTest::everyChangeUndoesAndRedoes()
 {
     QFETCH(Change, change);
+    QFETCH(QString, name);
     BlogViewModel model;
     QVERIFY(!model.canUndo());
     const BlogState before = shownState(model);
@@ -114,6 +123,7 @@ void UndoHistoryTest::everyChangeUndoesAndRedoes()
     QCOMPARE(storedState(model, *m_home), after);
     QVERIFY(model.canUndo());
     QVERIFY(!model.canRedo());
+    QCOMPARE(model.undoText(), name);
 
     // Twice through, so a redone step can itself be undone.
     for (int round = 0; round < 2; ++round) {
@@ -122,6 +132,7 @@ void UndoHistoryTest::everyChangeUndoesAndRedoes()
         QCOMPARE(storedState(model, *m_home), before);
         QVERIFY(!model.canUndo());
         QVERIFY(model.canRedo());
+        QCOMPARE(model.redoText(), name);
 
         model.redo();
         QCOMPARE(shownState(model), after);
