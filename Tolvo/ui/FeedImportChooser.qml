@@ -47,6 +47,8 @@ Item {
         padding: 12
         // Not Escape: Qt holds back the window's shortcuts while a popup that Escape closes is open.
         closePolicy: Popup.CloseOnPressOutside
+        // News, not a question: the keyboard stays where it was.
+        focus: false
         // A dialog so that its title names it for a screen reader; it shows no heading.
         title: feedImporter.message
         header: null

@@ -60,6 +60,8 @@ Item {
         // Not Escape: Qt holds back the window's shortcuts while a popup that Escape closes is open,
         // and with "Publish after every change" this shows after every change.
         closePolicy: Popup.CloseOnPressOutside
+        // News, not a question: the keyboard stays where it was.
+        focus: false
         // A dialog so that its title names it for a screen reader; it shows no heading.
         title: status.publisher.message
         header: null

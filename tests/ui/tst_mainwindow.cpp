@@ -722,6 +722,8 @@ void MainWindowTest::keysGoOnUnderTheOutcomes()
     QFETCH(QString, acts);
     WindowHarness w({ samplePost(1), samplePost(2) });
     QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    list->forceActiveFocus();
     QQuickItem *message = nullptr;
     if (outcome == u"published") {
         QVERIFY(QDir().mkpath(w.home().path() + QStringLiteral("/site")));
@@ -741,10 +743,13 @@ void MainWindowTest::keysGoOnUnderTheOutcomes()
         importer->importFrom(QUrl::fromLocalFile(w.home().path() + QStringLiteral("/missing.rss")));
         QTRY_VERIFY((message = w.item(QStringLiteral("importMessage"))) && message->isVisible());
     }
+    // The keyboard stays where it was: in the list, whose keys go on working too.
+    QVERIFY2(list->hasActiveFocus(), qPrintable(QDebug::toString(w.window()->activeFocusItem())));
+    w.key(Qt::Key_End);
+    QCOMPARE(list->property("currentIndex").toInt(), 1);
     // The change Ctrl+Z undoes.
     w.viewModel()->deletePostWithId(samplePost(2).idText());
     QVERIFY(message->isVisible());
-    w.item(QStringLiteral("postListView"))->forceActiveFocus();
 
     w.key(Qt::Key(key), Qt::ControlModifier);
     if (acts == u"editor")
