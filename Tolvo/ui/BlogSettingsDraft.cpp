@@ -1,9 +1,11 @@
 #include "BlogSettingsDraft.h"
 
 #include "model/BlogViewModel.h"
+#include "platform/ReferenceDate.h"
 #include "publish/PublishTarget.h"
 
 #include <QDir>
+#include <QStringList>
 
 void BlogSettingsDraft::setViewModel(BlogViewModel *viewModel)
 {
@@ -19,6 +21,7 @@ void BlogSettingsDraft::setTitle(const QString &title)
         return;
     m_title = title;
     Q_EMIT titleChanged();
+    Q_EMIT findingsChanged();
 }
 
 void BlogSettingsDraft::setLink(const QString &link)
@@ -27,6 +30,7 @@ void BlogSettingsDraft::setLink(const QString &link)
         return;
     m_link = link;
     Q_EMIT linkChanged();
+    Q_EMIT findingsChanged();
 }
 
 void BlogSettingsDraft::setDescription(const QString &description)
@@ -35,6 +39,7 @@ void BlogSettingsDraft::setDescription(const QString &description)
         return;
     m_description = description;
     Q_EMIT descriptionChanged();
+    Q_EMIT findingsChanged();
 }
 
 void BlogSettingsDraft::setFeedURL(const QString &feedURL)
@@ -43,6 +48,7 @@ void BlogSettingsDraft::setFeedURL(const QString &feedURL)
         return;
     m_feedURL = feedURL;
     Q_EMIT feedURLChanged();
+    Q_EMIT findingsChanged();
 }
 
 void BlogSettingsDraft::setPublishTarget(const QString &target)
@@ -51,6 +57,21 @@ void BlogSettingsDraft::setPublishTarget(const QString &target)
         return;
     m_publishTarget = target;
     Q_EMIT publishTargetChanged();
+}
+
+QString BlogSettingsDraft::findingsOf(FeedFinding::Field field) const
+{
+    RSSSettings typed;
+    typed.title = m_title;
+    typed.link = m_link;
+    typed.description = m_description;
+    typed.feedURL = m_feedURL.trimmed(); // as saved
+    QStringList lines;
+    for (const FeedFinding &finding : checkFeed(typed, {}, ReferenceDate::now())) {
+        if (finding.post.isNull() && finding.field == field)
+            lines.append(finding.message);
+    }
+    return lines.join(u'\n');
 }
 
 QString BlogSettingsDraft::publishTargetError() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feed/FeedCheck.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,6 +24,12 @@ class BlogSettingsDraft : public QObject
     Q_PROPERTY(QString publishTarget READ publishTarget WRITE setPublishTarget NOTIFY publishTargetChanged)
     Q_PROPERTY(QString publishTargetError READ publishTargetError NOTIFY publishTargetChanged)
     Q_PROPERTY(bool autoPublish READ autoPublish WRITE setAutoPublish NOTIFY autoPublishChanged)
+    /// What the feed check finds in the typed channel settings, by the field it concerns, one
+    /// sentence a line; empty when nothing. Checked again as the fields change.
+    Q_PROPERTY(QString titleFindings READ titleFindings NOTIFY findingsChanged)
+    Q_PROPERTY(QString linkFindings READ linkFindings NOTIFY findingsChanged)
+    Q_PROPERTY(QString descriptionFindings READ descriptionFindings NOTIFY findingsChanged)
+    Q_PROPERTY(QString feedURLFindings READ feedURLFindings NOTIFY findingsChanged)
 
 public:
     using QObject::QObject;
@@ -46,6 +54,11 @@ public:
     [[nodiscard]] bool autoPublish() const { return m_autoPublish; }
     void setAutoPublish(bool autoPublish);
 
+    [[nodiscard]] QString titleFindings() const { return findingsOf(FeedFinding::Field::Title); }
+    [[nodiscard]] QString linkFindings() const { return findingsOf(FeedFinding::Field::Link); }
+    [[nodiscard]] QString descriptionFindings() const { return findingsOf(FeedFinding::Field::Description); }
+    [[nodiscard]] QString feedURLFindings() const { return findingsOf(FeedFinding::Field::FeedURL); }
+
     /// Copies the model's title, link, description, feed address and publishing settings, then
     /// shows the sheet.
     Q_INVOKABLE void present();
@@ -64,9 +77,11 @@ Q_SIGNALS:
     void feedURLChanged();
     void publishTargetChanged();
     void autoPublishChanged();
+    void findingsChanged();
 
 private:
     void setShowing(bool showing);
+    [[nodiscard]] QString findingsOf(FeedFinding::Field field) const;
 
     QPointer<BlogViewModel> m_viewModel;
     QString m_title;

@@ -77,6 +77,16 @@ Dialog {
                 Accessible.name: qsTr("Blog Title")
             }
 
+            Item {
+                visible: titleFindings.visible
+            }
+            FeedFindingLabel {
+                id: titleFindings
+
+                objectName: "settingsTitleFindings"
+                text: settingsDraft.titleFindings
+            }
+
             Label {
                 Layout.alignment: Qt.AlignRight
                 text: qsTr("Blog Link")
@@ -91,6 +101,16 @@ Dialog {
                 text: settingsDraft.link
                 onTextEdited: settingsDraft.link = text
                 Accessible.name: qsTr("Blog Link")
+            }
+
+            Item {
+                visible: linkFindings.visible
+            }
+            FeedFindingLabel {
+                id: linkFindings
+
+                objectName: "settingsLinkFindings"
+                text: settingsDraft.linkFindings
             }
 
             Label {
@@ -108,6 +128,16 @@ Dialog {
                 Accessible.name: qsTr("Blog Description")
             }
 
+            Item {
+                visible: descriptionFindings.visible
+            }
+            FeedFindingLabel {
+                id: descriptionFindings
+
+                objectName: "settingsDescriptionFindings"
+                text: settingsDraft.descriptionFindings
+            }
+
             Label {
                 Layout.alignment: Qt.AlignRight
                 text: qsTr("Feed Address")
@@ -123,6 +153,16 @@ Dialog {
                 text: settingsDraft.feedURL
                 onTextEdited: settingsDraft.feedURL = text
                 Accessible.name: qsTr("Feed Address")
+            }
+
+            Item {
+                visible: feedURLFindings.visible
+            }
+            FeedFindingLabel {
+                id: feedURLFindings
+
+                objectName: "settingsFeedURLFindings"
+                text: settingsDraft.feedURLFindings
             }
 
             Label {

@@ -279,6 +279,63 @@ private Q_SLOTS:
             QStringLiteral("https://blog.example/feed.xml"));
     }
 
+    // The feed check's findings stand under the field they concern as it is typed, as in the post
+    // editor, and go when the field is put right.
+    void findingsShowUnderTheirFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("finding");
+        QTest::addColumn<QString>("sound");
+        QTest::newRow("no title") << QStringLiteral("settingsTitleField") << QString()
+                                  << QStringLiteral("The blog has no title.") << QStringLiteral("Notes");
+        QTest::newRow("a link that is no web address")
+            << QStringLiteral("settingsLinkField") << QStringLiteral("example.com")
+            << QStringLiteral("The blog link is not a full web address.")
+            << QStringLiteral("https://example.com");
+        QTest::newRow("no description")
+            << QStringLiteral("settingsDescriptionField") << QStringLiteral("  ")
+            << QStringLiteral("The blog has no description.") << QStringLiteral("Ideas");
+        QTest::newRow("a feed address that is no web address")
+            << QStringLiteral("settingsFeedURLField") << QStringLiteral("ftp:/x")
+            << QStringLiteral("The feed address is not a full web address.")
+            << QStringLiteral("https://example.com/feed.xml");
+    }
+
+    void findingsShowUnderTheirFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, finding);
+        QFETCH(QString, sound);
+        BlogViewModel model;
+        model.changeSettings({ QStringLiteral("Blog"), QStringLiteral("https://blog.example"),
+            QStringLiteral("About"), {}, false, QStringLiteral("https://blog.example/feed.xml") });
+        WindowHarness host(kSheet, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        const QString findings = QString(field).replace(QStringLiteral("Field"), QStringLiteral("Findings"));
+        QQuickItem *label = host.item(findings);
+        QVERIFY2(label, qPrintable(findings));
+        QVERIFY(!label->isVisible());
+
+        QVERIFY(host.replaceText(field, typed));
+        QTRY_VERIFY(label->isVisible());
+        QVERIFY2(label->property("text").toString().startsWith(finding),
+            qPrintable(label->property("text").toString()));
+        // Under its own field, above the next row.
+        const QQuickItem *input = host.item(field);
+        QTRY_VERIFY(label->mapToScene({ 0, 0 }).y() >= input->mapToScene({ 0, input->height() }).y());
+        for (const char *other : { "settingsTitleFindings", "settingsLinkFindings",
+                 "settingsDescriptionFindings", "settingsFeedURLFindings" }) {
+            if (QString::fromLatin1(other) != findings)
+                QVERIFY2(!host.item(other)->isVisible(), other);
+        }
+
+        QVERIFY(host.replaceText(field, sound));
+        QTRY_VERIFY(!label->isVisible());
+    }
+
     void publishingSettingsAreEditedAndSaved()
     {
         BlogViewModel model;

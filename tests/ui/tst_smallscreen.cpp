@@ -62,6 +62,14 @@ QObject *invoked(WindowHarness &w, const char *function, const QString &sheet)
     return QMetaObject::invokeMethod(w.contentView(), function) ? opened(w, sheet) : nullptr;
 }
 
+// The settings of a blog set up already, which the feed check finds nothing in.
+QObject *soundSettings(WindowHarness &w)
+{
+    w.viewModel()->changeSettings({ QStringLiteral("Notes"), QStringLiteral("https://notes.example"),
+        QStringLiteral("Ideas"), {}, false, QStringLiteral("https://notes.example/feed.xml") });
+    return invoked(w, "openSettings", QStringLiteral("settingsSheet"));
+}
+
 QObject *editorWithChanges(WindowHarness &w)
 {
     QObject *editor = invoked(w, "openNewPostEditor", QStringLiteral("postEditorView"));
@@ -123,11 +131,10 @@ const QList<std::pair<const char *, Opener>> &sheets()
                 });
                 return shown ? calendar : nullptr;
             } },
-        { "settings",
-            [](WindowHarness &w) { return invoked(w, "openSettings", QStringLiteral("settingsSheet")); } },
+        { "settings", soundSettings },
         { "settings with an error",
             [](WindowHarness &w) -> QObject * {
-                QObject *sheet = invoked(w, "openSettings", QStringLiteral("settingsSheet"));
+                QObject *sheet = soundSettings(w);
                 QQuickItem *target = w.item(QStringLiteral("settingsPublishTargetField"));
                 if (!sheet || !target)
                     return nullptr;
@@ -153,6 +160,9 @@ const QList<std::pair<const char *, Opener>> &sheets()
             [](WindowHarness &w) {
                 return publishQuestion(w, "passwordQuestion", QStringLiteral("publishPasswordDialog"));
             } },
+        // A new blog's: the feed check's findings under four of its fields.
+        { "settings of a new blog",
+            [](WindowHarness &w) { return invoked(w, "openSettings", QStringLiteral("settingsSheet")); } },
     };
     return all;
 }
@@ -296,6 +306,9 @@ void SmallScreenTest::sheetsFit_data()
     // Larger still: the editor's fields, its description's box at its least, scroll.
     QTest::newRow("editor, 2 × font, smallest window") << 0 << QSize() << 2.0 << true;
     QTest::newRow("settings, 2 × font, smallest window") << 3 << QSize() << 2.0 << false;
+    // With the findings of a new blog's settings under four fields, it scrolls.
+    QTest::newRow("settings of a new blog, 2 × font, smallest window")
+        << int(sheets().size() - 1) << QSize() << 2.0 << true;
 }
 
 void SmallScreenTest::sheetsFit()
