@@ -336,3 +336,15 @@ QList<FeedFinding> checkPost(const BlogPost &post, const QSet<QString> &otherPer
         addSharedPermalink(post, found);
     return found.take();
 }
+
+QHash<FeedFinding::Field, QString> findingsByField(const QList<FeedFinding> &findings)
+{
+    QHash<FeedFinding::Field, QString> byField;
+    for (const FeedFinding &finding : findings) {
+        QString &lines = byField[finding.field];
+        if (!lines.isEmpty())
+            lines += u'\n';
+        lines += finding.message;
+    }
+    return byField;
+}

@@ -3,6 +3,7 @@
 #include "records/BlogPost.h"
 #include "records/RSSSettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -37,3 +38,7 @@ struct FeedFinding
 /// the editor checks the post being edited as it is typed, without the rest of the blog.
 [[nodiscard]] QList<FeedFinding> checkPost(
     const BlogPost &post, const QSet<QString> &otherPermalinks, double now);
+
+/// The findings' sentences by the field they concern, one a line in the order found: what a sheet
+/// shows under each of its fields.
+[[nodiscard]] QHash<FeedFinding::Field, QString> findingsByField(const QList<FeedFinding> &findings);

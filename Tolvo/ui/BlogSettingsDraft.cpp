@@ -5,7 +5,6 @@
 #include "publish/PublishTarget.h"
 
 #include <QDir>
-#include <QStringList>
 
 void BlogSettingsDraft::setViewModel(BlogViewModel *viewModel)
 {
@@ -21,7 +20,7 @@ void BlogSettingsDraft::setTitle(const QString &title)
         return;
     m_title = title;
     Q_EMIT titleChanged();
-    Q_EMIT findingsChanged();
+    checkFeedFindings();
 }
 
 void BlogSettingsDraft::setLink(const QString &link)
@@ -30,7 +29,7 @@ void BlogSettingsDraft::setLink(const QString &link)
         return;
     m_link = link;
     Q_EMIT linkChanged();
-    Q_EMIT findingsChanged();
+    checkFeedFindings();
 }
 
 void BlogSettingsDraft::setDescription(const QString &description)
@@ -39,7 +38,7 @@ void BlogSettingsDraft::setDescription(const QString &description)
         return;
     m_description = description;
     Q_EMIT descriptionChanged();
-    Q_EMIT findingsChanged();
+    checkFeedFindings();
 }
 
 void BlogSettingsDraft::setFeedURL(const QString &feedURL)
@@ -48,7 +47,7 @@ void BlogSettingsDraft::setFeedURL(const QString &feedURL)
         return;
     m_feedURL = feedURL;
     Q_EMIT feedURLChanged();
-    Q_EMIT findingsChanged();
+    checkFeedFindings();
 }
 
 void BlogSettingsDraft::setPublishTarget(const QString &target)
@@ -59,19 +58,19 @@ void BlogSettingsDraft::setPublishTarget(const QString &target)
     Q_EMIT publishTargetChanged();
 }
 
-QString BlogSettingsDraft::findingsOf(FeedFinding::Field field) const
+void BlogSettingsDraft::checkFeedFindings()
 {
     RSSSettings typed;
     typed.title = m_title;
     typed.link = m_link;
     typed.description = m_description;
     typed.feedURL = m_feedURL.trimmed(); // as saved
-    QStringList lines;
-    for (const FeedFinding &finding : checkFeed(typed, {}, ReferenceDate::now())) {
-        if (finding.post.isNull() && finding.field == field)
-            lines.append(finding.message);
-    }
-    return lines.join(u'\n');
+    // With no posts, the check finds only what concerns the channel.
+    QHash<FeedFinding::Field, QString> findings = findingsByField(checkFeed(typed, {}, ReferenceDate::now()));
+    if (findings == m_findings)
+        return;
+    m_findings = std::move(findings);
+    Q_EMIT findingsChanged();
 }
 
 QString BlogSettingsDraft::publishTargetError() const
@@ -100,6 +99,8 @@ void BlogSettingsDraft::present()
     setFeedURL(m_viewModel->feedURL());
     setPublishTarget(m_viewModel->publishTarget());
     setAutoPublish(m_viewModel->autoPublish());
+    // Also when no field changed: the first presentation of a blog with empty settings.
+    checkFeedFindings();
     setShowing(true);
 }
 

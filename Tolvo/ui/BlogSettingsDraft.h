@@ -2,6 +2,7 @@
 
 #include "feed/FeedCheck.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -54,10 +55,13 @@ public:
     [[nodiscard]] bool autoPublish() const { return m_autoPublish; }
     void setAutoPublish(bool autoPublish);
 
-    [[nodiscard]] QString titleFindings() const { return findingsOf(FeedFinding::Field::Title); }
-    [[nodiscard]] QString linkFindings() const { return findingsOf(FeedFinding::Field::Link); }
-    [[nodiscard]] QString descriptionFindings() const { return findingsOf(FeedFinding::Field::Description); }
-    [[nodiscard]] QString feedURLFindings() const { return findingsOf(FeedFinding::Field::FeedURL); }
+    [[nodiscard]] QString titleFindings() const { return m_findings.value(FeedFinding::Field::Title); }
+    [[nodiscard]] QString linkFindings() const { return m_findings.value(FeedFinding::Field::Link); }
+    [[nodiscard]] QString descriptionFindings() const
+    {
+        return m_findings.value(FeedFinding::Field::Description);
+    }
+    [[nodiscard]] QString feedURLFindings() const { return m_findings.value(FeedFinding::Field::FeedURL); }
 
     /// Copies the model's title, link, description, feed address and publishing settings, then
     /// shows the sheet.
@@ -81,7 +85,7 @@ Q_SIGNALS:
 
 private:
     void setShowing(bool showing);
-    [[nodiscard]] QString findingsOf(FeedFinding::Field field) const;
+    void checkFeedFindings();
 
     QPointer<BlogViewModel> m_viewModel;
     QString m_title;
@@ -91,4 +95,5 @@ private:
     QString m_publishTarget;
     bool m_autoPublish = false;
     bool m_showing = false;
+    QHash<FeedFinding::Field, QString> m_findings;
 };

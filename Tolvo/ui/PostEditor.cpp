@@ -26,13 +26,8 @@ PostEditor::PostEditor(QObject *parent)
 
 void PostEditor::checkFeedFindings()
 {
-    QHash<FeedFinding::Field, QString> findings;
-    for (const FeedFinding &finding : checkPost(buildPost(), m_otherPermalinks, ReferenceDate::now())) {
-        QString &lines = findings[finding.field];
-        if (!lines.isEmpty())
-            lines += u'\n';
-        lines += finding.message;
-    }
+    QHash<FeedFinding::Field, QString> findings
+        = findingsByField(checkPost(buildPost(), m_otherPermalinks, ReferenceDate::now()));
     if (findings == m_findings)
         return;
     m_findings = std::move(findings);

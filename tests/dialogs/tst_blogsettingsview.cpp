@@ -336,6 +336,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!label->isVisible());
     }
 
+    // Settings left empty show what they lack as soon as the sheet opens, before a key is typed.
+    void emptySettingsShowTheirFindingsOnOpening()
+    {
+        BlogViewModel model;
+        model.changeSettings({});
+        WindowHarness host(kSheet, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        for (const char *findings : { "settingsTitleFindings", "settingsLinkFindings",
+                 "settingsDescriptionFindings", "settingsFeedURLFindings" })
+            QTRY_VERIFY2(host.item(findings)->isVisible(), findings);
+    }
+
     void publishingSettingsAreEditedAndSaved()
     {
         BlogViewModel model;
