@@ -188,7 +188,8 @@ void BlogViewModel::importReplacing(QList<BlogPost> imported)
     const int count = static_cast<int>(imported.size());
     const int replaced = m_postList.count();
     m_undoStack.push(new PostListCommand(*this, posts(), std::move(imported), tr("Import")));
-    Q_EMIT changeReported(tr("%1, replacing %2").arg(importedMessage(count)).arg(replaced));
+    Q_EMIT changeReported(replaced == 0 ? importedMessage(count)
+                                        : tr("%1, replacing %2").arg(importedMessage(count)).arg(replaced));
 }
 
 void BlogViewModel::importAdding(QList<BlogPost> imported)

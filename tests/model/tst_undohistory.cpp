@@ -223,31 +223,41 @@ void UndoHistoryTest::undoneChangesUseTheSmallestListSignals()
 
 void UndoHistoryTest::deletionsAndImportsAreReported_data()
 {
+    QTest::addColumn<bool>("emptyBlog");
     QTest::addColumn<Change>("change");
     QTest::addColumn<QString>("message");
-    QTest::newRow("delete one") << Change([](BlogViewModel &m) { m.deletePost({ 1 }); })
+    QTest::newRow("delete one") << false << Change([](BlogViewModel &m) { m.deletePost({ 1 }); })
                                 << QStringLiteral("Deleted “\u2068b\u2069”");
-    QTest::newRow("delete two") << Change([](BlogViewModel &m) {
+    QTest::newRow("delete two") << false << Change([](BlogViewModel &m) {
         m.deletePost({ 1, 2 });
     }) << QStringLiteral("Deleted 2 posts");
-    QTest::newRow("import replacing") << Change([](BlogViewModel &m) {
+    QTest::newRow("import replacing") << false << Change([](BlogViewModel &m) {
         m.importReplacing({ titledPost("x"), titledPost("y"), titledPost("z") });
     }) << QStringLiteral("Imported 3 posts, replacing 4");
     QTest::newRow("import one replacing")
-        << Change([](BlogViewModel &m) { m.importReplacing({ titledPost("x") }); })
+        << false << Change([](BlogViewModel &m) { m.importReplacing({ titledPost("x") }); })
         << QStringLiteral("Imported 1 post, replacing 4");
-    QTest::newRow("import adding") << Change([](BlogViewModel &m) {
+    // Nothing replaced is not worth a clause.
+    QTest::newRow("import replacing an empty blog") << true << Change([](BlogViewModel &m) {
+        m.importReplacing({ titledPost("x"), titledPost("y") });
+    }) << QStringLiteral("Imported 2 posts");
+    QTest::newRow("import adding") << false << Change([](BlogViewModel &m) {
         m.importAdding({ titledPost("x"), titledPost("y") });
     }) << QStringLiteral("Imported 2 posts");
-    QTest::newRow("add") << Change([](BlogViewModel &m) { m.addPost(titledPost("x")); }) << QString();
-    QTest::newRow("edit") << Change([](BlogViewModel &m) { m.updatePost(editedCopy(m.posts().at(0))); })
+    QTest::newRow("add") << false << Change([](BlogViewModel &m) { m.addPost(titledPost("x")); })
+                         << QString();
+    QTest::newRow("edit") << false
+                          << Change([](BlogViewModel &m) { m.updatePost(editedCopy(m.posts().at(0))); })
                           << QString();
 }
 
 void UndoHistoryTest::deletionsAndImportsAreReported()
 {
+    QFETCH(bool, emptyBlog);
     QFETCH(Change, change);
     QFETCH(QString, message);
+    if (emptyBlog)
+        QVERIFY(QFile::remove(m_home->documentsFile(BlogViewModel::kPostsFileName)));
     BlogViewModel model;
     QSignalSpy reported(&model, &BlogViewModel::changeReported);
     change(model);
