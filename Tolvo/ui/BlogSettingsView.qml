@@ -35,6 +35,8 @@ Dialog {
         feedURLField.cursorPosition = 0
         publishTargetField.cursorPosition = 0
     }
+    // Each showing starts at the first field, not where the keyboard was when it last closed.
+    onOpened: titleField.forceActiveFocus()
 
     BlogSettingsDraft {
         id: settingsDraft

@@ -28,6 +28,8 @@ Dialog {
     padding: 16
     visible: exportPrompt.showing
     onClosed: exportPrompt.cancel()
+    // Each showing starts at the path, not where the keyboard was when it last closed.
+    onOpened: pathField.forceActiveFocus()
 
     ExportPrompt {
         id: exportPrompt
@@ -52,6 +54,7 @@ Dialog {
             spacing: 20
 
             TextField {
+                id: pathField
                 objectName: "exportPathField"
                 Layout.fillWidth: true
                 Layout.margins: 16

@@ -136,9 +136,11 @@ private Q_SLOTS:
         QCOMPARE(model.blogTitle(), QStringLiteral("Kept"));
         QCOMPARE(readFile(settingsFile()), stored);
 
-        // The next showing starts from the model, also after the model changed meanwhile.
+        // The next showing starts from the model, also after the model changed meanwhile, and
+        // at its first field again, wherever the keyboard was when it closed.
         model.setBlogDescription(QStringLiteral("Changed since"));
         open(host);
+        QVERIFY(host.item(QStringLiteral("settingsTitleField"))->hasActiveFocus());
         QCOMPARE(shownValues(host),
             (QStringList { QStringLiteral("Kept"), QStringLiteral("https://kept.example"),
                 QStringLiteral("Changed since") }));

@@ -529,6 +529,10 @@ private Q_SLOTS:
         QCOMPARE(exports, 0);
         QCOMPARE(promptOf(host)->path(), typed);
         QCOMPARE(shownPath(host), typed);
+
+        // Opened again, it starts at the path, wherever the keyboard was when it closed.
+        open(host);
+        QVERIFY(host.item(QStringLiteral("exportPathField"))->hasActiveFocus());
     }
 
     void isFiveHundredWideWhileTheWindowHasRoom_data()
