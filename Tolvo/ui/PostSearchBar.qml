@@ -44,6 +44,30 @@ Pane {
                 event.accepted = text.length > 0
                 bar.posts.searchText = ""
             }
+            // The text stops short of the clear button.
+            rightPadding: clearButton.visible ? clearButton.width + 4 : padding
+
+            ToolButton {
+                id: clearButton
+
+                objectName: "searchClearButton"
+                anchors.right: parent.right
+                // Inside the field's frame, whose focus ring its own hover frame would cover.
+                anchors.rightMargin: 2
+                anchors.verticalCenter: parent.verticalCenter
+                height: parent.height - 4
+                width: height
+                padding: 0
+                visible: searchField.length > 0
+                text: "×"
+                // A click leaves the keyboard in the field, for the next search.
+                focusPolicy: Qt.NoFocus
+                Accessible.name: qsTr("Clear Search")
+                onClicked: {
+                    bar.posts.searchText = ""
+                    searchField.forceActiveFocus()
+                }
+            }
         }
 
         ComboBox {

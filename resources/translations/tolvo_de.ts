@@ -735,6 +735,10 @@
         <source>Scroll Sort Orders</source>
         <translation>Sortierungen rollen</translation>
     </message>
+    <message>
+        <source>Clear Search</source>
+        <translation>Suche leeren</translation>
+    </message>
 </context>
 <context>
     <name>PublishProgress</name>

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void returnInTheFileChooserImports();
     void wheelNotchScrollsThreeLines();
     void searchFromTheKeyboard();
+    void searchClearsFromItsButton();
     void editMenuNamesItsKeys();
     void undoWaitsWhileASheetIsOpen_data();
     void undoWaitsWhileASheetIsOpen();
@@ -318,6 +319,29 @@ void ListKeysTest::searchFromTheKeyboard()
     w.key(Qt::Key_Escape);
     QCOMPARE(field->property("text").toString(), QString());
     QTRY_COMPARE(w.cards().size(), 5);
+}
+
+// As a desktop's search fields do: a button in the field clears it, and the text stops short of it.
+void ListKeysTest::searchClearsFromItsButton()
+{
+    WindowHarness w(samplePosts(5));
+    QVERIFY(w.isReady());
+    QQuickItem *field = w.item(QStringLiteral("searchField"));
+    QQuickItem *clear = w.item(QStringLiteral("searchClearButton"));
+    QVERIFY(!clear->isVisible());
+    w.key(Qt::Key_F, Qt::ControlModifier);
+    w.type(QStringLiteral("POST 3"));
+    QTRY_COMPARE(w.cards().size(), 1);
+    QVERIFY(clear->isVisible());
+    QCOMPARE(accessibleName(clear), QStringLiteral("Clear Search"));
+    const qreal textEnd = field->width() - field->property("rightPadding").toReal();
+    QVERIFY2(textEnd <= clear->mapToItem(field, QPointF()).x(), qPrintable(QString::number(textEnd)));
+    w.click(clear);
+    QCOMPARE(field->property("text").toString(), QString());
+    QTRY_COMPARE(w.cards().size(), 5);
+    QVERIFY(!clear->isVisible());
+    // The keyboard stays in the field, for the next search.
+    QVERIFY(field->hasActiveFocus());
 }
 
 // As desktop menus do, each item shows at its end the keys that do the same, clear of its label.
