@@ -22,6 +22,9 @@ Control {
     readonly property string shownTitle: untitled ? qsTr("(no title)") : title
     // Set while the card is the list's keyboard focus.
     property bool showsFocus: false
+    // Outlined in the highlight colour: the list's focus, or its menu is open (the menu then has
+    // the keyboard, and the outline says which post it is for).
+    readonly property bool framed: showsFocus || (menuLoader.item !== null && menuLoader.item.visible)
     // While a deleted post's card fades out, it takes no clicks: there is no post to choose or
     // edit, and Qt let such a card take them even from under a sheet.
     property bool leaving: false
@@ -65,8 +68,8 @@ Control {
         radius: 12
         color: card.palette.window
         // An outline instead of a shadow: every card draws one, and a plain border costs nothing.
-        border.width: card.showsFocus ? 2 : 1
-        border.color: card.showsFocus ? card.palette.highlight : card.palette.mid
+        border.width: card.framed ? 2 : 1
+        border.color: card.framed ? card.palette.highlight : card.palette.mid
 
         // Plain texts and positioners: a card is built for every row scrolled into view, and these
         // cost a fraction of styled labels in layouts.

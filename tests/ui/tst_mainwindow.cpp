@@ -385,9 +385,18 @@ void MainWindowTest::clickChoosesACardAndADoubleClickEditsIt()
     QTest::mouseClick(w.window(), Qt::RightButton, {}, centreOf(0));
     QTRY_VERIFY(visibleMenuItem(w.window(), QStringLiteral("Edit Post")));
     QCOMPARE(list->property("currentIndex").toInt(), 0);
+    // The menu has the keyboard, and its card still shows that the menu is its own.
+    const auto framed = [&w] {
+        QList<bool> shown;
+        for (QQuickItem *card : w.cards())
+            shown.append(card->property("framed").toBool());
+        return shown;
+    };
+    QCOMPARE(framed(), (QList<bool> { true, false, false }));
     w.key(Qt::Key_Escape);
     QTRY_VERIFY(!visibleMenuItem(w.window(), QStringLiteral("Edit Post")));
     QVERIFY(list->hasActiveFocus());
+    QCOMPARE(framed(), (QList<bool> { true, false, false }));
 
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QTest::mouseDClick(w.window(), Qt::LeftButton, {}, centreOf(2));
