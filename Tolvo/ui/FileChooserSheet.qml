@@ -59,9 +59,14 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 12
+        // The desktop's file choosers' keys: Alt+Up goes up, Ctrl+L goes to the location.
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_Up && (event.modifiers & Qt.AltModifier)) {
                 fileChooser.goUp()
+                event.accepted = true
+            } else if (event.key === Qt.Key_L && event.modifiers === Qt.ControlModifier) {
+                locationField.forceActiveFocus(Qt.ShortcutFocusReason)
+                locationField.selectAll()
                 event.accepted = true
             }
         }

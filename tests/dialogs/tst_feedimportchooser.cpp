@@ -295,6 +295,8 @@ private Q_SLOTS:
         QTest::newRow("full path typed") << QStringLiteral("typed full");
         QTest::newRow("path typed from the folder shown") << QStringLiteral("typed relative");
         QTest::newRow("path typed from home") << QStringLiteral("typed ~");
+        // As in the desktop's file choosers: Ctrl+L goes to the location, its text chosen whole.
+        QTest::newRow("full path typed after Ctrl+L") << QStringLiteral("typed after Ctrl+L");
     }
 
     void choosingAFileImportsIt()
@@ -315,12 +317,17 @@ private Q_SLOTS:
         openIn(host, how.startsWith(u"typed") ? feeds() : feeds(QStringLiteral("sub")));
         if (how.startsWith(u"typed")) {
             QQuickItem *location = host.item(QStringLiteral("fileChooserLocation"));
-            host.click(location);
+            if (how == u"typed after Ctrl+L") {
+                host.key(Qt::Key_L, Qt::ControlModifier);
+            } else {
+                host.click(location);
+                QTRY_VERIFY(location->hasActiveFocus());
+                host.key(Qt::Key_A, Qt::ControlModifier);
+            }
             QTRY_VERIFY(location->hasActiveFocus());
-            host.key(Qt::Key_A, Qt::ControlModifier);
-            const QString typed = how == u"typed full" ? feed
-                : how == u"typed relative"             ? QStringLiteral("sub/inner.rss")
-                                                       : QStringLiteral("~/feeds/sub/inner.rss");
+            const QString typed = how == u"typed full" || how == u"typed after Ctrl+L" ? feed
+                : how == u"typed relative" ? QStringLiteral("sub/inner.rss")
+                                           : QStringLiteral("~/feeds/sub/inner.rss");
             host.type(typed);
             host.key(Qt::Key_Return);
         } else {
