@@ -18,6 +18,12 @@ Control {
     readonly property string exportError: exportLoader.item ? exportLoader.item.prompt.error : ""
     // The post the editor edits; null when it writes a new one or is closed.
     readonly property var editingPost: postEditor.editingPost
+    // A sheet, the file chooser or one of publishing's questions has the window.
+    readonly property bool sheetShown: showingEditor || showingSettings || showingExportPrompt
+                                       || (importLoader.item !== null && importLoader.item.showing)
+                                       || (publishLoader.item !== null
+                                           && (publishLoader.item.hostKeyDialog.visible
+                                               || publishLoader.item.passwordDialog.visible))
 
     readonly property int defaultPadding: 12
     readonly property int animationDuration: 300
@@ -33,6 +39,10 @@ Control {
 
     function openImportChooser() {
         built(importLoader, "FeedImportChooser.qml", { viewModel: viewModel }).open()
+    }
+
+    function importDropped(file) {
+        built(importLoader, "FeedImportChooser.qml", { viewModel: viewModel }).importFile(file)
     }
 
     function openSettings() {
@@ -597,6 +607,44 @@ Control {
 
                 function onChanged() {
                     footLoader.build()
+                }
+            }
+        }
+    }
+
+    // An RSS file dropped on the window is imported as one chosen in the file chooser would be.
+    // One local file at a time, and not while a sheet is open: its review would open over that.
+    DropArea {
+        id: feedDrop
+
+        objectName: "feedDropArea"
+        anchors.fill: parent
+        enabled: !contentView.sheetShown && !contentView.viewModel.readOnly
+        onEntered: (drag) => {
+            drag.accepted = drag.hasUrls && drag.urls.length === 1 && drag.urls[0].toString().startsWith("file:")
+        }
+        onDropped: (drop) => {
+            drop.accept(Qt.CopyAction)
+            contentView.importDropped(drop.urls[0])
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: feedDrop.containsDrag
+            // The window shows through faintly, the invitation stands out.
+            color: Qt.rgba(contentView.palette.window.r, contentView.palette.window.g, contentView.palette.window.b, 0.85)
+            border.width: 3
+            border.color: contentView.palette.highlight
+
+            Label {
+                anchors.centerIn: parent
+                padding: 12
+                text: qsTr("Drop to import the feed")
+                font.bold: true
+                color: contentView.palette.highlightedText
+                background: Rectangle {
+                    color: contentView.palette.highlight
+                    radius: 6
                 }
             }
         }

@@ -14,9 +14,15 @@ Item {
     readonly property FileChooserSheet fileChooser: fileChooser
     readonly property Dialog outcome: outcome
     readonly property Dialog review: reviewSheet
+    readonly property bool showing: fileChooser.visible || reviewSheet.visible
 
     function open() {
         fileChooser.open()
+    }
+
+    // A file given otherwise than through the chooser (dropped on the window): straight to review.
+    function importFile(file) {
+        feedImporter.importFrom(file)
     }
 
     FeedImporter {

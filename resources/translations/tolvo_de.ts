@@ -262,6 +262,10 @@
         <source>Set where to publish in Blog Settings</source>
         <translation>Wohin veröffentlicht wird, legen Sie in den Blog-Einstellungen fest</translation>
     </message>
+    <message>
+        <source>Drop to import the feed</source>
+        <translation>Zum Importieren des Feeds ablegen</translation>
+    </message>
 </context>
 <context>
     <name>DateTimeField</name>

@@ -1,7 +1,9 @@
 #include "TestEnvironment.h"
 #include "WindowHarness.h"
+#include "model/BlogViewModel.h"
 
 #include <QDir>
+#include <QMimeData>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -31,6 +33,22 @@ private:
     {
         QQuickItem *item = host.item(objectName);
         return item && item->isVisible() && item->window() == host.window();
+    }
+
+    /// Drags `urls` over the middle of the window and drops them there, as a file manager does;
+    /// whether the window took them.
+    static bool drop(const WindowHarness &host, const QList<QUrl> &urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at(host.window()->width() / 2, host.window()->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(host.window(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(host.window(), &move);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(host.window(), &dropped);
+        return move.isAccepted() && dropped.isAccepted();
     }
 
 private Q_SLOTS:
@@ -134,6 +152,63 @@ private Q_SLOTS:
         QTRY_VERIFY(!host.hosted()->property("showingSettings").toBool());
         host.key(Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY(host.hosted()->property("showingExportPrompt").toBool());
+    }
+
+    // A feed dropped on the window is imported as one chosen in the file chooser: its review
+    // opens. Only one local file is taken, and not while a sheet is open.
+    void droppedFeedOpensItsReview_data()
+    {
+        QTest::addColumn<QString>("sheet"); // the button of a sheet opened first, or empty
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<bool>("readOnly"); // the posts file cannot be read, so nothing changes
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("one feed file") << QString() << 1 << false << false << true;
+        QTest::newRow("two files") << QString() << 2 << false << false << false;
+        QTest::newRow("a web address") << QString() << 1 << true << false << false;
+        QTest::newRow("with the editor open")
+            << QStringLiteral("newPostButton") << 1 << false << false << false;
+        QTest::newRow("with the settings open")
+            << QStringLiteral("settingsButton") << 1 << false << false << false;
+        QTest::newRow("a blog that cannot change") << QString() << 1 << false << true << false;
+        QTest::newRow("with the file chooser open")
+            << QStringLiteral("importButton") << 1 << false << false << false;
+    }
+
+    void droppedFeedOpensItsReview()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(int, files);
+        QFETCH(bool, web);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, taken);
+        if (readOnly)
+            QVERIFY(QDir().mkpath(m_home->documentsFile(BlogViewModel::kPostsFileName)));
+        const QString feed = QDir(m_home->path()).filePath(QStringLiteral("dropped.xml"));
+        writeFile(feed,
+            "<rss><channel><item><title>Dropped one</title></item>"
+            "<item><title>Dropped two</title></item></channel></rss>");
+        WindowHarness host(kWindow, nullptr);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        if (!sheet.isEmpty()) {
+            host.click(host.item(sheet));
+            QTRY_VERIFY(host.window()->activeFocusItem() != host.item(sheet));
+        }
+        QList<QUrl> urls;
+        for (int i = 0; i < files; ++i)
+            urls.append(
+                web ? QUrl(QStringLiteral("https://example.org/feed.xml")) : QUrl::fromLocalFile(feed));
+
+        QCOMPARE(drop(host, urls), taken);
+        if (taken) {
+            QTRY_VERIFY(shown(host, QStringLiteral("importReplaceButton")));
+            host.key(Qt::Key_Return);
+            QTRY_COMPARE(host.viewModel()->posts().size(), 2);
+        } else {
+            QTest::qWait(100);
+            QVERIFY(!shown(host, QStringLiteral("importReview")));
+            QCOMPARE(host.viewModel()->posts().size(), 0);
+        }
     }
 
     void exportPromptOffersTheDesktopAgainAfterCancel()
