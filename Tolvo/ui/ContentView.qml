@@ -632,7 +632,10 @@ Control {
             anchors.fill: parent
             visible: feedDrop.containsDrag
             // The window shows through faintly, the invitation stands out.
-            color: Qt.rgba(contentView.palette.window.r, contentView.palette.window.g, contentView.palette.window.b, 0.85)
+            color: {
+                const window = contentView.palette.window
+                return Qt.rgba(window.r, window.g, window.b, 0.85)
+            }
             border.width: 3
             border.color: contentView.palette.highlight
 
