@@ -39,6 +39,7 @@ ImportReview reviewImport(const RSSFeedImport &read, double importMoment, const 
         review.untitledCount += post.title.trimmed().isEmpty();
         // The reading dates such items at the import moment, a value no read date has.
         review.undatedCount += post.date == importMoment;
+        review.emptyDescriptionCount += post.description.trimmed().isEmpty();
         review.alreadyThereCount += currentKeys.contains(keyOf(post));
     }
     return review;

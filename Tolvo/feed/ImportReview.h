@@ -17,6 +17,7 @@ struct ImportReview
     int alreadyThereCount = 0; // items that adding skips: their permalink and title equal a post's
     int untitledCount = 0; // items whose title is empty or white space
     int undatedCount = 0; // items without a date that could be read: they are dated at the import
+    int emptyDescriptionCount = 0; // items whose description is empty or white space: no text
     bool mayBeCutShort = false; // the file ends before "</rss>"
     bool atomFeed = false;
 

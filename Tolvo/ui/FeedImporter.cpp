@@ -57,6 +57,8 @@ QStringList FeedImporter::warnings() const
         tr("%n items without a title.", nullptr, r.untitledCount));
     countOf(r.undatedCount, tr("1 item with a date that could not be read: it is dated now."),
         tr("%n items with a date that could not be read: they are dated now.", nullptr, r.undatedCount));
+    countOf(r.emptyDescriptionCount, tr("1 item without a description: its post has no text."),
+        tr("%n items without a description: their posts have no text.", nullptr, r.emptyDescriptionCount));
     countOf(r.alreadyThereCount, tr("1 item already among your posts: Add to Posts skips it."),
         tr("%n items already among your posts: Add to Posts skips them.", nullptr, r.alreadyThereCount));
     return warnings;

@@ -574,6 +574,17 @@
             <numerusform>%n Einträge sind schon unter Ihren Beiträgen: „Zu den Beiträgen hinzufügen“ überspringt sie.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>1 item without a description: its post has no text.</source>
+        <translation>1 Eintrag ohne Beschreibung: sein Beitrag hat keinen Text.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items without a description: their posts have no text.</source>
+        <translation>
+            <numerusform>%n Eintrag ohne Beschreibung: sein Beitrag hat keinen Text.</numerusform>
+            <numerusform>%n Einträge ohne Beschreibung: ihre Beiträge haben keinen Text.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FeedPublisher</name>

@@ -740,11 +740,13 @@ private Q_SLOTS:
             << 1
             << QStringList { QStringLiteral("⚠ 1 item without a title."),
                    QStringLiteral("⚠ 1 item with a date that could not be read: it is dated now."),
+                   QStringLiteral("⚠ 1 item without a description: its post has no text."),
                    QStringLiteral("⚠ 1 item already among your posts: Add to Posts skips it.") };
         QTest::newRow("three of each")
             << 3
             << QStringList { QStringLiteral("⚠ 3 items without a title."),
                    QStringLiteral("⚠ 3 items with a date that could not be read: they are dated now."),
+                   QStringLiteral("⚠ 3 items without a description: their posts have no text."),
                    QStringLiteral("⚠ 3 items already among your posts: Add to Posts skips them.") };
     }
 
@@ -757,7 +759,8 @@ private Q_SLOTS:
         model.addPost(kept);
         WindowHarness host(kChooser, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
-        // Each round: an item without a title, one the reading dated at the import, one already kept.
+        // Each round: an item without a title, one the reading dated at the import, one without a
+        // description, one already kept.
         importerOf(host)->setReader([&](const QUrl &, double importMoment) {
             QList<BlogPost> posts;
             for (int i = 0; i < count; ++i) {
@@ -765,6 +768,9 @@ private Q_SLOTS:
                 BlogPost undated = titledPost(QStringLiteral("Undated %1").arg(i));
                 undated.date = importMoment;
                 posts.append(undated);
+                BlogPost bare = titledPost(QStringLiteral("Bare %1").arg(i));
+                bare.description = QStringLiteral(" ");
+                posts.append(bare);
                 BlogPost again = kept;
                 again.id = QUuid::createUuid();
                 posts.append(again);

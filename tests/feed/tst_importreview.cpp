@@ -90,6 +90,15 @@ void ImportReviewTest::findings_data()
     // Title and permalink must both be a current post's.
     QTest::newRow("already there") << rss(item("Kept", "https://k") + item("Kept", "https://other")
         + item("New", "https://k")) << review(3, { "Kept", "Kept", "New" }, 1, 0, 0, false, false);
+    // A feed that keeps its text elsewhere (content:encoded only, as Medium's) gives empty posts.
+    ImportReview withoutText = review(3, { "A", "B", "C" }, 0, 0, 0, false, false);
+    withoutText.emptyDescriptionCount = 2;
+    QTest::newRow("items without a description") << rss(
+        "<item><title>A</title><link>l</link><content:encoded>Text</content:encoded>"
+        "<pubDate>Mon, 01 Jan 2024 10:00:00 GMT</pubDate></item>"
+        "<item><title>B</title><link>l</link><description> \n </description>"
+        "<pubDate>Mon, 01 Jan 2024 10:00:00 GMT</pubDate></item>"
+        + item("C", "l")) << withoutText;
     QTest::newRow("escaped texts compared decoded") << rss(item("Fish &amp; chips", "https://f?a=1&amp;b=2"))
                                                     << review(1, { "Fish & chips" }, 1, 0, 0, false, false);
 }
@@ -111,6 +120,7 @@ void ImportReviewTest::findings()
     QCOMPARE(found.alreadyThereCount, expected.alreadyThereCount);
     QCOMPARE(found.untitledCount, expected.untitledCount);
     QCOMPARE(found.undatedCount, expected.undatedCount);
+    QCOMPARE(found.emptyDescriptionCount, expected.emptyDescriptionCount);
     QCOMPARE(found.mayBeCutShort, expected.mayBeCutShort);
     QCOMPARE(found.atomFeed, expected.atomFeed);
 }
