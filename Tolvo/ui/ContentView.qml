@@ -283,6 +283,13 @@ Control {
         PostSearchBar {
             Layout.fillWidth: true
             posts: contentView.viewModel.visiblePosts
+            // To the first post found, with its frame, as Tab would bring the keyboard there.
+            onResultsWanted: {
+                if (postListView.count === 0)
+                    return
+                postListView.showIndex(0)
+                postListView.forceActiveFocus(Qt.TabFocusReason)
+            }
         }
 
         // Built the first time a banner has something to say, then kept.

@@ -10,6 +10,9 @@ Pane {
     required property PostFilterModel posts
     readonly property alias searchField: searchField
 
+    // Down or Return in the field: the user goes on to what the search found.
+    signal resultsWanted()
+
     padding: 12
     topPadding: 0
     background: Rectangle {
@@ -44,6 +47,9 @@ Pane {
                 event.accepted = text.length > 0
                 bar.posts.searchText = ""
             }
+            Keys.onDownPressed: bar.resultsWanted()
+            Keys.onReturnPressed: bar.resultsWanted()
+            Keys.onEnterPressed: bar.resultsWanted()
             // The text stops short of the clear button.
             rightPadding: clearButton.visible ? clearButton.width + 4 : padding
 

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void wheelNotchScrollsThreeLines();
     void searchFromTheKeyboard();
     void searchClearsFromItsButton();
+    void searchHandsTheKeyboardToItsResults_data();
+    void searchHandsTheKeyboardToItsResults();
     void editMenuNamesItsKeys();
     void undoWaitsWhileASheetIsOpen_data();
     void undoWaitsWhileASheetIsOpen();
@@ -342,6 +344,39 @@ void ListKeysTest::searchClearsFromItsButton()
     QVERIFY(!clear->isVisible());
     // The keyboard stays in the field, for the next search.
     QVERIFY(field->hasActiveFocus());
+}
+
+// Down or Return in the search field goes on to the first post found, as in a desktop's searches.
+void ListKeysTest::searchHandsTheKeyboardToItsResults_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Down") << Qt::Key_Down;
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Enter") << Qt::Key_Enter;
+}
+
+void ListKeysTest::searchHandsTheKeyboardToItsResults()
+{
+    QFETCH(Qt::Key, key);
+    WindowHarness w(samplePosts(30));
+    QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    // The list's current post is far down, where the keyboard left it.
+    list->forceActiveFocus();
+    w.key(Qt::Key_End);
+    w.key(Qt::Key_F, Qt::ControlModifier);
+    w.type(QStringLiteral("Post 2"));
+    QTRY_COMPARE(list->property("count").toInt(), 11); // Post 2 and Post 20 to 29
+    w.key(key);
+    QVERIFY(list->hasActiveFocus());
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    QTRY_VERIFY(w.cards().at(0)->property("framed").toBool());
+    // Nothing found: the keyboard stays in the field.
+    w.key(Qt::Key_F, Qt::ControlModifier);
+    w.type(QStringLiteral("nothing like it"));
+    QTRY_VERIFY(w.item(QStringLiteral("emptyState"))->isVisible());
+    w.key(key);
+    QVERIFY(w.item(QStringLiteral("searchField"))->hasActiveFocus());
 }
 
 // As desktop menus do, each item shows at its end the keys that do the same, clear of its label.
