@@ -171,8 +171,10 @@ Control {
         anchors.fill: parent
         Accessible.role: Accessible.ListItem
         Accessible.name: card.shownTitle
-        Accessible.description: [card.excerpt, dateLabel.text, card.permalink].filter(text => text.length > 0)
-                                                                                    .join("\n")
+        // The feed check's finding too: the mark that shows it is not where the keyboard goes.
+        Accessible.description: [card.excerpt, dateLabel.text, card.permalink,
+                                 card.problem.length > 0 ? qsTr("Feed problem: %1").arg(card.problem) : ""]
+                                .filter(text => text.length > 0).join("\n")
         // A press opens the menu a right click opens.
         Accessible.onPressAction: card.openContextMenu(card.padding, card.padding)
 

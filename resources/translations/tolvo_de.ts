@@ -708,6 +708,10 @@
         <source>(no title)</source>
         <translation>(ohne Titel)</translation>
     </message>
+    <message>
+        <source>Feed problem: %1</source>
+        <translation>Feed-Problem: %1</translation>
+    </message>
 </context>
 <context>
     <name>PostFilterModel</name>

@@ -880,10 +880,22 @@ void MainWindowTest::cardsMarkFeedProblems()
     QTRY_VERIFY_WITH_TIMEOUT(describes(posts[1], QStringLiteral("relative")), 5000);
     QVERIFY(describes(posts[0], QStringLiteral("same permalink")));
     QVERIFY(describes(posts[2], QStringLiteral("same permalink")));
+    // A screen reader on the card itself hears it too: the mark is not where its keys go.
+    const auto cardSays = [&w](const BlogPost &post) {
+        for (QQuickItem *card : w.cards()) {
+            if (card->property("postId").toString() == post.idText())
+                return listItemOf(card)->text(QAccessible::Description);
+        }
+        return QString();
+    };
+    QVERIFY2(cardSays(posts[1]).contains(QStringLiteral("Feed problem: The permalink is relative")),
+        qPrintable(cardSays(posts[1])));
+    QVERIFY(!cardSays(posts[0]).contains(QStringLiteral("relative")));
 
     posts[1].permalink = QStringLiteral("https://blog.example/fixed");
     w.viewModel()->updatePost(posts[1]);
     QTRY_VERIFY_WITH_TIMEOUT(markOf(posts[1]) && !markOf(posts[1])->isVisible(), 5000);
+    QVERIFY(!cardSays(posts[1]).contains(QStringLiteral("Feed problem")));
     posts[2].permalink = QStringLiteral("https://blog.example/moved");
     w.viewModel()->updatePost(posts[2]);
     QTRY_VERIFY_WITH_TIMEOUT(markOf(posts[0]) && !markOf(posts[0])->isVisible(), 5000);
