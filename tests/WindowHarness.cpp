@@ -416,6 +416,12 @@ QString accessibleName(QQuickItem *item)
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
+QString accessibleDescription(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return accessible ? accessible->text(QAccessible::Description) : QString();
+}
+
 double luminance(const QColor &color)
 {
     const auto channel

@@ -117,6 +117,8 @@ private:
 [[nodiscard]] bool isOpen(QObject *popup);
 /// The accessible name of an item, as assistive technology reads it.
 [[nodiscard]] QString accessibleName(QQuickItem *item);
+/// The accessible description of an item, read after its name.
+[[nodiscard]] QString accessibleDescription(QQuickItem *item);
 /// A colour's relative luminance as WCAG measures it, from 0 to 1.
 [[nodiscard]] double luminance(const QColor &color);
 /// The contrast ratio of two colours as WCAG measures it, from 1 to 21.

@@ -172,6 +172,8 @@ Dialog {
                     // Save waits for a title: the empty field says so.
                     placeholderText: qsTr("Required to save")
                     Accessible.name: qsTr("Title")
+                    // What the feed check found, as the label under the field shows it.
+                    Accessible.description: titleFindings.text
                     onTextEdited: sheet.editor.title = text
                     onAccepted: sheet.saveAndClose()
                 }
@@ -227,6 +229,7 @@ Dialog {
                             topPadding: 6
                             bottomPadding: 6
                             Accessible.name: qsTr("Description")
+                            Accessible.description: descriptionFindings.text
                             // Tab moves on to the next field, as in every other row of the form.
                             KeyNavigation.priority: KeyNavigation.BeforeItem
                             KeyNavigation.tab: permalinkField
@@ -275,6 +278,7 @@ Dialog {
                     selectByMouse: true
                     inputMethodHints: Qt.ImhUrlCharactersOnly
                     Accessible.name: qsTr("Permalink (https://...)")
+                    Accessible.description: permalinkFindings.text
                     onTextEdited: sheet.editor.permalink = text
                     onAccepted: sheet.saveAndClose()
                 }
@@ -302,6 +306,7 @@ Dialog {
                     Layout.fillWidth: true
                     value: sheet.editor.date
                     accessibleName: qsTr("Date")
+                    findings: dateFindings.text
                     onEdited: (value) => sheet.editor.date = value
                     onAccepted: sheet.saveAndClose()
                 }

@@ -77,6 +77,8 @@ Dialog {
                 text: settingsDraft.title
                 onTextEdited: settingsDraft.title = text
                 Accessible.name: qsTr("Blog Title")
+                // What the feed check found, as the label under the field shows it.
+                Accessible.description: titleFindings.text
             }
 
             Item {
@@ -103,6 +105,7 @@ Dialog {
                 text: settingsDraft.link
                 onTextEdited: settingsDraft.link = text
                 Accessible.name: qsTr("Blog Link")
+                Accessible.description: linkFindings.text
             }
 
             Item {
@@ -128,6 +131,7 @@ Dialog {
                 text: settingsDraft.description
                 onTextEdited: settingsDraft.description = text
                 Accessible.name: qsTr("Blog Description")
+                Accessible.description: descriptionFindings.text
             }
 
             Item {
@@ -155,6 +159,7 @@ Dialog {
                 text: settingsDraft.feedURL
                 onTextEdited: settingsDraft.feedURL = text
                 Accessible.name: qsTr("Feed Address")
+                Accessible.description: feedURLFindings.text
             }
 
             Item {
@@ -182,6 +187,7 @@ Dialog {
                 text: settingsDraft.publishTarget
                 onTextEdited: settingsDraft.publishTarget = text
                 Accessible.name: qsTr("Publish To")
+                Accessible.description: publishTargetError.text
             }
 
             Item {

@@ -9,6 +9,8 @@ RowLayout {
 
     property alias value: input.value
     property string accessibleName
+    // What the feed check found in the date, read before the hint on how to type one.
+    property string findings
     readonly property alias textField: textField
     // Built on first use: most editing never opens the calendar.
     property Dialog calendar: null
@@ -42,8 +44,8 @@ RowLayout {
         selectByMouse: true
         color: input.acceptsText(text) ? textField.palette.text : StatusColors.error(textField.palette.base)
         Accessible.name: field.accessibleName
-        Accessible.description: qsTr("Type a date and time such as %1").arg(input.example)
-        ToolTip.text: Accessible.description
+        Accessible.description: [field.findings, ToolTip.text].filter(text => text.length > 0).join("\n")
+        ToolTip.text: qsTr("Type a date and time such as %1").arg(input.example)
         ToolTip.visible: hovered
         ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
 

@@ -325,8 +325,9 @@ private Q_SLOTS:
         QTRY_VERIFY(label->isVisible());
         QVERIFY2(label->property("text").toString().startsWith(finding),
             qPrintable(label->property("text").toString()));
-        // Under its own field, above the next row.
-        const QQuickItem *input = host.item(field);
+        // Under its own field, above the next row; and read with the field, where the keyboard is.
+        QQuickItem *input = host.item(field);
+        QVERIFY2(accessibleDescription(input).startsWith(finding), qPrintable(accessibleDescription(input)));
         QTRY_VERIFY(label->mapToScene({ 0, 0 }).y() >= input->mapToScene({ 0, input->height() }).y());
         for (const char *other : { "settingsTitleFindings", "settingsLinkFindings",
                  "settingsDescriptionFindings", "settingsFeedURLFindings" }) {
@@ -336,6 +337,7 @@ private Q_SLOTS:
 
         QVERIFY(host.replaceText(field, sound));
         QTRY_VERIFY(!label->isVisible());
+        QCOMPARE(accessibleDescription(input), QString());
     }
 
     // Settings left empty show what they lack as soon as the sheet opens, before a key is typed.
@@ -365,6 +367,7 @@ private Q_SLOTS:
         QVERIFY(host.replaceText("settingsPublishTargetField", "ftp://ann@example.org/feed.xml"));
         QTRY_VERIFY(host.item("settingsPublishTargetError")->isVisible());
         QVERIFY(host.item("settingsPublishTargetError")->property("text").toString().contains("FTP"));
+        QVERIFY(accessibleDescription(host.item("settingsPublishTargetField")).contains("FTP"));
         // The sheet grows to hold it, its buttons still inside.
         const QQuickItem *save = host.item("settingsSaveButton");
         const QRectF saveBox = save->mapRectToScene(QRectF(QPointF(), save->size()));

@@ -147,6 +147,8 @@ private Q_SLOTS:
     void closedCalendarHandsTheFocusBack();
     void sheetFitsTheWindow_data();
     void sheetFitsTheWindow();
+    void findingsAreReadWithTheirFields_data();
+    void findingsAreReadWithTheirFields();
 };
 
 void PostEditorViewTest::ctrlNOpensANewPost_data()
@@ -642,6 +644,44 @@ void PostEditorViewTest::sheetFitsTheWindow()
     QCOMPARE(sheetItem->size(), QSizeF(qMin(700.0, window.width() - 24), qMin(600.0, window.height() - 24)));
     const QRectF onScreen = sheetItem->mapRectToScene(QRectF(QPointF(), sheetItem->size()));
     QVERIFY(QRectF(QPointF(), w.window()->size()).contains(onScreen));
+}
+
+// A screen reader in a field hears what the feed check found in it, as the label under it shows:
+// the label is not where the keyboard goes.
+void PostEditorViewTest::findingsAreReadWithTheirFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("finding");
+    QTest::newRow("title") << QStringLiteral("titleField") << QStringLiteral("A <b>bold</b> title")
+                           << QStringLiteral("The title contains HTML tags");
+    QTest::newRow("description") << QStringLiteral("descriptionArea")
+                                 << QStringLiteral("See <a href=\"/about\">about</a>")
+                                 << QStringLiteral("The description links to a relative address");
+    QTest::newRow("permalink") << QStringLiteral("permalinkField") << QStringLiteral("posts/one")
+                               << QStringLiteral("The permalink is relative");
+    QTest::newRow("date") << QStringLiteral("dateField") << QStringLiteral("2 Jan 1985 10:00")
+                          << QStringLiteral("The date lies before 1990");
+}
+
+void PostEditorViewTest::findingsAreReadWithTheirFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, finding);
+    WindowHarness w({ samplePost(1) });
+    QVERIFY(w.isReady());
+    QVERIFY(open(w, Opening::EditFirstPost));
+    QQuickItem *input = w.item(field);
+    if (field == u"dateField")
+        input = input->property("textField").value<QQuickItem *>();
+    const auto described = [input] { return accessibleDescription(input); };
+    QVERIFY2(!described().contains(finding), qPrintable(described()));
+    input->forceActiveFocus();
+    replaceText(w, typed);
+    if (field == u"dateField")
+        w.key(Qt::Key_Tab);
+    QTRY_VERIFY2(described().contains(finding), qPrintable(described()));
 }
 
 QTEST_MAIN(PostEditorViewTest)
