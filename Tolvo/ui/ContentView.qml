@@ -37,12 +37,12 @@ Control {
         built(exportLoader, "ExportPromptView.qml", { viewModel: viewModel }).present()
     }
 
-    function openImportChooser() {
-        built(importLoader, "FeedImportChooser.qml", { viewModel: viewModel }).open()
+    function importChooser() {
+        return built(importLoader, "FeedImportChooser.qml", { viewModel: viewModel })
     }
 
-    function importDropped(file) {
-        built(importLoader, "FeedImportChooser.qml", { viewModel: viewModel }).importFile(file)
+    function openImportChooser() {
+        importChooser().open()
     }
 
     function openSettings() {
@@ -632,7 +632,8 @@ Control {
         }
         onDropped: (drop) => {
             drop.accept(Qt.CopyAction)
-            contentView.importDropped(drop.urls[0])
+            // Straight to the review, as a file chosen in the chooser goes.
+            contentView.importChooser().importer.importFrom(drop.urls[0])
         }
 
         Rectangle {

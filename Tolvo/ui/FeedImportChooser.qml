@@ -20,11 +20,6 @@ Item {
         fileChooser.open()
     }
 
-    // A file given otherwise than through the chooser (dropped on the window): straight to review.
-    function importFile(file) {
-        feedImporter.importFrom(file)
-    }
-
     FeedImporter {
         id: feedImporter
         viewModel: chooser.viewModel
