@@ -29,12 +29,12 @@ ParsedPublishTarget sftpTarget(const QString &text)
     const QUrl url(text, QUrl::StrictMode);
     // Neither the text, which may hold a password, nor QUrl's own account of it, which is for
     // developers and repeats the text.
+    if (publishTargetHoldsPassword(text))
+        return refused(QCoreApplication::translate(
+            "PublishTarget", "Leave the password out of the address; it is asked for when needed"));
     if (!url.isValid())
         return refused(QCoreApplication::translate(
             "PublishTarget", "The address is not valid: write it as sftp://user@host/path/feed.xml"));
-    if (!url.password().isEmpty())
-        return refused(QCoreApplication::translate(
-            "PublishTarget", "Leave the password out of the address; it is asked for when needed"));
     if (url.userName().isEmpty())
         return refused(QCoreApplication::translate(
             "PublishTarget", "The address has no user name: write it as sftp://user@host/path/feed.xml"));
@@ -89,6 +89,21 @@ ParsedPublishTarget parsePublishTarget(const QString &typed, const QString &home
     return refused(QCoreApplication::translate(
         "PublishTarget", "“%1” addresses are not supported; use an sftp:// address or a local path")
                        .arg(scheme));
+}
+
+bool publishTargetHoldsPassword(const QString &text)
+{
+    // Read from the text itself, not from QUrl, which gives nothing for an address it finds invalid.
+    const qsizetype schemeEnd = text.indexOf(u"://");
+    if (schemeEnd < 0)
+        return false;
+    QStringView authority = QStringView(text).mid(schemeEnd + 3);
+    authority = authority.left(authority.indexOf(u'/'));
+    const qsizetype at = authority.lastIndexOf(u'@');
+    if (at < 0)
+        return false;
+    const qsizetype colon = authority.left(at).indexOf(u':');
+    return colon >= 0 && colon + 1 < at;
 }
 
 QString displayPublishTarget(const PublishTarget &target)

@@ -30,5 +30,9 @@ struct ParsedPublishTarget
 /// host or file path, and a password written into the address are refused with a reason to show.
 [[nodiscard]] ParsedPublishTarget parsePublishTarget(const QString &text, const QString &homeFolder);
 
+/// Whether the text, as an address, carries a password ("sftp://user:secret@host/…"): one that
+/// must not be stored. Also for text too malformed to be an address otherwise.
+[[nodiscard]] bool publishTargetHoldsPassword(const QString &text);
+
 /// The target as the user would read it in a message.
 [[nodiscard]] QString displayPublishTarget(const PublishTarget &target);

@@ -109,6 +109,11 @@ void BlogSettingsDraft::save()
     // Nothing typed is thrown away while it cannot be saved: the sheet stays open.
     if (m_viewModel && m_viewModel->readOnly())
         return;
+    // A password is never stored in the clear; it is asked for when publishing needs it.
+    if (publishTargetHoldsPassword(m_publishTarget)) {
+        Q_EMIT publishTargetRefused();
+        return;
+    }
     // Trimmed: an address pasted with a space around it is still the same address.
     if (m_viewModel)
         m_viewModel->changeSettings({ m_title, m_link, m_description, m_publishTarget.trimmed(),

@@ -67,7 +67,7 @@ public:
     /// shows the sheet.
     Q_INVOKABLE void present();
     /// Hands the model the settings as typed, as one change that saves the settings file once, and
-    /// hides the sheet.
+    /// hides the sheet. A publish target holding a password is not saved: the sheet stays.
     Q_INVOKABLE void save();
     /// Hides the sheet; the model and its file stay as they are.
     Q_INVOKABLE void cancel();
@@ -82,6 +82,8 @@ Q_SIGNALS:
     void publishTargetChanged();
     void autoPublishChanged();
     void findingsChanged();
+    /// Save found a password in the publish target and kept the sheet open.
+    void publishTargetRefused();
 
 private:
     void setShowing(bool showing);

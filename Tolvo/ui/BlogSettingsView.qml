@@ -41,6 +41,8 @@ Dialog {
     BlogSettingsDraft {
         id: settingsDraft
         viewModel: sheet.viewModel
+        // To the field whose message says why.
+        onPublishTargetRefused: publishTargetField.forceActiveFocus()
     }
 
     header: SheetHeading {

@@ -395,6 +395,45 @@ private Q_SLOTS:
         QVERIFY(host.item("settingsAutoPublishBox")->property("checked").toBool());
     }
 
+    void passwordInTheTargetIsNeverSaved_data()
+    {
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("Save button") << false;
+        QTest::newRow("Return in a field") << true;
+    }
+
+    void passwordInTheTargetIsNeverSaved()
+    {
+        QFETCH(bool, byReturn);
+        BlogViewModel model;
+        WindowHarness host(kSheet, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        QVERIFY(host.replaceText("settingsTitleField", "Renamed"));
+        QVERIFY(host.replaceText("settingsPublishTargetField", "sftp://ann:hunter2@example.org/feed.xml"));
+        QTRY_VERIFY(
+            host.item("settingsPublishTargetError")->property("text").toString().contains("password"));
+        if (byReturn) {
+            host.item("settingsTitleField")->forceActiveFocus();
+            QTest::keyClick(host.window(), Qt::Key_Return);
+        } else {
+            host.click(host.item("settingsSaveButton"));
+        }
+        // The sheet stays, on the field that says why, and nothing typed is lost or stored.
+        QTRY_VERIFY(host.item("settingsPublishTargetField")->hasActiveFocus());
+        QVERIFY(isOpen(host.hosted()));
+        QCOMPARE(host.item("settingsTitleField")->property("text").toString(), QStringLiteral("Renamed"));
+        QVERIFY(model.waitForSaves());
+        QCOMPARE(model.publishTarget(), QString());
+        QVERIFY(!QFile::exists(settingsFile()) || !readFile(settingsFile()).contains("hunter2"));
+
+        // Without the password it saves.
+        QVERIFY(host.replaceText("settingsPublishTargetField", "sftp://ann@example.org/feed.xml"));
+        host.click(host.item("settingsSaveButton"));
+        QTRY_VERIFY(!isOpen(host.hosted()));
+        QCOMPARE(model.publishTarget(), QStringLiteral("sftp://ann@example.org/feed.xml"));
+    }
+
     void everyControlHasAnAccessibleName()
     {
         BlogViewModel model;

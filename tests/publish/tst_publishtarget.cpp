@@ -11,6 +11,8 @@ private Q_SLOTS:
     void parses();
     void refuses_data();
     void refuses();
+    void findsPasswords_data();
+    void findsPasswords();
     void displaysAsTyped_data();
     void displaysAsTyped();
 };
@@ -129,7 +131,7 @@ void PublishTargetTest::refuses_data()
     QTest::newRow("space in the host") << "sftp://ann@example org/feed.xml"
                                        << "not valid: write it as sftp://user@host/path/feed.xml";
     QTest::newRow("password in an invalid address") << "sftp://ann:secret@example org/feed.xml"
-                                                    << "not valid";
+                                                    << "password";
 }
 
 void PublishTargetTest::refuses()
@@ -143,6 +145,29 @@ void PublishTargetTest::refuses()
     // The password never comes back in the message shown, nor QUrl's account for developers.
     QVERIFY(!parsed.outcome.error.contains(u"secret"));
     QVERIFY2(!parsed.outcome.error.contains(u"source was"), qPrintable(parsed.outcome.error));
+}
+
+void PublishTargetTest::findsPasswords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("holdsPassword");
+
+    QTest::newRow("sftp with a password") << "sftp://ann:secret@example.org/feed.xml" << true;
+    QTest::newRow("with a port") << "sftp://ann:secret@example.org:2222/feed.xml" << true;
+    QTest::newRow("invalid address") << "sftp://ann:secret@example org/feed.xml" << true;
+    QTest::newRow("other scheme") << "ftp://ann:secret@example.org/feed.xml" << true;
+    QTest::newRow("no path") << "sftp://ann:secret@example.org" << true;
+    QTest::newRow("user only") << "sftp://ann@example.org/feed.xml" << false;
+    QTest::newRow("empty password") << "sftp://ann:@example.org/feed.xml" << false;
+    QTest::newRow("colon and at in the path") << "sftp://ann@example.org/a:b@c/feed.xml" << false;
+    QTest::newRow("local path") << "/srv/ann:secret@www/feed.xml" << false;
+}
+
+void PublishTargetTest::findsPasswords()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, holdsPassword);
+    QCOMPARE(publishTargetHoldsPassword(text), holdsPassword);
 }
 
 void PublishTargetTest::displaysAsTyped_data()
