@@ -388,8 +388,11 @@ void BlogViewModel::reloadChangedFiles()
     tryLoadingAgain();
     for (const DocumentWriter::File file : { DocumentWriter::File::Posts, DocumentWriter::File::Settings }) {
         StoredDocument &document = m_writer.document(file);
-        // While a save of it is waiting or running, that save keeps the other version aside.
-        if (readOnly() || m_writer.busy(file) || document.unchangedSinceKnown())
+        // While a save of it is waiting or running, that save keeps the other version aside; after
+        // one failed, the edit it held is only here, and the next save keeps the other version.
+        const bool unsaved = std::any_of(m_storageFailures.cbegin(), m_storageFailures.cend(),
+            [&](const StorageFailure &failure) { return failure.fileName == document.fileName(); });
+        if (readOnly() || m_writer.busy(file) || unsaved || document.unchangedSinceKnown())
             continue;
         const bool posts = file == DocumentWriter::File::Posts;
         const FileContents json = readFileSafely(document.path());
@@ -409,6 +412,8 @@ void BlogViewModel::reloadChangedFiles()
                 continue;
             document.adopt(json.identity);
             applySettings(*loaded);
+            // As for posts: an undo would now write over their version without keeping it.
+            m_undoStack.clear();
         }
         setNotice(tr("%1 was changed by another program; reloaded").arg(document.fileName()));
     }

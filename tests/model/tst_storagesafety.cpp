@@ -48,7 +48,9 @@ private Q_SLOTS:
     void outsideRewriteIsReloadedAndNotOverwritten_data();
     void outsideRewriteIsReloadedAndNotOverwritten();
     void outsideSettingsRewriteIsReloadedWhole();
+    void outsideSettingsRewriteCannotBeUndone();
     void outsideWriteBeforeASaveIsKeptAside();
+    void outsideWriteAfterAFailedSaveKeepsTheEdit();
     void repeatedIdsGetNewOnes();
     void unreadableFileMakesTheBlogReadOnly();
     void exportRefusesWhatIsNoFeedFile_data();
@@ -129,6 +131,58 @@ void StorageSafetyTest::outsideSettingsRewriteIsReloadedWhole()
     model.changeSettings(edited);
     QVERIFY(model.waitForSaves());
     QCOMPARE(decodeSettings(readFile(path)), std::optional(edited));
+}
+
+void StorageSafetyTest::outsideSettingsRewriteCannotBeUndone()
+{
+    const QString path = m_home->documentsFile(BlogViewModel::kSettingsFileName);
+    BlogViewModel model;
+    RSSSettings mine = model.settings();
+    mine.title = QStringLiteral("Mine");
+    model.changeSettings(mine);
+    QVERIFY(model.waitForSaves());
+    QVERIFY(model.canUndo());
+
+    RSSSettings theirs = mine;
+    theirs.title = QStringLiteral("Theirs");
+    replaceByRename(path, encodeSettings(theirs));
+    QTRY_COMPARE_WITH_TIMEOUT(model.settings(), theirs, 10000);
+
+    // Undo would go back to before "Mine" and save over their version, kept nowhere.
+    QVERIFY(!model.canUndo());
+    model.undo();
+    QVERIFY(model.waitForSaves());
+    QCOMPARE(model.settings(), theirs);
+    QCOMPARE(decodeSettings(readFile(path)), std::optional(theirs));
+}
+
+void StorageSafetyTest::outsideWriteAfterAFailedSaveKeepsTheEdit()
+{
+    writeFile(postsPath(), *encodePosts(titledPosts({ "mine" })));
+    BlogViewModel model;
+    {
+        // A full disk: the save fails and says so; the edit is only in the window.
+        const FileSizeLimit full(10);
+        model.addPost(titledPost("unsaved"));
+        QVERIFY(model.waitForSaves());
+    }
+    QCOMPARE(model.storageErrorFile(), BlogViewModel::kPostsFileName);
+
+    // Space is freed, and a sync tool brings its version.
+    const QByteArray theirs = *encodePosts(titledPosts({ "theirs" }));
+    replaceByRename(postsPath(), theirs);
+    QTest::qWait(1500);
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "unsaved", "mine" }));
+
+    // The next save writes the edit and keeps their version aside.
+    model.addPost(titledPost("next"));
+    QVERIFY(model.waitForSaves());
+    QVERIFY(model.storageError().isEmpty());
+    QCOMPARE(
+        titlesOf(decodePosts(readFile(postsPath())).value()), QStringList({ "next", "unsaved", "mine" }));
+    const QStringList aside = changedAside(m_home->documents());
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readFile(QDir(m_home->documents()).filePath(aside.first())), theirs);
 }
 
 void StorageSafetyTest::outsideWriteBeforeASaveIsKeptAside()
