@@ -220,7 +220,13 @@ bool PostFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 
 bool PostFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    return m_posts.posts().at(left.row()).date < m_posts.posts().at(right.row()).date;
+    const double leftDate = m_posts.posts().at(left.row()).date;
+    const double rightDate = m_posts.posts().at(right.row()).date;
+    if (leftDate != rightDate)
+        return leftDate < rightDate;
+    // Equal dates keep the list's order either way round. A stable sort alone would do that for a
+    // whole sort, but not for a row put back into its place (an undone deletion).
+    return m_sortOrder == NewestFirst ? left.row() > right.row() : left.row() < right.row();
 }
 
 void PostFilterModel::applySortOrder()

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void sortOrders();
     void sortOrderIsRememberedAcrossStarts();
     void changesKeepTheViewCurrent();
+    void equalDatesKeepTheirPlaceThroughChanges_data();
+    void equalDatesKeepTheirPlaceThroughChanges();
     void textsFoldedAheadFollowChanges();
     void viewsNeverChangeWhatIsStored();
     void emptyMessageSaysWhy();
@@ -219,6 +221,45 @@ void PostFilterModelTest::changesKeepTheViewCurrent()
     QCOMPARE(reset.count(), 1);
     model.undo();
     QCOMPARE(shownTitles(view), QStringList({ "Night walk", "Winter walk" }));
+}
+
+void PostFilterModelTest::equalDatesKeepTheirPlaceThroughChanges_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::newRow("as added") << int(PostFilterModel::AsAdded);
+    QTest::newRow("newest first") << int(PostFilterModel::NewestFirst);
+    QTest::newRow("oldest first") << int(PostFilterModel::OldestFirst);
+}
+
+// An import of a feed without dates dates every post alike; a change to one post must not move it
+// among the others, as a sort of the whole list would not.
+void PostFilterModelTest::equalDatesKeepTheirPlaceThroughChanges()
+{
+    QFETCH(int, order);
+    BlogViewModel model;
+    PostFilterModel &view = *model.visiblePosts();
+    model.importReplacing(
+        { post("a", "", "", 0), post("b", "", "", 0), post("c", "", "", 0), post("d", "", "", 0) });
+    view.setSortOrder(PostFilterModel::SortOrder(order));
+    const QStringList listOrder { "a", "b", "c", "d" };
+    QCOMPARE(shownTitles(view), listOrder);
+
+    model.deletePost({ 1 });
+    QCOMPARE(shownTitles(view), QStringList({ "a", "c", "d" }));
+    model.undo();
+    QCOMPARE(shownTitles(view), listOrder);
+
+    BlogPost edited = model.posts().at(0);
+    edited.description = QStringLiteral("typo fixed");
+    model.updatePost(edited);
+    QCOMPARE(shownTitles(view), listOrder);
+
+    model.addPost(post("new", "", "", 0));
+    QCOMPARE(shownTitles(view), QStringList({ "new", "a", "b", "c", "d" }));
+    // The same as sorting afresh.
+    view.setSortOrder(PostFilterModel::AsAdded);
+    view.setSortOrder(PostFilterModel::SortOrder(order));
+    QCOMPARE(shownTitles(view), QStringList({ "new", "a", "b", "c", "d" }));
 }
 
 void PostFilterModelTest::textsFoldedAheadFollowChanges()
