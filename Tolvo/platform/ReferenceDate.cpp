@@ -17,6 +17,10 @@ QDateTime toDateTime(double referenceSeconds)
     if (!std::isfinite(referenceSeconds))
         return {};
     const double ms = std::round((referenceSeconds + kUnixOffset) * 1000.0);
+    // Beyond what 64-bit milliseconds hold (a date typed into the file by hand): no moment at all,
+    // rather than a conversion with no defined result.
+    if (std::fabs(ms) >= 0x1p63)
+        return {};
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC);
 }
 

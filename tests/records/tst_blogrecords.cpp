@@ -76,6 +76,8 @@ class BlogRecordsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void datesBeyondAnyCalendarHaveNoDateTime_data();
+    void datesBeyondAnyCalendarHaveNoDateTime();
     void equalityComparesEveryField_data();
     void equalityComparesEveryField();
     void canonicallyEquivalentTextsAreEqual();
@@ -167,6 +169,30 @@ void BlogRecordsTest::writesTheStoredForm()
     QCOMPARE(encodePosts({ samplePost() }).value(), expected);
     // Seconds since 2001 to 2024 are the first moment of 2024, whatever the time zone.
     QCOMPARE(samplePost().dateTime(), QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+void BlogRecordsTest::datesBeyondAnyCalendarHaveNoDateTime_data()
+{
+    QTest::addColumn<double>("date");
+    QTest::addColumn<int>("year"); // 0: no date and time
+    QTest::newRow("2024") << 725760000.0 << 2024;
+    QTest::newRow("year 1") << -63113904000.0 << 1;
+    QTest::newRow("far future") << 1e300 << 0;
+    QTest::newRow("far past") << -1e300 << 0;
+    QTest::newRow("just past 64-bit milliseconds") << 9.3e15 << 0;
+    QTest::newRow("not a number") << std::nan("") << 0;
+}
+
+void BlogRecordsTest::datesBeyondAnyCalendarHaveNoDateTime()
+{
+    QFETCH(double, date);
+    QFETCH(int, year);
+    BlogPost post = samplePost();
+    post.date = date;
+    const QDateTime shown = post.dateTime();
+    QCOMPARE(shown.isValid(), year != 0);
+    if (year != 0)
+        QCOMPARE(shown.date().year(), year);
 }
 
 void BlogRecordsTest::writesEveryEscapeAndNonAscii_data()
