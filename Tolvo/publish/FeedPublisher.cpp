@@ -34,6 +34,16 @@ struct FeedPublisher::Run
         return given;
     }
 
+    /// Under the lock, so that a worker just about to wait for an answer cannot miss it.
+    void cancel()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            cancelled = true;
+        }
+        answered.notify_all();
+    }
+
     template <typename T> void give(std::optional<T> &answer, T value)
     {
         {
@@ -52,8 +62,7 @@ FeedPublisher::FeedPublisher(std::chrono::milliseconds silenceLimit, QObject *pa
 FeedPublisher::~FeedPublisher()
 {
     if (m_thread) {
-        m_current->cancelled = true;
-        m_current->answered.notify_all();
+        m_current->cancel();
         m_thread->wait();
         // Its outcome, still queued, goes with this object.
         delete m_thread;
@@ -122,9 +131,18 @@ void FeedPublisher::start(Snapshot snapshot)
         // it written to a local file as it is rendered.
         Outcome outcome;
         if (target.kind == PublishTarget::Kind::Local) {
-            outcome = writeFileAtomically(target.path, [&snapshot](const FileSink &sink) {
-                return writeRSSFeed(snapshot.settings, snapshot.posts, sink);
-            });
+            // A cancelled publish leaves the file as it was, as the window then says.
+            outcome = writeFileAtomically(
+                target.path,
+                [&snapshot, &run](const FileSink &sink) {
+                    return writeRSSFeed(snapshot.settings, snapshot.posts,
+                        [&](QByteArrayView bytes) { return !run->cancelled && sink(bytes); });
+                },
+                nullptr,
+                [&run] {
+                    return run->cancelled ? Outcome::failure(FeedPublisher::tr("Cancelled"))
+                                          : Outcome::success();
+                });
         } else {
             const QByteArray feed = renderRSSFeed(snapshot.settings, snapshot.posts);
             outcome = uploadOverSftp(
@@ -173,8 +191,7 @@ void FeedPublisher::cancel()
     const bool before = running();
     m_pending.reset();
     if (m_thread && !m_current->cancelled) {
-        m_current->cancelled = true;
-        m_current->answered.notify_all();
+        m_current->cancel();
         report(QString(), Outcome::failure(tr("Cancelled")));
     }
     updateRunning(before);

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void silentServerFailsAfterTheLimit();
     void quickChangesCoalesce();
     void localTargetIsWrittenAtomically();
+    void cancelledLocalPublishKeepsTheOldFeed();
     void localTargetFailures_data();
     void localTargetFailures();
 
@@ -375,6 +376,22 @@ void FeedPublisherTest::localTargetIsWrittenAtomically()
     writeFile(m_home->path() + "/www/keep", "x");
     QVERIFY(publish(publisher, settingsFor("~/www/feed.xml"), posts).ok());
     QCOMPARE(readFile(m_home->path() + "/www/feed.xml"), exported(settings, posts));
+}
+
+void FeedPublisherTest::cancelledLocalPublishKeepsTheOldFeed()
+{
+    QTemporaryDir site;
+    const QString target = site.filePath("feed.xml");
+    writeFile(target, "old");
+    auto publisher = std::make_unique<FeedPublisher>();
+    publisher->publish(settingsFor(target), largePosts());
+    publisher->cancel();
+    QCOMPARE(publisher->message(), QStringLiteral("Could not publish: Cancelled"));
+    QVERIFY(publisher->failed());
+    // Waits for the worker, which must not have replaced the feed the window says it left alone.
+    publisher.reset();
+    QCOMPARE(readFile(target), QByteArray("old"));
+    QCOMPARE(QDir(site.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "feed.xml" });
 }
 
 void FeedPublisherTest::localTargetFailures_data()
