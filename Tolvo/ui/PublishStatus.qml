@@ -106,8 +106,10 @@ Item {
         modal: true
         title: qsTr("Unknown Server")
         closePolicy: Popup.CloseOnEscape
-        // The keyboard comes with the dialog: Return trusts, Tab reaches Cancel.
-        onOpened: trustButton.forceActiveFocus()
+        // The keyboard comes with the dialog, on Cancel: with publishing after every change this
+        // opens unasked, and a Return meant for something else must not trust a key. Tab reaches
+        // Trust, a deliberate step as OpenSSH's typed "yes" is.
+        onOpened: refuseButton.forceActiveFocus()
         onAccepted: {
             answered = true
             status.publisher.answerHostKey(true)
@@ -145,16 +147,17 @@ Item {
         }
 
         footer: DialogButtonBox {
-            Button {
+            DefaultButton {
+                id: refuseButton
+                objectName: "publishRefuseButton"
                 text: qsTr("Cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                Accessible.name: text
             }
-            DefaultButton {
-                id: trustButton
+            Button {
                 objectName: "publishTrustButton"
                 text: qsTr("Trust and Publish")
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                Accessible.name: text
             }
         }
     }

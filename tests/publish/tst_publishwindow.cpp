@@ -36,15 +36,16 @@ void PublishWindowTest::unknownHostIsAskedAbout_data()
     QTest::newRow("trusted") << "trust";
     QTest::newRow("refused with Escape") << "escape";
     QTest::newRow("publish cancelled meanwhile") << "cancel";
-    // Opened from the header's button, which keeps the focus beneath the dialog.
-    QTest::newRow("trusted with Return") << "return";
-    QTest::newRow("refused with Tab and Return") << "tab-return";
+    // Opened from the header's button, which keeps the focus beneath the dialog. The keyboard
+    // starts on Cancel: a stray Return never trusts a key.
+    QTest::newRow("refused with Return") << "return";
+    QTest::newRow("trusted with Tab and Return") << "tab-return";
 }
 
 void PublishWindowTest::unknownHostIsAskedAbout()
 {
     QFETCH(QString, answer);
-    const bool trust = answer == "trust" || answer == "return";
+    const bool trust = answer == "trust" || answer == "tab-return";
     const bool fromKeyboard = answer == "return" || answer == "tab-return";
     QFile::remove(m_server->siteFolder() + "/feed.xml");
     auto home = std::make_unique<TemporaryHome>();
