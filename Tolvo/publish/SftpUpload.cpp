@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
@@ -405,6 +406,34 @@ QString keyTypeName(ssh_key key)
     return name.toUpper();
 }
 
+/// Whether a known_hosts file of the session marks the key "@revoked". libssh skips such lines and
+/// would call the key unknown, to be trusted on a click; OpenSSH never accepts it. A revoked key
+/// is refused for every host, whatever the line's host patterns: it is never to be trusted.
+bool isRevoked(ssh_session session, ssh_key key)
+{
+    char *printed = nullptr;
+    if (ssh_pki_export_pubkey_base64(key, &printed) != SSH_OK)
+        return false;
+    const QByteArray keyText(printed);
+    ssh_string_free_char(printed);
+    for (const ssh_options_e option : { SSH_OPTIONS_KNOWNHOSTS, SSH_OPTIONS_GLOBAL_KNOWNHOSTS }) {
+        char *path = nullptr;
+        if (ssh_options_get(session, option, &path) != SSH_OK)
+            continue;
+        QFile file(QFile::decodeName(path));
+        ssh_string_free_char(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        // "@revoked patterns type key [comment]"
+        for (QByteArray line; !(line = file.readLine()).isEmpty();) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 4 && fields[0] == "@revoked" && fields[3] == keyText)
+                return true;
+        }
+    }
+    return false;
+}
+
 Outcome checkHostKey(ssh_session session, const PublishTarget &target, const SftpQuestions &questions)
 {
     ssh_key rawKey = nullptr;
@@ -421,6 +450,10 @@ Outcome checkHostKey(ssh_session session, const PublishTarget &target, const Sft
     ssh_string_free_char(printed);
     const QString keyType = keyTypeName(key.get());
 
+    if (isRevoked(session, key.get()))
+        return Outcome::failure(QCoreApplication::translate("SftpUpload",
+            "The host key of %1 (%2 key %3) is marked as revoked in known_hosts; publishing is refused")
+                                    .arg(target.host, keyType, fingerprint));
     switch (ssh_session_is_known_server(session)) {
     case SSH_KNOWN_HOSTS_OK:
         return Outcome::success();

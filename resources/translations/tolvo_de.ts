@@ -976,6 +976,10 @@
         <source>The server offers no SFTP: %1</source>
         <translation>Der Server bietet kein SFTP an: %1</translation>
     </message>
+    <message>
+        <source>The host key of %1 (%2 key %3) is marked as revoked in known_hosts; publishing is refused</source>
+        <translation>Der Hostschlüssel von %1 (%2-Schlüssel %3) ist in known_hosts als widerrufen markiert; Veröffentlichen wird verweigert</translation>
+    </message>
 </context>
 <context>
     <name>StatusBanners</name>

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void unknownHostNeedsConsent_data();
     void unknownHostNeedsConsent();
     void changedHostKeyIsRefused();
+    void revokedHostKeyIsRefused_data();
+    void revokedHostKeyIsRefused();
     void wrongKeyIsRefusedWithTheServersReason();
     void interruptedUploadKeepsTheOldFeed_data();
     void interruptedUploadKeepsTheOldFeed();
@@ -233,6 +235,37 @@ void FeedPublisherTest::changedHostKeyIsRefused()
     QCOMPARE(asked.count(), 0);
     QVERIFY(siteFiles().isEmpty());
     QCOMPARE(readFile(m_home->path() + "/.ssh/known_hosts"), knownBefore);
+}
+
+void FeedPublisherTest::revokedHostKeyIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("knownHosts"); // %k: the server's key type and key
+    QTest::newRow("revoked for every host") << QByteArray("@revoked * %k\n");
+    QTest::newRow("revoked and also trusted")
+        << QByteArray("[127.0.0.1]:%p %k\n@revoked [127.0.0.1]:%p %k\n");
+    QTest::newRow("revoked for another host") << QByteArray("@revoked other.example %k revoked there\n");
+}
+
+// OpenSSH never accepts a key that known_hosts marks "@revoked"; neither may a click.
+void FeedPublisherTest::revokedHostKeyIsRefused()
+{
+    QFETCH(QByteArray, knownHosts);
+    const QByteArray line = m_server->knownHostsLine().trimmed();
+    knownHosts.replace("%k", line.mid(line.indexOf(' ') + 1));
+    knownHosts.replace("%p", QByteArray::number(m_server->port()));
+    writeFile(m_home->path() + "/.ssh/known_hosts", knownHosts);
+    FeedPublisher publisher;
+    QSignalSpy asked(&publisher, &FeedPublisher::hostKeyQuestion);
+    connect(&publisher, &FeedPublisher::hostKeyQuestion, &publisher, [&] { publisher.answerHostKey(true); });
+    const Outcome outcome
+        = publish(publisher, settingsFor(m_server->sftpAddress("feed.xml")), titledPosts({ "Hi" }));
+
+    QVERIFY(!outcome.ok());
+    QVERIFY2(outcome.error.contains("marked as revoked"), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains(m_server->fingerprint()), qPrintable(outcome.error));
+    QCOMPARE(asked.count(), 0);
+    QVERIFY(siteFiles().isEmpty());
+    QCOMPARE(readFile(m_home->path() + "/.ssh/known_hosts"), knownHosts);
 }
 
 void FeedPublisherTest::wrongKeyIsRefusedWithTheServersReason()
