@@ -93,7 +93,10 @@ int RFC822DateWriter::offsetMinutesAt(qint64 unixSeconds)
 char *RFC822DateWriter::write(char *out, double referenceSeconds)
 {
     const qint64 utc = writtenSecond(referenceSeconds);
-    const int offset = offsetMinutesAt(utc);
+    // Offsets of a quarter hour (Nepal, Chatham) or of local mean time are valid RFC 822, but the
+    // W3C validator warns of every such date; the same instant in UTC is read alike everywhere.
+    const int zoneOffset = offsetMinutesAt(utc);
+    const int offset = zoneOffset % 30 == 0 ? zoneOffset : 0;
     const qint64 local = std::clamp(utc + qint64(offset) * 60, kFirstSecond, kLastSecond);
 
     const sys_days day = floor<days>(sys_seconds(seconds(local)));

@@ -9,7 +9,8 @@
 
 /// Writes dates as RFC 822 text in one time zone: "E, d MMM yyyy HH:mm:ss Z" with English names
 /// and a numeric offset ("Mon, 1 Jan 2024 00:00:00 +0000"), so that every feed reader can date
-/// them whatever the user's locale.
+/// them whatever the user's locale. A zone whose offset is not a whole or half hour is written as
+/// UTC, which validators take.
 ///
 /// Asking a zone with summer time for an offset costs about a microsecond, as long as the rest of
 /// an item together; a writer remembers the offset between the transitions around each date it

@@ -75,6 +75,11 @@ private Q_SLOTS:
             << QByteArray("Asia/Kolkata") << k2024 << QByteArray("Mon, 1 Jan 2024 05:30:00 +0530");
         QTest::newRow("negative half-hour offset")
             << QByteArray("America/St_Johns") << k2024 << QByteArray("Sun, 31 Dec 2023 20:30:00 -0330");
+        // Validators take only whole and half hours: other offsets are written as UTC.
+        QTest::newRow("quarter-hour offset")
+            << QByteArray("Asia/Kathmandu") << k2024 << QByteArray("Mon, 1 Jan 2024 00:00:00 +0000");
+        QTest::newRow("quarter-hour summer time")
+            << QByteArray("Pacific/Chatham") << k2024 << QByteArray("Mon, 1 Jan 2024 00:00:00 +0000");
         QTest::newRow("date line") << QByteArray("Pacific/Kiritimati") << k2024
                                    << QByteArray("Mon, 1 Jan 2024 14:00:00 +1400");
         QTest::newRow("west of UTC") << QByteArray("America/Los_Angeles") << 741808800.0
