@@ -95,6 +95,25 @@ private Q_SLOTS:
                                                  "  </channel>\n"
                                                  "</rss>");
 
+        // A post may be a description alone; a blank title element would draw a validator's warning.
+        QTest::newRow("description alone")
+            << kChannel
+            << QList<BlogPost> { post(QStringLiteral(" \t"), k2024, QStringLiteral("Just a note"),
+                   QStringLiteral("https://blog.example/note")) }
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                          "<rss version=\"2.0\">\n"
+                          "  <channel>\n"
+                          "    <title>Blog</title>\n"
+                          "    <link>https://blog.example</link>\n"
+                          "    <description>About</description>\n"
+                          "    <item>\n"
+                          "  <link>https://blog.example/note</link>\n"
+                          "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
+                          "  <description>Just a note</description>\n"
+                          "</item>\n"
+                          "  </channel>\n"
+                          "</rss>");
+
         QTest::newRow("every value escaped, quotes kept")
             << RSSSettings { QStringLiteral("Tom & Jerry's <Blog>"),
                    QStringLiteral("https://blog.example/?a=1&b=2"), QStringLiteral("<p>\"About\"</p>") }
@@ -123,7 +142,6 @@ private Q_SLOTS:
                                                    "    <link></link>\n"
                                                    "    <description></description>\n"
                                                    "    <item>\n"
-                                                   "  <title></title>\n"
                                                    "  <link></link>\n"
                                                    "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
                                                    "  <description></description>\n"
