@@ -93,10 +93,20 @@ bool containsMarkup(QStringView text)
     return false;
 }
 
+/// Whether the text holds C1 control characters or U+FFFD, the replacement character: what text
+/// decoded in the wrong encoding leaves (a Windows quote read as Latin-1), which validators flag.
+bool containsGarbledCharacters(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c.unicode() >= 0x80 && c.unicode() <= 0x9F) || c == QChar::ReplacementCharacter;
+    });
+}
+
 /// What readers drop or break in a description's HTML.
 struct HtmlFaults
 {
     bool script = false;
+    bool style = false;
     bool embedded = false; // iframe, object, embed
     bool eventHandler = false;
     bool relativeReference = false;
@@ -125,6 +135,8 @@ HtmlFaults htmlFaults(QStringView html)
         }
         if (isAsciiWord(name, u"script"))
             faults.script = true;
+        if (isAsciiWord(name, u"style"))
+            faults.style = true;
         if (isAsciiWord(name, u"iframe") || isAsciiWord(name, u"object") || isAsciiWord(name, u"embed"))
             faults.embedded = true;
         // The attributes, up to the tag's end.
@@ -188,6 +200,13 @@ private:
     QList<FeedFinding> m_list;
 };
 
+QString garbledMessage()
+{
+    return QCoreApplication::translate("FeedCheck",
+        "The text contains control characters or “�”, left by text read in the wrong encoding. Retype "
+        "the characters around them.");
+}
+
 void checkChannel(const RSSSettings &channel, Findings &found)
 {
     const QUuid none;
@@ -204,10 +223,26 @@ void checkChannel(const RSSSettings &channel, Findings &found)
             QCoreApplication::translate("FeedCheck",
                 "The blog link is not a full web address. Enter one that starts with https://."));
     }
+    if (containsMarkup(channel.title)) {
+        found.add(Severity::Problem, none, Field::Title,
+            QCoreApplication::translate("FeedCheck",
+                "The blog title contains HTML tags, which readers show as they are. Write it as plain "
+                "text."));
+    }
     if (isBlank(channel.description)) {
         found.add(Severity::Problem, none, Field::Description,
             QCoreApplication::translate("FeedCheck",
                 "The blog has no description. Say in a sentence what it is about in the feed settings."));
+    } else if (containsMarkup(channel.description)) {
+        found.add(Severity::Problem, none, Field::Description,
+            QCoreApplication::translate("FeedCheck",
+                "The blog description contains HTML tags, which readers show as they are. Write it as plain "
+                "text."));
+    }
+    for (const auto &[text, field] :
+        { std::pair(&channel.title, Field::Title), std::pair(&channel.description, Field::Description) }) {
+        if (containsGarbledCharacters(*text))
+            found.add(Severity::Problem, none, field, garbledMessage());
     }
     if (channel.feedURL.isEmpty()) {
         found.add(Severity::Advice, none, Field::FeedURL,
@@ -254,6 +289,12 @@ void checkPostOnItsOwn(const BlogPost &post, double now, Findings &found)
                 "The title contains HTML tags, which readers show as they are. Write it as plain text."));
     }
 
+    for (const auto &[text, field] :
+        { std::pair(&post.title, Field::Title), std::pair(&post.description, Field::Description) }) {
+        if (containsGarbledCharacters(*text))
+            found.add(Severity::Problem, post.id, field, garbledMessage());
+    }
+
     if (!(post.date >= kEarliestPlausibleDate)) {
         found.add(Severity::Problem, post.id, Field::Date,
             QCoreApplication::translate(
@@ -269,6 +310,12 @@ void checkPostOnItsOwn(const BlogPost &post, double now, Findings &found)
         found.add(Severity::Problem, post.id, Field::Description,
             QCoreApplication::translate(
                 "FeedCheck", "The description contains a script, which readers remove. Take it out."));
+    }
+    if (faults.style) {
+        found.add(Severity::Problem, post.id, Field::Description,
+            QCoreApplication::translate("FeedCheck",
+                "The description contains a style sheet, which readers remove. Style its elements with "
+                "their own style attributes instead."));
     }
     if (faults.embedded) {
         found.add(Severity::Problem, post.id, Field::Description,

@@ -461,6 +461,22 @@
         <source>Another post has the same permalink, so readers may show only one of them. Give each post its own.</source>
         <translation>Ein anderer Beitrag hat denselben Permalink, daher zeigen Feedreader vielleicht nur einen davon. Geben Sie jedem Beitrag einen eigenen.</translation>
     </message>
+    <message>
+        <source>The text contains control characters or “�”, left by text read in the wrong encoding. Retype the characters around them.</source>
+        <translation>Der Text enthält Steuerzeichen oder „�“, Reste von Text, der in der falschen Kodierung gelesen wurde. Tippen Sie die Zeichen darum neu.</translation>
+    </message>
+    <message>
+        <source>The blog title contains HTML tags, which readers show as they are. Write it as plain text.</source>
+        <translation>Der Blog-Titel enthält HTML-Tags, die Feedreader unverändert anzeigen. Schreiben Sie ihn als reinen Text.</translation>
+    </message>
+    <message>
+        <source>The blog description contains HTML tags, which readers show as they are. Write it as plain text.</source>
+        <translation>Die Blog-Beschreibung enthält HTML-Tags, die Feedreader unverändert anzeigen. Schreiben Sie sie als reinen Text.</translation>
+    </message>
+    <message>
+        <source>The description contains a style sheet, which readers remove. Style its elements with their own style attributes instead.</source>
+        <translation>Die Beschreibung enthält ein Stylesheet, das Feedreader entfernen. Gestalten Sie die Elemente stattdessen mit ihren eigenen style-Attributen.</translation>
+    </message>
 </context>
 <context>
     <name>FeedImportChooser</name>

@@ -133,6 +133,25 @@ private Q_SLOTS:
         QTest::newRow("title with markup")
             << soundChannel() << postWith([](BlogPost &p) { p.title = QStringLiteral("A <em>big</em> day"); })
             << ExpectedFindings { problem(1, Field::Title) };
+        QTest::newRow("channel title with markup")
+            << channelWith([](RSSSettings &c) { c.title = QStringLiteral("My <b>Blog</b>"); }) << sound
+            << ExpectedFindings { problem(-1, Field::Title) };
+        QTest::newRow("channel description with markup")
+            << channelWith([](RSSSettings &c) { c.description = QStringLiteral("<p>Short notes</p>"); })
+            << sound << ExpectedFindings { problem(-1, Field::Description) };
+        // What text decoded in the wrong encoding leaves: a Windows quote read as Latin-1, U+FFFD.
+        QTest::newRow("C1 control in a title")
+            << soundChannel() << postWith([](BlogPost &p) { p.title = QStringLiteral("It\u0092s here"); })
+            << ExpectedFindings { problem(1, Field::Title) };
+        QTest::newRow("replacement character in a description")
+            << soundChannel() << postWith([](BlogPost &p) { p.description = QStringLiteral("Caf\uFFFD"); })
+            << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("C1 control in the channel description")
+            << channelWith([](RSSSettings &c) { c.description += QChar(0x85); }) << sound
+            << ExpectedFindings { problem(-1, Field::Description) };
+        QTest::newRow("accents and emoji are fine") << soundChannel() << postWith([](BlogPost &p) {
+            p.title = QStringLiteral("Café ÿ \u00A0 😀 \u2019");
+        }) << ExpectedFindings {};
         QTest::newRow("title with a less-than sign is no markup")
             << soundChannel() << postWith([](BlogPost &p) { p.title = QStringLiteral("1 < 2 & 3 > 2"); })
             << ExpectedFindings {};
@@ -158,6 +177,10 @@ private Q_SLOTS:
         };
         QTest::newRow("script") << soundChannel() << described("<p>Hi</p><SCRIPT>alert(1)</SCRIPT>")
                                 << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("style sheet") << soundChannel() << described("<style>p{color:red}</style><p>Text</p>")
+                                     << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("style attribute is fine")
+            << soundChannel() << described("<p style=\"color:red\">Text</p>") << ExpectedFindings {};
         QTest::newRow("iframe") << soundChannel()
                                 << described("<iframe src=\"https://video.example/1\"></iframe>")
                                 << ExpectedFindings { problem(1, Field::Description) };
