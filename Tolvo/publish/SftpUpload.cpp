@@ -76,10 +76,15 @@ enum : std::uint8_t {
     FxpOpen = 3,
     FxpClose = 4,
     FxpWrite = 6,
+    FxpLstat = 7,
     FxpRemove = 13,
+    FxpRealpath = 16,
+    FxpStat = 17,
     FxpRename = 18,
     FxpStatus = 101,
     FxpHandle = 102,
+    FxpName = 104,
+    FxpAttrs = 105,
     FxpExtended = 200,
 };
 enum : std::uint32_t {
@@ -87,8 +92,12 @@ enum : std::uint32_t {
     FxfCreat = 0x08,
     FxfTrunc = 0x10,
     FxfExcl = 0x20,
+    AttrSize = 0x01,
+    AttrUidGid = 0x02,
     AttrPermissions = 0x04
 };
+constexpr std::uint32_t kFileTypeMask = 0170000;
+constexpr std::uint32_t kSymbolicLink = 0120000;
 constexpr std::uint32_t kFxOk = 0;
 
 constexpr qsizetype kChunkSize = 64 * 1024;
@@ -675,9 +684,73 @@ Outcome replace(SftpChannel &sftp, const QByteArray &from, const QByteArray &to)
     return sftp.receiveStatus(id);
 }
 
-/// Uploads through an open SFTP channel; on failure, removes what it left behind if it can.
-Outcome upload(SftpChannel &sftp, const QString &target, std::span<const QByteArray> parts)
+/// Asks for the mode bits of the file at path (of a link itself with FxpLstat) into `mode`, left
+/// empty when the server has none to give: no such file, most often. Fails only when no reply came.
+Outcome readMode(
+    SftpChannel &sftp, std::uint8_t stat, const QString &path, std::optional<std::uint32_t> &mode)
 {
+    mode.reset();
+    const std::uint32_t id = sftp.nextId();
+    if (Outcome sent = sftp.send(Request(stat).u32(id).string(path.toUtf8()).finish()); !sent.ok())
+        return sent;
+    Reply reply;
+    if (Outcome received = sftp.receive(reply); !received.ok())
+        return received;
+    if (reply.type != FxpAttrs || reply.id != id)
+        return Outcome::success();
+    ReplyReader attributes(reply.body);
+    const std::uint32_t flags = attributes.u32();
+    if (flags & AttrSize) {
+        (void)attributes.u32();
+        (void)attributes.u32();
+    }
+    if (flags & AttrUidGid) {
+        (void)attributes.u32();
+        (void)attributes.u32();
+    }
+    const std::uint32_t bits = attributes.u32();
+    if (attributes.ok() && (flags & AttrPermissions))
+        mode = bits;
+    return Outcome::success();
+}
+
+/// The path a symbolic link at path leads to, as the server resolves it, into `resolved`; path
+/// itself otherwise. The new feed replaces the file the link names, as a local publish does.
+Outcome resolveLinks(SftpChannel &sftp, const QString &path, QString &resolved)
+{
+    resolved = path;
+    std::optional<std::uint32_t> mode;
+    if (Outcome read = readMode(sftp, FxpLstat, path, mode); !read.ok())
+        return read;
+    if (!mode || (*mode & kFileTypeMask) != kSymbolicLink)
+        return Outcome::success();
+    const std::uint32_t id = sftp.nextId();
+    if (Outcome sent = sftp.send(Request(FxpRealpath).u32(id).string(path.toUtf8()).finish()); !sent.ok())
+        return sent;
+    Reply reply;
+    if (Outcome received = sftp.receive(reply); !received.ok())
+        return received;
+    if (reply.type != FxpName || reply.id != id)
+        return Outcome::success();
+    ReplyReader names(reply.body);
+    const std::uint32_t count = names.u32();
+    const QByteArray target = names.string();
+    if (names.ok() && count == 1 && !target.isEmpty())
+        resolved = QString::fromUtf8(target);
+    return Outcome::success();
+}
+
+/// Uploads through an open SFTP channel; on failure, removes what it left behind if it can.
+Outcome upload(SftpChannel &sftp, const QString &path, std::span<const QByteArray> parts)
+{
+    QString target;
+    if (Outcome resolved = resolveLinks(sftp, path, target); !resolved.ok())
+        return resolved;
+    // The feed keeps its permissions, as a local publish keeps them; a new one is readable by all.
+    std::optional<std::uint32_t> mode;
+    if (Outcome read = readMode(sftp, FxpStat, target, mode); !read.ok())
+        return read;
+    const std::uint32_t permissions = mode.value_or(0644) & 07777;
     const QByteArray temporary = temporaryPath(target);
     const std::uint32_t openId = sftp.nextId();
     if (Outcome sent = sftp.send(Request(FxpOpen)
@@ -685,7 +758,7 @@ Outcome upload(SftpChannel &sftp, const QString &target, std::span<const QByteAr
                                      .string(temporary)
                                      .u32(FxfWrite | FxfCreat | FxfTrunc | FxfExcl)
                                      .u32(AttrPermissions)
-                                     .u32(0644)
+                                     .u32(permissions)
                                      .finish());
         !sent.ok())
         return sent;

@@ -28,6 +28,8 @@ private Q_SLOTS:
 
     void firstPublishWritesWhatExportWrites();
     void laterPublishReplacesTheFeed();
+    void laterPublishKeepsThePermissions();
+    void linkedFeedIsWrittenThrough();
     void unknownHostNeedsConsent_data();
     void unknownHostNeedsConsent();
     void changedHostKeyIsRefused();
@@ -170,6 +172,45 @@ void FeedPublisherTest::laterPublishReplacesTheFeed()
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), exported(settings, shorter));
     QCOMPARE(siteFiles(), QStringList { "feed.xml" });
+}
+
+// As a local publish does: a feed made readable by the web server's group alone stays so.
+void FeedPublisherTest::laterPublishKeepsThePermissions()
+{
+    trustServer();
+    FeedPublisher publisher;
+    const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
+    QVERIFY(publish(publisher, settings, titledPosts({ "One" })).ok());
+    const QString feed = m_server->siteFolder() + "/feed.xml";
+    const QFile::Permissions groupOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(feed, groupOnly));
+
+    const QList<BlogPost> posts = titledPosts({ "Two" });
+    QVERIFY(publish(publisher, settings, posts).ok());
+    QCOMPARE(readFile(feed), exported(settings, posts));
+    QCOMPARE(QFileInfo(feed).permissions() & ~(QFile::ReadUser | QFile::WriteUser), groupOnly);
+}
+
+// The feed on the server is a link into the web root: the file it names gets the new feed.
+void FeedPublisherTest::linkedFeedIsWrittenThrough()
+{
+    trustServer();
+    const QString site = m_server->siteFolder();
+    QDir(site + "/www").removeRecursively();
+    QVERIFY(QDir(site).mkdir("www"));
+    writeFile(site + "/www/feed.xml", "old");
+    QVERIFY(QFile::link("www/feed.xml", site + "/feed.xml"));
+    FeedPublisher publisher;
+    const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
+    const QList<BlogPost> posts = titledPosts({ "Through the link" });
+    const Outcome outcome = publish(publisher, settings, posts);
+
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(readFile(site + "/www/feed.xml"), exported(settings, posts));
+    QVERIFY(QFileInfo(site + "/feed.xml").isSymLink());
+    QCOMPARE(siteFiles(), QStringList { "feed.xml" });
+    QCOMPARE(QDir(site + "/www").entryList(QDir::Files | QDir::Hidden), QStringList { "feed.xml" });
+    QVERIFY(QDir(site + "/www").removeRecursively());
 }
 
 void FeedPublisherTest::unknownHostNeedsConsent_data()
