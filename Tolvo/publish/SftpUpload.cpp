@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
 
 #include <libssh/libssh.h>
@@ -107,8 +106,10 @@ constexpr int kWritesInFlight = 16;
 constexpr std::uint32_t kLargestReply = 256 * 1024;
 // How often a wait looks at the cancel flag.
 constexpr std::chrono::milliseconds kPollStep { 50 };
-// Tidying up after a failure waits this long at most.
+// Tidying up after a failure waits this long at most, and is not tried when the server was quiet
+// for longer than this while a reply was due.
 constexpr std::chrono::milliseconds kCleanupLimit { 2000 };
+constexpr std::chrono::milliseconds kQuietAfter { 1000 };
 
 class Request
 {
@@ -356,6 +357,10 @@ public:
     /// Whether the connection failed or went silent: nothing more can be asked of the server.
     [[nodiscard]] bool lost() const { return m_lost; }
 
+    /// Whether the last wait for a reply had heard nothing for a while when it ended (by a
+    /// cancel): a server that stalled would only make tidying up wait out its limit.
+    [[nodiscard]] bool quiet() const { return m_quietSince && Clock::now() - *m_quietSince > kQuietAfter; }
+
     /// From now on waits end after `limit` and no longer look at the cancel flag: for tidying up.
     void limitWaits(std::chrono::milliseconds limit)
     {
@@ -367,6 +372,7 @@ private:
     /// Reads what has arrived, waiting one poll step for it at most.
     [[nodiscard]] Outcome wait(Clock::time_point silentSince)
     {
+        m_quietSince = silentSince;
         if (!m_ignoreCancel && m_cancelled.load())
             return Outcome::failure(cancelledReason());
         m_lost = true; // until this wait is over
@@ -388,6 +394,8 @@ private:
                 return Outcome::failure(sessionError(m_session));
             }
             m_incoming.resize(before + n);
+            if (n > 0)
+                m_quietSince.reset();
         }
         m_lost = false;
         return Outcome::success();
@@ -399,6 +407,7 @@ private:
     const std::atomic<bool> &m_cancelled;
     bool m_ignoreCancel = false;
     bool m_lost = false;
+    std::optional<Clock::time_point> m_quietSince;
     QByteArray m_incoming;
     QList<QByteArray> m_extensions;
     std::uint32_t m_nextId = 1;
@@ -605,13 +614,14 @@ Outcome connect(ssh_session session, const PublishTarget &target, const SftpSett
     return Outcome::success();
 }
 
+/// One name per feed, so that a publish finds and replaces what an interrupted one left when the
+/// server could not be asked to remove it. Only one publish of a feed runs at a time.
 QByteArray temporaryPath(const QString &target)
 {
     const qsizetype slash = target.lastIndexOf(u'/');
     const QString folder = target.left(slash + 1);
     const QString name = target.mid(slash + 1);
-    const QString suffix = QString::number(QRandomGenerator::system()->generate64(), 16);
-    return (folder + u'.' + name + QStringLiteral(".tolvo-") + suffix).toUtf8();
+    return (folder + u'.' + name + QStringLiteral(".tolvo-upload")).toUtf8();
 }
 
 QString folderOf(const QString &path)
@@ -752,6 +762,13 @@ Outcome upload(SftpChannel &sftp, const QString &path, std::span<const QByteArra
         return read;
     const std::uint32_t permissions = mode.value_or(0644) & 07777;
     const QByteArray temporary = temporaryPath(target);
+    // What an earlier publish left; there is seldom anything, and then the server says so.
+    const std::uint32_t removeId = sftp.nextId();
+    if (Outcome sent = sftp.send(Request(FxpRemove).u32(removeId).string(temporary).finish()); !sent.ok())
+        return sent;
+    Reply removed;
+    if (Outcome received = sftp.receive(removed); !received.ok())
+        return received;
     const std::uint32_t openId = sftp.nextId();
     if (Outcome sent = sftp.send(Request(FxpOpen)
                                      .u32(openId)
@@ -803,7 +820,7 @@ Outcome upload(SftpChannel &sftp, const QString &path, std::span<const QByteArra
             return outcome;
     }
 
-    if (sftp.lost())
+    if (sftp.lost() || sftp.quiet())
         return outcome;
     sftp.limitWaits(kCleanupLimit);
     if (open)

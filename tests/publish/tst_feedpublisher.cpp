@@ -39,6 +39,7 @@ private Q_SLOTS:
     void interruptedUploadKeepsTheOldFeed_data();
     void interruptedUploadKeepsTheOldFeed();
     void silentServerFailsAfterTheLimit();
+    void cancelDuringAStallEndsAtOnce();
     void quickChangesCoalesce();
     void localTargetIsWrittenAtomically();
     void cancelledLocalPublishKeepsTheOldFeed();
@@ -412,6 +413,41 @@ void FeedPublisherTest::silentServerFailsAfterTheLimit()
     QVERIFY2(publisher.message().contains("did not answer for 2 seconds"), qPrintable(publisher.message()));
     QVERIFY2(took >= 1900 && took < 8000, qPrintable(QString::number(took)));
     QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), oldFeed);
+
+    // The silent server could not be asked to remove the partial upload; the next publish does.
+    const QList<BlogPost> posts = titledPosts({ "New" });
+    const Outcome outcome = publish(publisher, settings, posts);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), exported(settings, posts));
+    QCOMPARE(siteFiles(), QStringList { "feed.xml" });
+}
+
+// Cancelled while the server has stalled, the publish does not wait to tidy up: closing the window
+// waits for it.
+void FeedPublisherTest::cancelDuringAStallEndsAtOnce()
+{
+    trustServer();
+    auto publisher = std::make_unique<FeedPublisher>();
+    const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
+    QVERIFY(publish(*publisher, settings, titledPosts({ "Old" })).ok());
+    publisher->publish(settings, largePosts());
+    QElapsedTimer waited;
+    waited.start();
+    bool started = false;
+    while (!started && waited.elapsed() < 20000) {
+        for (const QFileInfo &file : QDir(m_server->siteFolder()).entryInfoList(QDir::Files | QDir::Hidden))
+            started = started || (file.fileName() != "feed.xml" && file.size() > 0);
+        QThread::usleep(100);
+    }
+    QVERIFY(started);
+    m_server->pause(true);
+    QTest::qWait(1500);
+    QElapsedTimer took;
+    took.start();
+    publisher.reset(); // cancels and waits for the worker
+    const qint64 elapsed = took.elapsed();
+    m_server->pause(false);
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
 }
 
 void FeedPublisherTest::quickChangesCoalesce()
