@@ -32,8 +32,17 @@ void OutsideChanges::rearm()
     if (m_folder.isEmpty())
         return;
     QStringList paths;
-    if (QFileInfo(m_folder).isDir())
-        paths.append(m_folder);
+    // Until the folder exists (a first start; a sync tool may make it), the nearest folder above
+    // it that does tells when it appears.
+    QString watchedFolder = m_folder;
+    while (!QFileInfo(watchedFolder).isDir()) {
+        const QString parent = QFileInfo(watchedFolder).absolutePath();
+        if (parent == watchedFolder)
+            break;
+        watchedFolder = parent;
+    }
+    if (QFileInfo(watchedFolder).isDir())
+        paths.append(watchedFolder);
     for (const QString &name : std::as_const(m_fileNames)) {
         const QString path = QDir(m_folder).filePath(name);
         if (QFileInfo(path).isFile())

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void outsideRewriteIsReloadedAndNotOverwritten_data();
     void outsideRewriteIsReloadedAndNotOverwritten();
     void outsideSettingsRewriteIsReloadedWhole();
+    void documentsFolderMadeAfterStartIsWatched();
     void outsideSettingsRewriteCannotBeUndone();
     void outsideWriteBeforeASaveIsKeptAside();
     void outsideWriteAfterAFailedSaveKeepsTheEdit();
@@ -131,6 +132,22 @@ void StorageSafetyTest::outsideSettingsRewriteIsReloadedWhole()
     model.changeSettings(edited);
     QVERIFY(model.waitForSaves());
     QCOMPARE(decodeSettings(readFile(path)), std::optional(edited));
+}
+
+// A first start finds no Documents folder; a sync tool then brings the blog from another computer.
+void StorageSafetyTest::documentsFolderMadeAfterStartIsWatched()
+{
+    QVERIFY(QDir(m_home->documents()).removeRecursively());
+    BlogViewModel model;
+    QVERIFY(model.posts().isEmpty());
+    QVERIFY(QDir().mkpath(m_home->documents()));
+    writeFile(postsPath(), *encodePosts(titledPosts({ "synced" })));
+    QTRY_COMPARE_WITH_TIMEOUT(titlesOf(model.posts()), QStringList { "synced" }, 10000);
+    QCOMPARE(model.notice(), QStringLiteral("posts.json was changed by another program; reloaded"));
+
+    // Watched as the folder now, its own files too.
+    replaceByRename(postsPath(), *encodePosts(titledPosts({ "synced again" })));
+    QTRY_COMPARE_WITH_TIMEOUT(titlesOf(model.posts()), QStringList { "synced again" }, 10000);
 }
 
 void StorageSafetyTest::outsideSettingsRewriteCannotBeUndone()

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void secondStartActivatesTheFirst();
     void aCrashedStartNeverBlocks();
     void otherFoldersAreOtherInstances();
+    void aFolderReachedThroughALinkIsOneInstance();
 };
 
 void SingleInstanceTest::secondStartActivatesTheFirst()
@@ -79,6 +81,21 @@ void SingleInstanceTest::otherFoldersAreOtherInstances()
     QCOMPARE(SingleInstance(FileLocations::documentsDirectory()).serverName(), first);
     TemporaryHome two;
     QVERIFY(SingleInstance(FileLocations::documentsDirectory()).serverName() != first);
+}
+
+// A home reached through a link: the first start finds no Documents folder and its first save makes
+// one; the next start must still find the first.
+void SingleInstanceTest::aFolderReachedThroughALinkIsOneInstance()
+{
+    QTemporaryDir base;
+    QVERIFY(QDir(base.path()).mkdir("real"));
+    QVERIFY(QFile::link(base.filePath("real"), base.filePath("link")));
+    const QString throughLink = base.filePath("link/Documents");
+    const QString before = SingleInstance(throughLink).serverName();
+    QVERIFY(QDir().mkpath(throughLink));
+    QCOMPARE(SingleInstance(throughLink).serverName(), before);
+    QCOMPARE(SingleInstance(base.filePath("real/Documents")).serverName(), before);
+    QVERIFY(SingleInstance(base.filePath("real/Other")).serverName() != before);
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)
