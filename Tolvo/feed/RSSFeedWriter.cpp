@@ -106,11 +106,6 @@ char *writeEscaped(char *out, const char16_t *&at, const char16_t *end, const Es
     }
 }
 
-bool isBlank(QStringView text)
-{
-    return text.trimmed().isEmpty();
-}
-
 /// The document's bytes, written at a cursor. Room is made once per text for the most it can
 /// take, so writing a character checks nothing. With a sink, the bytes are handed on in pieces
 /// and the buffer reused, so a large feed never needs fresh memory the size of the whole.
@@ -222,7 +217,7 @@ bool writeFeed(FeedBytes &feed, const RSSSettings &channel, const QList<BlogPost
         const BlogPost &post = posts[i];
         feed.append(i == 0 ? "<item>\n  " : "\n<item>\n  ");
         // A post may have a description alone; validators warn of a blank title element.
-        if (!isBlank(post.title)) {
+        if (!QStringView(post.title).trimmed().isEmpty()) {
             feed.append("<title>");
             feed.appendEscaped(post.title, plainText);
             feed.append("</title>\n  ");
