@@ -1,9 +1,11 @@
 #include "FeedCheck.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +80,23 @@ bool isWebAddressWithHost(QStringView url, QStringView scheme)
 bool isFullWebAddress(QStringView url)
 {
     return !containsSpace(url) && isWebAddressWithHost(url, schemeOf(url));
+}
+
+/// The first character of the URL that a link cannot hold as it is (validators refuse it: "ü",
+/// "|", "[") with the %-escapes it is written as, or nothing. Spaces have a finding of their own.
+std::optional<std::pair<QString, QString>> unencodedCharacter(QStringView url)
+{
+    constexpr std::u16string_view kAllowed = u";/?:@&=+$.-_!~*'()%,#";
+    for (qsizetype i = 0; i < url.size(); ++i) {
+        const QChar c = url[i];
+        if (isAsciiLetter(c) || (c >= u'0' && c <= u'9') || kAllowed.find(c.unicode()) != kAllowed.npos)
+            continue;
+        const qsizetype length
+            = c.isHighSurrogate() && i + 1 < url.size() && url[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString character = url.sliced(i, length).toString();
+        return std::pair(character, QString::fromLatin1(QUrl::toPercentEncoding(character)));
+    }
+    return std::nullopt;
 }
 
 /// Whether the text holds an HTML tag (readers show a title's tags as they are): "<" then a
@@ -207,6 +226,17 @@ QString garbledMessage()
         "the characters around them.");
 }
 
+/// Adds what unencodedCharacter() found in the address of `field`, if anything.
+void checkEncoding(QStringView url, const QUuid &post, Field field, Findings &found)
+{
+    if (const auto character = unencodedCharacter(url)) {
+        found.add(Severity::Problem, post, field,
+            QCoreApplication::translate(
+                "FeedCheck", "The address contains “%1”, which a link cannot hold as it is. Write it as %2.")
+                .arg(character->first, character->second));
+    }
+}
+
 void checkChannel(const RSSSettings &channel, Findings &found)
 {
     const QUuid none;
@@ -222,6 +252,8 @@ void checkChannel(const RSSSettings &channel, Findings &found)
         found.add(Severity::Problem, none, Field::Link,
             QCoreApplication::translate("FeedCheck",
                 "The blog link is not a full web address. Enter one that starts with https://."));
+    } else {
+        checkEncoding(channel.link, none, Field::Link, found);
     }
     if (containsMarkup(channel.title)) {
         found.add(Severity::Problem, none, Field::Title,
@@ -254,6 +286,8 @@ void checkChannel(const RSSSettings &channel, Findings &found)
             QCoreApplication::translate("FeedCheck",
                 "The feed address is not a full web address. Enter the one readers fetch the feed from, "
                 "starting with https://."));
+    } else {
+        checkEncoding(channel.feedURL, none, Field::FeedURL, found);
     }
 }
 
@@ -277,6 +311,8 @@ void checkPostOnItsOwn(const BlogPost &post, double now, Findings &found)
         found.add(Severity::Problem, post.id, Field::Permalink,
             QCoreApplication::translate(
                 "FeedCheck", "The permalink is not a web address. Enter one that starts with https://."));
+    } else {
+        checkEncoding(permalink, post.id, Field::Permalink, found);
     }
 
     if (isBlank(post.title) && isBlank(post.description)) {

@@ -477,6 +477,10 @@
         <source>The description contains a style sheet, which readers remove. Style its elements with their own style attributes instead.</source>
         <translation>Die Beschreibung enthält ein Stylesheet, das Feedreader entfernen. Gestalten Sie die Elemente stattdessen mit ihren eigenen style-Attributen.</translation>
     </message>
+    <message>
+        <source>The address contains “%1”, which a link cannot hold as it is. Write it as %2.</source>
+        <translation>Die Adresse enthält „%1“, das ein Link nicht unverändert enthalten kann. Schreiben Sie es als %2.</translation>
+    </message>
 </context>
 <context>
     <name>FeedImportChooser</name>

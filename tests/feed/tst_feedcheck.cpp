@@ -117,6 +117,28 @@ private Q_SLOTS:
         QTest::newRow("permalink with spaces") << soundChannel() << postWith([](BlogPost &p) {
             p.permalink = QStringLiteral("https://blog.example/a post");
         }) << ExpectedFindings { problem(1, Field::Permalink) };
+        // Characters a link cannot hold as they are: validators refuse the link.
+        QTest::newRow("permalink with an umlaut") << soundChannel() << postWith([](BlogPost &p) {
+            p.permalink = QStringLiteral("https://blog.example/über-uns");
+        }) << ExpectedFindings { problem(1, Field::Permalink) };
+        QTest::newRow("permalink with a bar") << soundChannel() << postWith([](BlogPost &p) {
+            p.permalink = QStringLiteral("https://blog.example/search?q=a|b");
+        }) << ExpectedFindings { problem(1, Field::Permalink) };
+        QTest::newRow("permalink with brackets") << soundChannel() << postWith([](BlogPost &p) {
+            p.permalink = QStringLiteral("https://blog.example/wiki/[draft]");
+        }) << ExpectedFindings { problem(1, Field::Permalink) };
+        QTest::newRow("permalink with every character links hold")
+            << soundChannel() << postWith([](BlogPost &p) {
+                   p.permalink
+                       = QStringLiteral("https://blog.example/a;b/c:d@e?f=g&h+i$j,k(l)!m~n*o'p%C3%BC-_.#q");
+               })
+            << ExpectedFindings {};
+        QTest::newRow("blog link with an umlaut")
+            << channelWith([](RSSSettings &c) { c.link = QStringLiteral("https://blög.example"); }) << sound
+            << ExpectedFindings { problem(-1, Field::Link) };
+        QTest::newRow("feed address with a bar") << channelWith([](RSSSettings &c) {
+            c.feedURL = QStringLiteral("https://blog.example/feed|rss");
+        }) << sound << ExpectedFindings { problem(-1, Field::FeedURL) };
         QTest::newRow("two posts, one permalink")
             << soundChannel() << postWith([](BlogPost &p) { p.permalink = soundPost(1).permalink; })
             << ExpectedFindings { problem(0, Field::Permalink), problem(1, Field::Permalink) };
@@ -220,6 +242,31 @@ private Q_SLOTS:
             << channelWith([](RSSSettings &c) { c.feedURL.clear(); })
             << postWith([](BlogPost &p) { p.permalink = QStringLiteral("posts/2"); })
             << ExpectedFindings { problem(1, Field::Permalink), { Severity::Advice, -1, Field::FeedURL } };
+    }
+
+    void unencodedCharacterIsNamedWithItsEscape_data()
+    {
+        QTest::addColumn<QString>("permalink");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("umlaut") << QStringLiteral("https://blog.example/über")
+                                << QStringLiteral(
+                                       "The address contains “ü”, which a link cannot hold as it is. "
+                                       "Write it as %C3%BC.");
+        QTest::newRow("emoji") << QStringLiteral("https://blog.example/😀")
+                               << QStringLiteral(
+                                      "The address contains “😀”, which a link cannot hold as it is. "
+                                      "Write it as %F0%9F%98%80.");
+    }
+
+    void unencodedCharacterIsNamedWithItsEscape()
+    {
+        QFETCH(QString, permalink);
+        QFETCH(QString, message);
+        BlogPost post = soundPost(1);
+        post.permalink = permalink;
+        const QList<FeedFinding> found = checkPost(post, {}, kNow);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().message, message);
     }
 
     void findings()
