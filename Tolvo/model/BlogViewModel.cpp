@@ -550,23 +550,13 @@ Outcome BlogViewModel::exportRSS(const QUrl &to) const
 
 namespace {
 
-/// Where a path leads once links and "." or ".." are followed, as far as it exists.
-QString resolvedPath(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.exists())
-        return info.canonicalFilePath();
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
-}
-
 bool sameFile(const QString &a, const QString &b)
 {
     const FileIdentity first = identifyFile(a);
     const FileIdentity second = identifyFile(b);
     if (first.exists() && second.exists() && first.inode != 0)
         return first.inode == second.inode && first.device == second.device;
-    return resolvedPath(a) == resolvedPath(b);
+    return FileLocations::resolvedPath(a) == FileLocations::resolvedPath(b);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "platform/FileLocations.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -19,26 +21,12 @@ QString userName()
     return user.isEmpty() ? QDir::home().dirName() : user;
 }
 
-/// The folder's path with every link resolved, also before it exists (a first start, whose first
-/// save makes it): the deepest folder above it that exists is resolved and the rest appended.
-QString resolvedPath(const QString &folder)
-{
-    QString missing;
-    QFileInfo at(QDir::cleanPath(QDir(folder).absolutePath()));
-    while (!at.exists() && !at.isRoot()) {
-        missing.prepend(QLatin1Char('/') + at.fileName());
-        at = QFileInfo(at.absolutePath());
-    }
-    const QString existing = at.canonicalFilePath();
-    return QDir::cleanPath((existing.isEmpty() ? at.absoluteFilePath() : existing) + missing);
-}
-
 } // namespace
 
 SingleInstance::SingleInstance(const QString &documentsFolder, QObject *parent)
     : QObject(parent)
 {
-    const QString folder = resolvedPath(documentsFolder);
+    const QString folder = FileLocations::resolvedPath(documentsFolder);
     // Socket names are short and folder paths are not: a digest of both keeps the name safe.
     const QByteArray digest = QCryptographicHash::hash(
         (userName() + QLatin1Char('\n') + folder).toUtf8(), QCryptographicHash::Sha256)

@@ -40,4 +40,16 @@ QString absolutePathFromTyped(const QString &typed)
     return QDir::cleanPath(QDir(home).absoluteFilePath(path));
 }
 
+QString resolvedPath(const QString &path)
+{
+    QString missing;
+    QFileInfo at(QDir::cleanPath(QDir(path).absolutePath()));
+    while (!at.exists() && !at.isRoot()) {
+        missing.prepend(QLatin1Char('/') + at.fileName());
+        at = QFileInfo(at.absolutePath());
+    }
+    const QString existing = at.canonicalFilePath();
+    return QDir::cleanPath((existing.isEmpty() ? at.absoluteFilePath() : existing) + missing);
+}
+
 } // namespace FileLocations

@@ -16,5 +16,8 @@ namespace FileLocations {
 /// home folder, a file:// URL as its local file, anything else not absolute taken from the home
 /// folder (never from wherever the app was started), "." and ".." resolved.
 [[nodiscard]] QString absolutePathFromTyped(const QString &typed);
+/// Where a path leads once links and "." or ".." are followed, also where it does not exist yet:
+/// the deepest folder above it that exists is resolved and the rest appended.
+[[nodiscard]] QString resolvedPath(const QString &path);
 
 } // namespace FileLocations
