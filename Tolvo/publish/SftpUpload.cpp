@@ -694,19 +694,30 @@ Outcome replace(SftpChannel &sftp, const QByteArray &from, const QByteArray &to)
     return sftp.receiveStatus(id);
 }
 
+/// Sends a request about one path and receives the reply to it, whatever its kind.
+Outcome askAbout(SftpChannel &sftp, std::uint8_t type, const QByteArray &path, Reply &reply)
+{
+    const std::uint32_t id = sftp.nextId();
+    if (Outcome sent = sftp.send(Request(type).u32(id).string(path).finish()); !sent.ok())
+        return sent;
+    if (Outcome received = sftp.receive(reply); !received.ok())
+        return received;
+    if (reply.id != id)
+        return Outcome::failure(
+            QCoreApplication::translate("SftpUpload", "The server sent an unexpected SFTP reply"));
+    return Outcome::success();
+}
+
 /// Asks for the mode bits of the file at path (of a link itself with FxpLstat) into `mode`, left
 /// empty when the server has none to give: no such file, most often. Fails only when no reply came.
 Outcome readMode(
     SftpChannel &sftp, std::uint8_t stat, const QString &path, std::optional<std::uint32_t> &mode)
 {
     mode.reset();
-    const std::uint32_t id = sftp.nextId();
-    if (Outcome sent = sftp.send(Request(stat).u32(id).string(path.toUtf8()).finish()); !sent.ok())
-        return sent;
     Reply reply;
-    if (Outcome received = sftp.receive(reply); !received.ok())
-        return received;
-    if (reply.type != FxpAttrs || reply.id != id)
+    if (Outcome asked = askAbout(sftp, stat, path.toUtf8(), reply); !asked.ok())
+        return asked;
+    if (reply.type != FxpAttrs)
         return Outcome::success();
     ReplyReader attributes(reply.body);
     const std::uint32_t flags = attributes.u32();
@@ -734,13 +745,10 @@ Outcome resolveLinks(SftpChannel &sftp, const QString &path, QString &resolved)
         return read;
     if (!mode || (*mode & kFileTypeMask) != kSymbolicLink)
         return Outcome::success();
-    const std::uint32_t id = sftp.nextId();
-    if (Outcome sent = sftp.send(Request(FxpRealpath).u32(id).string(path.toUtf8()).finish()); !sent.ok())
-        return sent;
     Reply reply;
-    if (Outcome received = sftp.receive(reply); !received.ok())
-        return received;
-    if (reply.type != FxpName || reply.id != id)
+    if (Outcome asked = askAbout(sftp, FxpRealpath, path.toUtf8(), reply); !asked.ok())
+        return asked;
+    if (reply.type != FxpName)
         return Outcome::success();
     ReplyReader names(reply.body);
     const std::uint32_t count = names.u32();
@@ -763,12 +771,9 @@ Outcome upload(SftpChannel &sftp, const QString &path, std::span<const QByteArra
     const std::uint32_t permissions = mode.value_or(0644) & 07777;
     const QByteArray temporary = temporaryPath(target);
     // What an earlier publish left; there is seldom anything, and then the server says so.
-    const std::uint32_t removeId = sftp.nextId();
-    if (Outcome sent = sftp.send(Request(FxpRemove).u32(removeId).string(temporary).finish()); !sent.ok())
-        return sent;
     Reply removed;
-    if (Outcome received = sftp.receive(removed); !received.ok())
-        return received;
+    if (Outcome asked = askAbout(sftp, FxpRemove, temporary, removed); !asked.ok())
+        return asked;
     const std::uint32_t openId = sftp.nextId();
     if (Outcome sent = sftp.send(Request(FxpOpen)
                                      .u32(openId)

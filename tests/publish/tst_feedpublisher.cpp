@@ -51,6 +51,8 @@ private:
     void trustServer() const;
     void useClientKey(const QString &key) const;
     [[nodiscard]] QStringList siteFiles() const;
+    /// Waits until the upload's temporary file has taken some bytes, well before its end.
+    [[nodiscard]] bool uploadHasBegun() const;
     /// Publishes and waits for the outcome.
     [[nodiscard]] Outcome publish(
         FeedPublisher &publisher, const RSSSettings &settings, const QList<BlogPost> &posts);
@@ -129,6 +131,20 @@ void FeedPublisherTest::useClientKey(const QString &key) const
 QStringList FeedPublisherTest::siteFiles() const
 {
     return QDir(m_server->siteFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+bool FeedPublisherTest::uploadHasBegun() const
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000) {
+        for (const QFileInfo &file : QDir(m_server->siteFolder()).entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (file.fileName() != "feed.xml" && file.size() > 0)
+                return true;
+        }
+        QThread::usleep(100);
+    }
+    return false;
 }
 
 Outcome FeedPublisherTest::publish(
@@ -353,15 +369,7 @@ void FeedPublisherTest::interruptedUploadKeepsTheOldFeed()
     publisher.publish(settings, large);
 
     // Interrupted once the temporary file has taken some bytes, well before its end.
-    QElapsedTimer waited;
-    waited.start();
-    bool started = false;
-    while (!started && waited.elapsed() < 20000) {
-        for (const QFileInfo &file : QDir(m_server->siteFolder()).entryInfoList(QDir::Files | QDir::Hidden))
-            started = started || (file.fileName() != "feed.xml" && file.size() > 0);
-        QThread::usleep(100);
-    }
-    QVERIFY(started);
+    QVERIFY(uploadHasBegun());
     if (cancel) {
         publisher.cancel();
         // At once: no waiting for the worker.
@@ -394,15 +402,7 @@ void FeedPublisherTest::silentServerFailsAfterTheLimit()
 
     QSignalSpy finished(&publisher, &FeedPublisher::finished);
     publisher.publish(settings, largePosts());
-    QElapsedTimer waited;
-    waited.start();
-    bool started = false;
-    while (!started && waited.elapsed() < 20000) {
-        for (const QFileInfo &file : QDir(m_server->siteFolder()).entryInfoList(QDir::Files | QDir::Hidden))
-            started = started || (file.fileName() != "feed.xml" && file.size() > 0);
-        QThread::usleep(100);
-    }
-    QVERIFY(started);
+    QVERIFY(uploadHasBegun());
     m_server->pause(true);
     QElapsedTimer silent;
     silent.start();
@@ -431,15 +431,7 @@ void FeedPublisherTest::cancelDuringAStallEndsAtOnce()
     const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
     QVERIFY(publish(*publisher, settings, titledPosts({ "Old" })).ok());
     publisher->publish(settings, largePosts());
-    QElapsedTimer waited;
-    waited.start();
-    bool started = false;
-    while (!started && waited.elapsed() < 20000) {
-        for (const QFileInfo &file : QDir(m_server->siteFolder()).entryInfoList(QDir::Files | QDir::Hidden))
-            started = started || (file.fileName() != "feed.xml" && file.size() > 0);
-        QThread::usleep(100);
-    }
-    QVERIFY(started);
+    QVERIFY(uploadHasBegun());
     m_server->pause(true);
     QTest::qWait(1500);
     QElapsedTimer took;
