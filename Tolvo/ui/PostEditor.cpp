@@ -135,8 +135,21 @@ bool PostEditor::save()
     const BlogPost post = buildPost();
     if (!m_editingPost) {
         m_viewModel->addPost(post);
-    } else if (m_viewModel->indexOfPost(post.id) >= 0) {
-        m_viewModel->updatePost(post);
+    } else if (const qsizetype row = m_viewModel->indexOfPost(post.id); row >= 0) {
+        // Only what was typed here: another program's version, loaded while the editor was open,
+        // keeps the rest.
+        if (!m_hasChanges)
+            return true;
+        BlogPost current = m_viewModel->posts().at(row);
+        if (m_title != m_seeded.title)
+            current.title = m_title;
+        if (m_description != m_seeded.description)
+            current.description = m_description;
+        if (m_permalink != m_seeded.permalink)
+            current.permalink = m_permalink;
+        if (m_dateSeconds != m_seeded.date)
+            current.date = m_dateSeconds;
+        m_viewModel->updatePost(current);
     } else if (m_hasChanges) {
         // Another program's version, loaded while the editor was open, no longer holds the post:
         // the edit comes back as a post of its own rather than being lost.

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void saveCallsExactlyOneOperation();
     void anEditOfAPostGoneMeanwhileIsKept_data();
     void anEditOfAPostGoneMeanwhileIsKept();
+    void anEditKeepsWhatAnotherProgramChanged_data();
+    void anEditKeepsWhatAnotherProgramChanged();
     void onlyPostsStartAnEdit_data();
     void onlyPostsStartAnEdit();
     void clearLeavesEditMode();
@@ -249,6 +251,40 @@ void PostEditorTest::anEditOfAPostGoneMeanwhileIsKept()
     } else {
         QCOMPARE(model.posts(), QList<BlogPost>({ theirs }));
     }
+}
+
+void PostEditorTest::anEditKeepsWhatAnotherProgramChanged_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("title edited") << true;
+    QTest::newRow("saved unchanged") << false;
+}
+
+// While the editor is open another program changes the same post's description and content, and
+// the blog is reloaded: Save writes what was typed and leaves their fields as they are now.
+void PostEditorTest::anEditKeepsWhatAnotherProgramChanged()
+{
+    QFETCH(bool, changed);
+    TemporaryHome home;
+    BlogViewModel model;
+    const BlogPost stored = storedPost(QStringLiteral("old text"));
+    model.addPost(stored);
+    PostEditor editor;
+    editor.setViewModel(&model);
+    editor.beginEditing(QVariant::fromValue(stored));
+    if (changed)
+        editor.setTitle(QStringLiteral("Edited"));
+
+    BlogPost theirs = stored;
+    theirs.description = QStringLiteral("their text");
+    theirs.content = QStringLiteral("their content");
+    model.setPosts({ theirs });
+    QVERIFY(editor.save());
+
+    BlogPost expected = theirs;
+    if (changed)
+        expected.title = QStringLiteral("Edited");
+    QCOMPARE(model.posts(), QList<BlogPost>({ expected }));
 }
 
 void PostEditorTest::onlyPostsStartAnEdit_data()
