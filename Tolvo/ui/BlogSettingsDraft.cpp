@@ -93,6 +93,7 @@ void BlogSettingsDraft::present()
     if (!m_viewModel)
         return;
     // Seeded before showing, so no presentation ever displays what a cancelled one left behind.
+    m_seeded = m_viewModel->settings();
     setTitle(m_viewModel->blogTitle());
     setLink(m_viewModel->blogLink());
     setDescription(m_viewModel->blogDescription());
@@ -114,10 +115,22 @@ void BlogSettingsDraft::save()
         Q_EMIT publishTargetRefused();
         return;
     }
-    // Trimmed: an address pasted with a space around it is still the same address.
-    if (m_viewModel)
-        m_viewModel->changeSettings({ m_title, m_link, m_description, m_publishTarget.trimmed(),
-            m_autoPublish, m_feedURL.trimmed() });
+    if (m_viewModel) {
+        // Only what was typed here: another program's version, loaded while the sheet was open,
+        // keeps the rest. Trimmed: an address pasted with a space around it is still the address.
+        RSSSettings settings = m_viewModel->settings();
+        const auto typed = [](auto &field, const auto &value, const auto &seeded) {
+            if (value != seeded)
+                field = value;
+        };
+        typed(settings.title, m_title, m_seeded.title);
+        typed(settings.link, m_link, m_seeded.link);
+        typed(settings.description, m_description, m_seeded.description);
+        typed(settings.publishTarget, m_publishTarget.trimmed(), m_seeded.publishTarget);
+        typed(settings.autoPublish, m_autoPublish, m_seeded.autoPublish);
+        typed(settings.feedURL, m_feedURL.trimmed(), m_seeded.feedURL);
+        m_viewModel->changeSettings(settings);
+    }
     setShowing(false);
 }
 

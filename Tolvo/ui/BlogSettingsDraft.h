@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feed/FeedCheck.h"
+#include "records/RSSSettings.h"
 
 #include <QHash>
 #include <QObject>
@@ -90,6 +91,7 @@ private:
     void checkFeedFindings();
 
     QPointer<BlogViewModel> m_viewModel;
+    RSSSettings m_seeded; // the model's settings when the sheet opened
     QString m_title;
     QString m_link;
     QString m_description;

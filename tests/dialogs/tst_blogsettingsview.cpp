@@ -434,6 +434,33 @@ private Q_SLOTS:
         QCOMPARE(model.publishTarget(), QStringLiteral("sftp://ann@example.org/feed.xml"));
     }
 
+    // Another program changes the settings file while the sheet is open, and Tolvo reloads it:
+    // Save writes what was typed in the sheet and leaves their other fields as they are now.
+    void saveKeepsWhatAnotherProgramChanged()
+    {
+        BlogViewModel model;
+        WindowHarness host(kSheet, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        QVERIFY(host.replaceText("settingsTitleField", "Typed title"));
+
+        RSSSettings theirs = model.settings();
+        theirs.description = QStringLiteral("Their description");
+        theirs.feedURL = QStringLiteral("https://theirs.example/feed.xml");
+        const QString temporary = settingsFile() + QStringLiteral(".sync-tmp");
+        writeFile(temporary, encodeSettings(theirs));
+        // As sync tools write: a new file renamed over it.
+        QVERIFY(!QFile::exists(settingsFile()) || QFile::remove(settingsFile()));
+        QVERIFY(QFile::rename(temporary, settingsFile()));
+        QTRY_COMPARE_WITH_TIMEOUT(model.settings(), theirs, 10000);
+
+        host.click(host.item("settingsSaveButton"));
+        QTRY_VERIFY(!isOpen(host.hosted()));
+        RSSSettings expected = theirs;
+        expected.title = QStringLiteral("Typed title");
+        QCOMPARE(model.settings(), expected);
+    }
+
     void everyControlHasAnAccessibleName()
     {
         BlogViewModel model;
