@@ -15,18 +15,23 @@ Dialog {
     // The draft was discarded for the window to close: close it now.
     signal windowCloseConfirmed()
 
-    // Every way of saving reads a date still being typed first.
+    // Every way of saving reads a date still being typed first; one that cannot be read is not
+    // saved as the old date unseen: the keyboard goes back to it.
     function saveAndClose() {
-        dateField.commit()
+        if (!dateField.commit()) {
+            dateField.textField.forceActiveFocus()
+            return
+        }
         if (editor.save())
             close()
     }
 
-    // Escape, Cancel and a click outside: a changed draft asks first.
+    // Escape, Cancel and a click outside: a changed draft asks first, a date typed and not yet
+    // readable too.
     function requestClose() {
-        dateField.commit()
+        const dateRead = dateField.commit()
         closingWindow = false
-        if (editor.hasChanges)
+        if (editor.hasChanges || !dateRead)
             discardPrompt.open()
         else
             reject()
@@ -37,8 +42,7 @@ Dialog {
     function allowsWindowClose() {
         if (!opened)
             return true
-        dateField.commit()
-        if (!editor.hasChanges)
+        if (dateField.commit() && !editor.hasChanges)
             return true
         closingWindow = true
         discardPrompt.open()

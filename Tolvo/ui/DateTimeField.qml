@@ -20,10 +20,12 @@ RowLayout {
     signal accepted()
 
     // Reads the typed text now, as leaving the field does; untouched text leaves the exact value be.
+    // False when the text cannot be read: it stays, marked, to be put right, never dropped unseen.
     function commit() {
-        if (textField.text !== input.text)
-            input.commitText(textField.text)
+        if (textField.text !== input.text && !input.commitText(textField.text))
+            return false
         textField.text = Qt.binding(() => input.text)
+        return true
     }
 
     spacing: 6
@@ -49,7 +51,7 @@ RowLayout {
         ToolTip.visible: hovered
         ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
 
-        // Shows the value as read back, or the last good one when the text cannot be read.
+        // Shows the value as read back; text that cannot be read stays as typed, in the error colour.
         onEditingFinished: field.commit()
         onAccepted: field.accepted()
     }

@@ -138,6 +138,8 @@ private Q_SLOTS:
     void savingANewPost();
     void savingAnEditedPost_data();
     void savingAnEditedPost();
+    void anUnreadableTypedDateIsNeverDropped_data();
+    void anUnreadableTypedDateIsNeverDropped();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void closingTheWindowAsksForADraft();
@@ -412,6 +414,40 @@ void PostEditorViewTest::savingAnEditedPost()
     // Unless the user changed the date, the stored value survives to the last bit.
     QCOMPARE(now[1], expected);
     QCOMPARE(decodePostsFile(w.postsFile()), now);
+}
+
+void PostEditorViewTest::anUnreadableTypedDateIsNeverDropped_data()
+{
+    QTest::addColumn<int>("saving");
+    QTest::newRow("Save button, the field left") << static_cast<int>(Saving::SaveButton);
+    QTest::newRow("Ctrl+S") << static_cast<int>(Saving::CtrlS);
+    QTest::newRow("Return in the field") << static_cast<int>(Saving::ReturnInField);
+}
+
+// A date typed in a form the locale does not read is neither saved as the old date unseen nor lost:
+// the editor stays on it, and closing asks first.
+void PostEditorViewTest::anUnreadableTypedDateIsNeverDropped()
+{
+    QFETCH(int, saving);
+    const QList<BlogPost> posts = { samplePost(1) };
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    postEditRequest(QVariant::fromValue(posts[0]));
+    QVERIFY(w.waitForEditor(true));
+    QQuickItem *dateText = w.item(QStringLiteral("dateTextField"));
+    dateText->forceActiveFocus();
+    replaceText(w, QStringLiteral("the 31st at ten"));
+
+    save(w, static_cast<Saving>(saving));
+    QTRY_VERIFY(dateText->hasActiveFocus());
+    QVERIFY(w.editorVisible());
+    QCOMPARE(dateText->property("text").toString(), QStringLiteral("the 31st at ten"));
+    QCOMPARE(w.viewModel()->posts(), posts);
+
+    w.key(Qt::Key_Escape);
+    QTRY_VERIFY(w.find(QStringLiteral("discardPrompt"))
+        && w.find(QStringLiteral("discardPrompt"))->property("visible").toBool());
+    QVERIFY(w.editorVisible());
 }
 
 void PostEditorViewTest::cancelChangesNothing_data()
