@@ -315,6 +315,20 @@ Dialog {
                     onAccepted: sheet.saveAndClose()
                 }
 
+                // Said under the field, not only in its tip: Save waits for a date it can read.
+                Item {
+                    Layout.preferredWidth: 1
+                    visible: dateHint.visible
+                }
+                ErrorLabel {
+                    id: dateHint
+
+                    objectName: "dateHint"
+                    Layout.fillWidth: true
+                    visible: dateField.refused
+                    text: dateField.hint
+                }
+
                 Item {
                     Layout.preferredWidth: 1
                     visible: dateFindings.visible

@@ -12,6 +12,12 @@ RowLayout {
     // What the feed check found in the date, read before the hint on how to type one.
     property string findings
     readonly property alias textField: textField
+    // Whether the text as it stands reads as a date, and how to type one.
+    readonly property bool readable: input.acceptsText(textField.text)
+    readonly property string hint: textField.ToolTip.text
+    // Set once a commit could not read the text, until it reads again: said then, not mid-typing.
+    property bool refused: false
+    onReadableChanged: if (readable) refused = false
     // Built on first use: most editing never opens the calendar.
     property Dialog calendar: null
 
@@ -22,8 +28,10 @@ RowLayout {
     // Reads the typed text now, as leaving the field does; untouched text leaves the exact value be.
     // False when the text cannot be read: it stays, marked, to be put right, never dropped unseen.
     function commit() {
-        if (textField.text !== input.text && !input.commitText(textField.text))
+        if (textField.text !== input.text && !input.commitText(textField.text)) {
+            refused = true
             return false
+        }
         textField.text = Qt.binding(() => input.text)
         return true
     }
@@ -44,7 +52,7 @@ RowLayout {
         text: input.text
         placeholderText: input.format
         selectByMouse: true
-        color: input.acceptsText(text) ? textField.palette.text : StatusColors.error(textField.palette.base)
+        color: field.readable ? textField.palette.text : StatusColors.error(textField.palette.base)
         Accessible.name: field.accessibleName
         Accessible.description: [field.findings, ToolTip.text].filter(text => text.length > 0).join("\n")
         ToolTip.text: qsTr("Type a date and time such as %1").arg(input.example)

@@ -442,12 +442,26 @@ void PostEditorViewTest::anUnreadableTypedDateIsNeverDropped()
     QTRY_VERIFY(dateText->hasActiveFocus());
     QVERIFY(w.editorVisible());
     QCOMPARE(dateText->property("text").toString(), QStringLiteral("the 31st at ten"));
+    QVERIFY(w.item(QStringLiteral("dateHint"))->isVisible());
+    QVERIFY(w.item(QStringLiteral("dateHint"))
+                ->property("text")
+                .toString()
+                .startsWith(u"Type a date and time such as"));
     QCOMPARE(w.viewModel()->posts(), posts);
 
     w.key(Qt::Key_Escape);
     QTRY_VERIFY(w.find(QStringLiteral("discardPrompt"))
         && w.find(QStringLiteral("discardPrompt"))->property("visible").toBool());
     QVERIFY(w.editorVisible());
+
+    // Discarded, the same post opens again with its own date.
+    QMetaObject::invokeMethod(w.find(QStringLiteral("discardButton")), "clicked");
+    QVERIFY(w.waitForEditor(false));
+    postEditRequest(QVariant::fromValue(posts[0]));
+    QVERIFY(w.waitForEditor(true));
+    QCOMPARE(
+        dateText->property("text").toString(), DateTimeText::formatDateTime(posts[0].dateTime(), QLocale()));
+    QVERIFY(!w.item(QStringLiteral("dateHint"))->isVisible());
 }
 
 void PostEditorViewTest::cancelChangesNothing_data()
