@@ -163,8 +163,9 @@ void FileChooser::openTyped(const QString &typed)
     QString path = typed.trimmed();
     if (path.isEmpty())
         return;
-    const bool fromHome
-        = path.startsWith(u'~') || path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+    // "~" and "~/…" are the home folder; "~backup.xml" is a name in the folder shown.
+    const bool fromHome = path == u"~" || path.startsWith(QLatin1String("~/"))
+        || path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
     if (!fromHome && QDir::isRelativePath(path))
         path = QDir(m_folder.toLocalFile()).filePath(path);
     path = FileLocations::absolutePathFromTyped(path);
@@ -232,6 +233,14 @@ void FileChooser::watch()
 
 void FileChooser::listAgain()
 {
+    QString folder = m_folder.toLocalFile();
+    if (!QFileInfo(folder).isDir()) {
+        // A folder removed while shown gives way to the nearest one above it that is left.
+        while (!QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
+            folder = QFileInfo(folder).absolutePath();
+        show(folder, {});
+        return;
+    }
     // The list's own reset moves its current row before this listing is done; what it was stays.
     m_keptCurrent = m_current;
     m_listing.read(m_folder.toLocalFile(), nameGlobs());

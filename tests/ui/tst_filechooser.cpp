@@ -21,6 +21,9 @@ private Q_SLOTS:
     void foldersThenFilesByName_data();
     void foldersThenFilesByName();
     void aDoubleClickOpensOneFolder();
+    void typedNamesAreTakenFromTheFolderShown_data();
+    void typedNamesAreTakenFromTheFolderShown();
+    void aFolderRemovedWhileShownGivesWayToItsParent();
     void typingGoesToANamesRow_data();
     void typingGoesToANamesRow();
 };
@@ -109,6 +112,51 @@ void FileChooserTest::aDoubleClickOpensOneFolder()
     chooser.click(QUrl::fromLocalFile(inner + QStringLiteral("/innermost")), true);
     QCOMPARE(chooser.folder(), QUrl::fromLocalFile(inner + QStringLiteral("/innermost")));
     QCOMPARE(chosen.count(), 0);
+}
+
+void FileChooserTest::typedNamesAreTakenFromTheFolderShown_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen"); // from the home folder
+    QTest::newRow("a name") << QStringLiteral("feed.xml") << QStringLiteral("outer/feed.xml");
+    QTest::newRow("a name starting with a tilde")
+        << QStringLiteral("~backup.xml") << QStringLiteral("outer/~backup.xml");
+    QTest::newRow("in the home folder") << QStringLiteral("~/feed.xml") << QStringLiteral("feed.xml");
+}
+
+void FileChooserTest::typedNamesAreTakenFromTheFolderShown()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    TemporaryHome home;
+    const QDir folder(home.path());
+    for (const QString &name :
+        { QStringLiteral("feed.xml"), QStringLiteral("outer/feed.xml"), QStringLiteral("outer/~backup.xml") })
+        writeFile(folder.filePath(name), "x");
+    FileChooser chooser;
+    chooser.openFolder(QUrl::fromLocalFile(folder.filePath(QStringLiteral("outer"))));
+    QSignalSpy chosenSpy(&chooser, &FileChooser::chosen);
+    chooser.openTyped(typed);
+    QCOMPARE(chooser.error(), QString());
+    QCOMPARE(chosenSpy.count(), 1);
+    QCOMPARE(chosenSpy.constFirst().constFirst().toUrl(), QUrl::fromLocalFile(folder.filePath(chosen)));
+}
+
+void FileChooserTest::aFolderRemovedWhileShownGivesWayToItsParent()
+{
+    TemporaryHome home;
+    const QString outer = QDir(home.path()).filePath(QStringLiteral("outer"));
+    QVERIFY(QDir().mkpath(outer + QStringLiteral("/inner/innermost")));
+    writeFile(outer + QStringLiteral("/feed.xml"), "x");
+    FileChooser chooser;
+    chooser.setWatching(true);
+    chooser.openFolder(QUrl::fromLocalFile(outer + QStringLiteral("/inner/innermost")));
+    QVERIFY(QDir(outer + QStringLiteral("/inner")).removeRecursively());
+    QTRY_COMPARE(chooser.folder(), QUrl::fromLocalFile(outer));
+    // Listed and watched there.
+    QTRY_COMPARE(chooser.listing()->rowCount(), 1);
+    writeFile(outer + QStringLiteral("/more.xml"), "x");
+    QTRY_COMPARE(chooser.listing()->rowCount(), 2);
 }
 
 void FileChooserTest::typingGoesToANamesRow_data()
