@@ -3,6 +3,7 @@
 #include "model/BlogViewModel.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 
 FootNotice::FootNotice(QObject *parent)
@@ -56,10 +57,12 @@ void FootNotice::act()
         m_viewModel->undo();
     } else if (action == Action::ShowFolder) {
         const QUrl folder = QUrl::fromLocalFile(QFileInfo(m_exportedPath).absolutePath());
-        if (m_openFolder)
-            m_openFolder(folder);
-        else
-            QDesktopServices::openUrl(folder);
+        const bool opened = m_openFolder ? m_openFolder(folder) : QDesktopServices::openUrl(folder);
+        // With no file manager to hand it to, say so rather than nothing at all.
+        if (!opened)
+            show(tr("No file manager could show the folder %1")
+                     .arg(QDir::toNativeSeparators(folder.toLocalFile())),
+                Action::None);
     }
 }
 

@@ -699,6 +699,10 @@
         <source>Exported to %1</source>
         <translation>Exportiert nach %1</translation>
     </message>
+    <message>
+        <source>No file manager could show the folder %1</source>
+        <translation>Kein Dateimanager konnte den Ordner %1 anzeigen</translation>
+    </message>
 </context>
 <context>
     <name>FootNoticeBar</name>

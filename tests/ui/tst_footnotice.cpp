@@ -32,6 +32,7 @@ private Q_SLOTS:
     void theNextChangeEndsIt_data();
     void theNextChangeEndsIt();
     void exportOffersItsFolder();
+    void aFolderNoFileManagerShowedIsSaidSo();
     void staysAtLeastEightSeconds();
 
 private:
@@ -95,6 +96,18 @@ void FootNoticeTest::exportOffersItsFolder()
     QCOMPARE(opened, QList<QUrl> { QUrl::fromLocalFile(QStringLiteral("/tmp/site")) });
     QVERIFY(!notice.showing());
     QCOMPARE(m_model->posts().size(), 3);
+}
+
+void FootNoticeTest::aFolderNoFileManagerShowedIsSaidSo()
+{
+    FootNotice notice;
+    notice.setViewModel(m_model.get());
+    notice.setFolderOpener([](const QUrl &) { return false; });
+    notice.showExported(QStringLiteral("/tmp/site/feed.xml"));
+    notice.act();
+    QVERIFY(notice.showing());
+    QCOMPARE(notice.message(), QStringLiteral("No file manager could show the folder /tmp/site"));
+    QCOMPARE(notice.actionText(), QString());
 }
 
 void FootNoticeTest::staysAtLeastEightSeconds()
