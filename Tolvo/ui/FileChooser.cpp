@@ -28,6 +28,18 @@ void FileChooser::setNameFilter(const QString &nameFilter)
     Q_EMIT nameFilterChanged();
 }
 
+namespace {
+
+/// The path itself when it is a folder, else the nearest folder above it that exists.
+QString nearestFolder(QString path)
+{
+    while (!QFileInfo(path).isDir() && QFileInfo(path).absolutePath() != path)
+        path = QFileInfo(path).absolutePath();
+    return path;
+}
+
+} // namespace
+
 QStringList FileChooser::nameGlobs() const
 {
     // The patterns sit in the last parentheses; a filter without them is patterns alone.
@@ -95,10 +107,7 @@ void FileChooser::present()
 {
     select({}, true);
     setError({});
-    QString folder = m_folder.toLocalFile();
-    while (!QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder)
-        folder = QFileInfo(folder).path();
-    show(folder, {});
+    show(nearestFolder(m_folder.toLocalFile()), {});
 }
 
 void FileChooser::activate(const QUrl &url, bool isFolder)
@@ -202,12 +211,21 @@ QString FileChooser::description(bool isFolder, qint64 size, const QDateTime &mo
 
 void FileChooser::show(const QString &folderPath, const QUrl &left)
 {
+    // A folder that may not be read would list as empty: said, and the list stays where it is.
+    const bool readable = QDir(folderPath).isReadable();
+    const QString refusal = readable
+        ? QString()
+        : tr("You may not read the folder %1.").arg(QDir::toNativeSeparators(QDir::cleanPath(folderPath)));
+    if (!readable && !m_folder.isEmpty() && QDir(m_folder.toLocalFile()).isReadable()) {
+        setError(refusal);
+        return;
+    }
     const QUrl folder = QUrl::fromLocalFile(QDir::cleanPath(folderPath));
     const bool moved = m_folder != folder || m_folderLeft != left;
     m_folder = folder;
     m_folderLeft = left;
     select({}, true);
-    setError({});
+    setError(refusal);
     m_listing.read(folder.toLocalFile(), nameGlobs());
     if (!moved)
         return;
@@ -233,12 +251,9 @@ void FileChooser::watch()
 
 void FileChooser::listAgain()
 {
-    QString folder = m_folder.toLocalFile();
-    if (!QFileInfo(folder).isDir()) {
-        // A folder removed while shown gives way to the nearest one above it that is left.
-        while (!QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
-            folder = QFileInfo(folder).absolutePath();
-        show(folder, {});
+    // A folder removed while shown gives way to the nearest one above it that is left.
+    if (!QFileInfo(m_folder.toLocalFile()).isDir()) {
+        show(nearestFolder(m_folder.toLocalFile()), {});
         return;
     }
     // The list's own reset moves its current row before this listing is done; what it was stays.

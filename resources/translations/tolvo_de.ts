@@ -641,6 +641,10 @@
         <extracomment>What a screen reader says of a file after its name: its size and when it last changed.</extracomment>
         <translation>Datei, %1</translation>
     </message>
+    <message>
+        <source>You may not read the folder %1.</source>
+        <translation>Sie dürfen den Ordner %1 nicht lesen.</translation>
+    </message>
 </context>
 <context>
     <name>FileChooserSheet</name>

@@ -11,6 +11,8 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <unistd.h>
+
 class FileChooserTest : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void typedNamesAreTakenFromTheFolderShown_data();
     void typedNamesAreTakenFromTheFolderShown();
     void aFolderRemovedWhileShownGivesWayToItsParent();
+    void anUnreadableFolderIsSaidSo();
     void typingGoesToANamesRow_data();
     void typingGoesToANamesRow();
 };
@@ -157,6 +160,26 @@ void FileChooserTest::aFolderRemovedWhileShownGivesWayToItsParent()
     QTRY_COMPARE(chooser.listing()->rowCount(), 1);
     writeFile(outer + QStringLiteral("/more.xml"), "x");
     QTRY_COMPARE(chooser.listing()->rowCount(), 2);
+}
+
+// Listed, a folder that may not be read would look empty.
+void FileChooserTest::anUnreadableFolderIsSaidSo()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every folder");
+    TemporaryHome home;
+    const QString locked = QDir(home.path()).filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(locked));
+    writeFile(QDir(home.path()).filePath(QStringLiteral("feed.xml")), "x");
+    QVERIFY(QFile::setPermissions(locked, QFile::WriteOwner | QFile::ExeOwner));
+    const auto unlock = qScopeGuard(
+        [&] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    FileChooser chooser;
+    chooser.present();
+    chooser.openFolder(QUrl::fromLocalFile(locked));
+    QCOMPARE(chooser.error(), QStringLiteral("You may not read the folder %1.").arg(locked));
+    QCOMPARE(chooser.folder(), QUrl::fromLocalFile(home.path()));
+    QCOMPARE(chooser.listing()->rowCount(), 2);
 }
 
 void FileChooserTest::typingGoesToANamesRow_data()
