@@ -16,8 +16,17 @@ QString withFullYear(QString format)
 // A local time the clocks skip, when they go forward, is taken as the clocks would show it had
 // they not jumped (02:30 becomes 03:30), as Qt's own day and month arithmetic does; Qt 6.4 makes
 // it an invalid QDateTime instead.
-QDateTime localDateTime(QDate date, QTime time)
+//
+// A local time the clocks show twice, when they go back, keeps the occurrence of the date it
+// replaces: moving the second 02:30 to 02:45 stays in the second hour.
+QDateTime localDateTime(QDate date, QTime time, const QDateTime &previous)
 {
+    if (previous.isValid()) {
+        const QDateTime sameOffset
+            = QDateTime(date, time, Qt::OffsetFromUTC, previous.toLocalTime().offsetFromUtc()).toLocalTime();
+        if (sameOffset.date() == date && sameOffset.time() == time)
+            return sameOffset;
+    }
     const QDateTime local(date, time);
     if (local.isValid() || !date.isValid() || !time.isValid())
         return local;
@@ -29,8 +38,8 @@ QDateTime keepingSubMinute(const QDateTime &parsed, const QDateTime &previous)
 {
     const QDateTime local = previous.toLocalTime();
     const QTime time = parsed.time();
-    return localDateTime(
-        parsed.date(), QTime(time.hour(), time.minute(), local.time().second(), local.time().msec()));
+    return localDateTime(parsed.date(),
+        QTime(time.hour(), time.minute(), local.time().second(), local.time().msec()), previous);
 }
 
 } // namespace
@@ -90,7 +99,7 @@ QDateTime withDay(const QDateTime &current, int year, int month, int day)
     const QDate date(year, month, day);
     if (!date.isValid())
         return {};
-    return localDateTime(date, current.toLocalTime().time());
+    return localDateTime(date, current.toLocalTime().time(), current);
 }
 
 QDateTime withTime(const QDateTime &current, int hour, int minute)
@@ -99,7 +108,7 @@ QDateTime withTime(const QDateTime &current, int hour, int minute)
     const QTime time(hour, minute, local.time().second(), local.time().msec());
     if (!time.isValid())
         return {};
-    return localDateTime(local.date(), time);
+    return localDateTime(local.date(), time, current);
 }
 
 } // namespace DateTimeText

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void calendarPicksKeepTheRest();
     void timesTheClocksSkipMoveOn_data();
     void timesTheClocksSkipMoveOn();
+    void timesTheClocksShowTwiceKeepTheirOccurrence_data();
+    void timesTheClocksShowTwiceKeepTheirOccurrence();
     void inputReportsOnlyUserEdits();
 };
 
@@ -145,6 +147,50 @@ void DateTimeTextTest::timesTheClocksSkipMoveOn()
     QVERIFY(reached.isValid());
     QCOMPARE(reached.toUTC(), QDateTime(QDate(2026, 3, 29), QTime(1, 30, 7), Qt::UTC));
     QCOMPARE(reached.toLocalTime().time(), QTime(3, 30, 7));
+}
+
+void DateTimeTextTest::timesTheClocksShowTwiceKeepTheirOccurrence_data()
+{
+    // Berlin's clocks go back from 03:00 to 02:00 on 27 October 2024: 02:00 to 03:00 comes twice,
+    // first in summer time (00:00 UTC on), then in winter time (01:00 UTC on).
+    QTest::addColumn<QDateTime>("previous"); // UTC
+    QTest::addColumn<std::function<QDateTime(const QDateTime &)>>("change");
+    QTest::addColumn<QDateTime>("expected"); // UTC
+    const QDateTime first(QDate(2024, 10, 27), QTime(0, 30, 7), Qt::UTC);
+    const QDateTime second(QDate(2024, 10, 27), QTime(1, 30, 7), Qt::UTC);
+    const auto typed = [](const char *text) {
+        return std::function([text](const QDateTime &previous) {
+            return DateTimeText::parseDateTime(
+                QString::fromLatin1(text), previous, QLocale(QStringLiteral("en_US")));
+        });
+    };
+    const auto timePicked
+        = std::function([](const QDateTime &previous) { return DateTimeText::withTime(previous, 2, 45); });
+    const auto dayPicked = std::function(
+        [](const QDateTime &previous) { return DateTimeText::withDay(previous, 2024, 10, 27); });
+    QTest::newRow("second 02:30, typed 02:45")
+        << second << typed("10/27/2024 2:45 AM") << QDateTime(QDate(2024, 10, 27), QTime(1, 45, 7), Qt::UTC);
+    QTest::newRow("first 02:30, typed 02:45")
+        << first << typed("10/27/2024 2:45 AM") << QDateTime(QDate(2024, 10, 27), QTime(0, 45, 7), Qt::UTC);
+    QTest::newRow("second 02:30, time picked")
+        << second << timePicked << QDateTime(QDate(2024, 10, 27), QTime(1, 45, 7), Qt::UTC);
+    QTest::newRow("second 02:30, same day picked") << second << dayPicked << second;
+    QTest::newRow("first 02:30, same day picked") << first << dayPicked << first;
+    // Out of the repeated hour, the offset of the day reached.
+    QTest::newRow("second 02:30, typed 04:00")
+        << second << typed("10/27/2024 4:00 AM") << QDateTime(QDate(2024, 10, 27), QTime(3, 0, 7), Qt::UTC);
+    QTest::newRow("second 02:30, typed the day before")
+        << second << typed("10/26/2024 2:30 AM") << QDateTime(QDate(2024, 10, 26), QTime(0, 30, 7), Qt::UTC);
+}
+
+void DateTimeTextTest::timesTheClocksShowTwiceKeepTheirOccurrence()
+{
+    QFETCH(QDateTime, previous);
+    QFETCH(std::function<QDateTime(const QDateTime &)>, change);
+    QFETCH(QDateTime, expected);
+    const QDateTime reached = change(previous.toLocalTime());
+    QVERIFY(reached.isValid());
+    QCOMPARE(reached.toUTC(), expected);
 }
 
 void DateTimeTextTest::inputReportsOnlyUserEdits()
