@@ -37,10 +37,8 @@ private Q_SLOTS:
     void editsKeepIdContentAndExactDate();
     void saveCallsExactlyOneOperation_data();
     void saveCallsExactlyOneOperation();
-    void anEditOfAPostGoneMeanwhileIsKept_data();
-    void anEditOfAPostGoneMeanwhileIsKept();
-    void anEditKeepsWhatAnotherProgramChanged_data();
-    void anEditKeepsWhatAnotherProgramChanged();
+    void anEditSurvivesAnotherProgramsVersion_data();
+    void anEditSurvivesAnotherProgramsVersion();
     void onlyPostsStartAnEdit_data();
     void onlyPostsStartAnEdit();
     void clearLeavesEditMode();
@@ -217,53 +215,20 @@ void PostEditorTest::saveCallsExactlyOneOperation()
         QCOMPARE(model.posts().constFirst().title, title);
 }
 
-void PostEditorTest::anEditOfAPostGoneMeanwhileIsKept_data()
+void PostEditorTest::anEditSurvivesAnotherProgramsVersion_data()
 {
+    QTest::addColumn<bool>("postGone"); // their version has no such post; else it changed the post
     QTest::addColumn<bool>("changed");
-    QTest::newRow("edited") << true;
-    QTest::newRow("saved unchanged") << false;
+    QTest::newRow("post gone, edited") << true << true;
+    QTest::newRow("post gone, saved unchanged") << true << false;
+    QTest::newRow("post changed, title edited") << false << true;
+    QTest::newRow("post changed, saved unchanged") << false << false;
 }
 
-void PostEditorTest::anEditOfAPostGoneMeanwhileIsKept()
+// While the editor is open another program's version of the blog is loaded.
+void PostEditorTest::anEditSurvivesAnotherProgramsVersion()
 {
-    QFETCH(bool, changed);
-    TemporaryHome home;
-    BlogViewModel model;
-    const BlogPost stored = storedPost(QStringLiteral("body"));
-    model.addPost(stored);
-    PostEditor editor;
-    editor.setViewModel(&model);
-    editor.beginEditing(QVariant::fromValue(stored));
-    if (changed)
-        editor.setTitle(QStringLiteral("Edited"));
-
-    // While the editor is open another program's version is loaded, one without the post.
-    const BlogPost theirs = titledPost(QStringLiteral("Theirs"));
-    model.setPosts({ theirs });
-    QVERIFY(editor.save());
-
-    // The user's work comes back as a post; an edit that changed nothing does not bring back a
-    // post the other version left out.
-    if (changed) {
-        QCOMPARE(titlesOf(model.posts()), QStringList({ "Edited", "Theirs" }));
-        QCOMPARE(model.posts().constFirst().id, stored.id);
-        QCOMPARE(model.posts().constFirst().content, stored.content);
-    } else {
-        QCOMPARE(model.posts(), QList<BlogPost>({ theirs }));
-    }
-}
-
-void PostEditorTest::anEditKeepsWhatAnotherProgramChanged_data()
-{
-    QTest::addColumn<bool>("changed");
-    QTest::newRow("title edited") << true;
-    QTest::newRow("saved unchanged") << false;
-}
-
-// While the editor is open another program changes the same post's description and content, and
-// the blog is reloaded: Save writes what was typed and leaves their fields as they are now.
-void PostEditorTest::anEditKeepsWhatAnotherProgramChanged()
-{
+    QFETCH(bool, postGone);
     QFETCH(bool, changed);
     TemporaryHome home;
     BlogViewModel model;
@@ -276,15 +241,28 @@ void PostEditorTest::anEditKeepsWhatAnotherProgramChanged()
         editor.setTitle(QStringLiteral("Edited"));
 
     BlogPost theirs = stored;
-    theirs.description = QStringLiteral("their text");
-    theirs.content = QStringLiteral("their content");
+    if (postGone) {
+        theirs = titledPost(QStringLiteral("Theirs"));
+    } else {
+        theirs.description = QStringLiteral("their text");
+        theirs.content = QStringLiteral("their content");
+    }
     model.setPosts({ theirs });
     QVERIFY(editor.save());
 
-    BlogPost expected = theirs;
-    if (changed)
-        expected.title = QStringLiteral("Edited");
-    QCOMPARE(model.posts(), QList<BlogPost>({ expected }));
+    if (postGone && changed) {
+        // The user's work comes back as a post of its own.
+        QCOMPARE(titlesOf(model.posts()), QStringList({ "Edited", "Theirs" }));
+        QCOMPARE(model.posts().constFirst().id, stored.id);
+        QCOMPARE(model.posts().constFirst().content, stored.content);
+    } else {
+        // What was typed is written, their fields stay; an edit that changed nothing changes
+        // nothing, nor brings back a post their version left out.
+        BlogPost expected = theirs;
+        if (changed)
+            expected.title = QStringLiteral("Edited");
+        QCOMPARE(model.posts(), QList<BlogPost>({ expected }));
+    }
 }
 
 void PostEditorTest::onlyPostsStartAnEdit_data()
