@@ -1,5 +1,7 @@
 #include "OutsideChanges.h"
 
+#include "platform/FileLocations.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -34,13 +36,7 @@ void OutsideChanges::rearm()
     QStringList paths;
     // Until the folder exists (a first start; a sync tool may make it), the nearest folder above
     // it that does tells when it appears.
-    QString watchedFolder = m_folder;
-    while (!QFileInfo(watchedFolder).isDir()) {
-        const QString parent = QFileInfo(watchedFolder).absolutePath();
-        if (parent == watchedFolder)
-            break;
-        watchedFolder = parent;
-    }
+    const QString watchedFolder = FileLocations::nearestFolder(m_folder);
     if (QFileInfo(watchedFolder).isDir())
         paths.append(watchedFolder);
     for (const QString &name : std::as_const(m_fileNames)) {

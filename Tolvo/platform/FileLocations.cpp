@@ -52,4 +52,11 @@ QString resolvedPath(const QString &path)
     return QDir::cleanPath((existing.isEmpty() ? at.absoluteFilePath() : existing) + missing);
 }
 
+QString nearestFolder(QString path)
+{
+    while (!QFileInfo(path).isDir() && QFileInfo(path).absolutePath() != path)
+        path = QFileInfo(path).absolutePath();
+    return path;
+}
+
 } // namespace FileLocations

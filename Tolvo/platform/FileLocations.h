@@ -19,5 +19,8 @@ namespace FileLocations {
 /// Where a path leads once links and "." or ".." are followed, also where it does not exist yet:
 /// the deepest folder above it that exists is resolved and the rest appended.
 [[nodiscard]] QString resolvedPath(const QString &path);
+/// The path itself when it is a folder, else the nearest folder above it that exists (at worst
+/// the root).
+[[nodiscard]] QString nearestFolder(QString path);
 
 } // namespace FileLocations

@@ -28,18 +28,6 @@ void FileChooser::setNameFilter(const QString &nameFilter)
     Q_EMIT nameFilterChanged();
 }
 
-namespace {
-
-/// The path itself when it is a folder, else the nearest folder above it that exists.
-QString nearestFolder(QString path)
-{
-    while (!QFileInfo(path).isDir() && QFileInfo(path).absolutePath() != path)
-        path = QFileInfo(path).absolutePath();
-    return path;
-}
-
-} // namespace
-
 QStringList FileChooser::nameGlobs() const
 {
     // The patterns sit in the last parentheses; a filter without them is patterns alone.
@@ -107,7 +95,7 @@ void FileChooser::present()
 {
     select({}, true);
     setError({});
-    show(nearestFolder(m_folder.toLocalFile()), {});
+    show(FileLocations::nearestFolder(m_folder.toLocalFile()), {});
 }
 
 void FileChooser::activate(const QUrl &url, bool isFolder)
@@ -253,7 +241,7 @@ void FileChooser::listAgain()
 {
     // A folder removed while shown gives way to the nearest one above it that is left.
     if (!QFileInfo(m_folder.toLocalFile()).isDir()) {
-        show(nearestFolder(m_folder.toLocalFile()), {});
+        show(FileLocations::nearestFolder(m_folder.toLocalFile()), {});
         return;
     }
     // The list's own reset moves its current row before this listing is done; what it was stays.
