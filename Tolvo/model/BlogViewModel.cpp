@@ -198,10 +198,10 @@ void BlogViewModel::importAdding(QList<BlogPost> imported)
         return;
     giveRepeatedIdsNewOnes(imported, posts());
     const int count = static_cast<int>(imported.size());
-    if (count == 0) {
-        Q_EMIT changeReported(importedMessage(0));
+    // Nothing changed, so nothing is reported: a report offers to undo, which would undo an
+    // earlier change.
+    if (count == 0)
         return;
-    }
     QList<int> rows(count);
     std::iota(rows.begin(), rows.end(), 0);
     m_undoStack.push(new PostRowsCommand(

@@ -113,7 +113,7 @@ public:
     Q_INVOKABLE bool deletePostWithId(const QString &id);
     /// Imported posts take the place of every post.
     void importReplacing(QList<BlogPost> imported);
-    /// Imported posts go above the current ones, in their order.
+    /// Imported posts go above the current ones, in their order; none is no change and no report.
     void importAdding(QList<BlogPost> imported);
     /// Sets all the settings together and saves them; equal settings are written and
     /// saved again without becoming a step of the history.

@@ -192,7 +192,7 @@ Item {
                 Button {
                     objectName: "importAddButton"
                     text: qsTr("Add to Posts")
-                    enabled: feedImporter.canImport
+                    enabled: feedImporter.canAdd
                     onClicked: feedImporter.addToPosts()
                 }
                 DefaultButton {

@@ -97,7 +97,7 @@ void FeedImporter::replacePosts()
 
 void FeedImporter::addToPosts()
 {
-    if (!canImport() || !m_viewModel)
+    if (!canAdd() || !m_viewModel)
         return;
     QList<BlogPost> posts = postsToAdd(m_read.posts, m_viewModel->posts());
     endReview();

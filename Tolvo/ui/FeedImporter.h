@@ -31,6 +31,7 @@ class FeedImporter : public QObject
     Q_PROPERTY(QString replaceNote READ replaceNote NOTIFY reviewChanged)
     Q_PROPERTY(QStringList warnings READ warnings NOTIFY reviewChanged)
     Q_PROPERTY(bool canImport READ canImport NOTIFY reviewChanged)
+    Q_PROPERTY(bool canAdd READ canAdd NOTIFY reviewChanged)
 
 public:
     /// Reads the feed at a file URL, dating items without a readable date at the given moment.
@@ -60,6 +61,11 @@ public:
     [[nodiscard]] QStringList warnings() const;
     /// Whether there is anything to import.
     [[nodiscard]] bool canImport() const { return m_reviewing && !m_read.posts.isEmpty(); }
+    /// Whether adding would add anything: not when every item is already among the posts.
+    [[nodiscard]] bool canAdd() const
+    {
+        return canImport() && m_review.alreadyThereCount < m_review.itemCount;
+    }
 
     /// Reads the chosen file once and shows what it holds, or reports why it could not be read; an
     /// empty URL (nothing chosen) does nothing.

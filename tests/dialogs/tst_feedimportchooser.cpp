@@ -824,6 +824,37 @@ private Q_SLOTS:
         }
     }
 
+    // A feed of posts all there already adds nothing: Add is not offered, and asked for all the same
+    // it reports nothing, since a report's Undo would undo the change made before.
+    void addingNothingNewIsNotOffered()
+    {
+        const QString feed = writeFeed(QStringLiteral("kept.xml"),
+            "<rss version=\"2.0\"><channel><title>Mine</title><item><title>Kept</title>"
+            "<link>https://example.com/kept</link><description>Kept text</description></item>"
+            "</channel></rss>");
+        BlogViewModel model;
+        model.addPost(existingPost());
+        BlogPost edited = model.posts().first();
+        edited.title = QStringLiteral("Kept");
+        edited.description = QStringLiteral("Edited text");
+        model.updatePost(edited);
+        QCOMPARE(model.undoText(), QStringLiteral("Edit Post"));
+        WindowHarness host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        QSignalSpy changes(&model, &BlogViewModel::changeReported);
+
+        importerOf(host)->importFrom(QUrl::fromLocalFile(feed));
+        QTRY_VERIFY(isOpen(reviewOf(host)));
+        QVERIFY(host.item(QStringLiteral("importReplaceButton"))->isEnabled());
+        QVERIFY(!host.item(QStringLiteral("importAddButton"))->isEnabled());
+        importerOf(host)->addToPosts();
+        QVERIFY(importerOf(host)->reviewing());
+        model.importAdding({});
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(model.undoText(), QStringLiteral("Edit Post"));
+        QCOMPARE(model.posts().first().description, QStringLiteral("Edited text"));
+    }
+
     void importEndToEnd_data()
     {
         QTest::addColumn<QByteArray>("content"); // null: no file at all
