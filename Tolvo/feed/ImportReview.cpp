@@ -14,6 +14,13 @@ PostKey keyOf(const BlogPost &post)
     return { post.permalink, post.title };
 }
 
+// Posts with neither a permalink nor a title have nothing that says which post they are: two
+// different untitled notes are not one post.
+bool isAlreadyThere(const BlogPost &post, const QSet<PostKey> &currentKeys)
+{
+    return !(post.permalink.isEmpty() && post.title.isEmpty()) && currentKeys.contains(keyOf(post));
+}
+
 QSet<PostKey> keysOf(const QList<BlogPost> &posts)
 {
     QSet<PostKey> keys;
@@ -40,7 +47,7 @@ ImportReview reviewImport(const RSSFeedImport &read, double importMoment, const 
         // The reading dates such items at the import moment, a value no read date has.
         review.undatedCount += post.date == importMoment;
         review.emptyDescriptionCount += post.description.trimmed().isEmpty();
-        review.alreadyThereCount += currentKeys.contains(keyOf(post));
+        review.alreadyThereCount += isAlreadyThere(post, currentKeys);
     }
     return review;
 }
@@ -51,7 +58,7 @@ QList<BlogPost> postsToAdd(const QList<BlogPost> &imported, const QList<BlogPost
     QList<BlogPost> added;
     added.reserve(imported.size());
     for (const BlogPost &post : imported) {
-        if (!currentKeys.contains(keyOf(post)))
+        if (!isAlreadyThere(post, currentKeys))
             added.append(post);
     }
     return added;

@@ -14,7 +14,8 @@ struct ImportReview
     int itemCount = 0;
     QStringList firstTitles; // of the first kShownTitles items, in file order; untitled ones empty
     int replacedCount = 0; // the posts there are now, which replacing takes away
-    int alreadyThereCount = 0; // items that adding skips: their permalink and title equal a post's
+    // Items that adding skips: their permalink and title, not both empty, equal a post's.
+    int alreadyThereCount = 0;
     int untitledCount = 0; // items whose title is empty or white space
     int undatedCount = 0; // items without a date that could be read: they are dated at the import
     int emptyDescriptionCount = 0; // items whose description is empty or white space: no text
@@ -30,5 +31,5 @@ struct ImportReview
     const RSSFeedImport &read, double importMoment, const QList<BlogPost> &current);
 
 /// The imported posts that adding puts above the current ones: those whose permalink and title
-/// are not both those of a current post, in their order.
+/// are not both those of a current post, in their order. A post with neither is always added.
 [[nodiscard]] QList<BlogPost> postsToAdd(const QList<BlogPost> &imported, const QList<BlogPost> &current);

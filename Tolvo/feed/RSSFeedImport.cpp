@@ -7,9 +7,12 @@
 
 #include <QCoreApplication>
 #include <QSet>
+#include <QUrl>
 #include <QUuid>
 
 #include <simdjson.h>
+
+#include <utility>
 
 namespace {
 
@@ -33,8 +36,32 @@ bool isXmlSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-/// The guid's text: its opening tag may carry attributes.
-std::string_view guidText(std::string_view item)
+/// Whether a guid's attributes leave it a permalink: RSS makes it one unless isPermaLink is "false".
+bool isPermaLink(std::string_view attributes)
+{
+    constexpr std::string_view kName = "isPermaLink";
+    const std::size_t name = attributes.find(kName);
+    if (name == attributes.npos)
+        return true;
+    std::size_t at = name + kName.size();
+    const auto skipSpace = [&] {
+        while (at < attributes.size() && isXmlSpace(attributes[at]))
+            ++at;
+    };
+    skipSpace();
+    if (at == attributes.size() || attributes[at] != '=')
+        return true;
+    ++at;
+    skipSpace();
+    if (at == attributes.size() || (attributes[at] != '"' && attributes[at] != '\''))
+        return true;
+    const char quote = attributes[at];
+    const std::size_t end = attributes.find(quote, at + 1);
+    return end == attributes.npos || attributes.substr(at + 1, end - at - 1) != "false";
+}
+
+/// The guid's text and whether it is a permalink: its opening tag may carry attributes.
+std::pair<std::string_view, bool> guidText(std::string_view item)
 {
     constexpr std::string_view kOpen = "<guid";
     constexpr std::string_view kClose = "</guid>";
@@ -48,16 +75,29 @@ std::string_view guidText(std::string_view item)
         const std::size_t end = item.find(kClose, tagEnd + 1);
         if (end == item.npos)
             return {};
-        return item.substr(tagEnd + 1, end - tagEnd - 1);
+        return { item.substr(tagEnd + 1, end - tagEnd - 1), isPermaLink(item.substr(name, tagEnd - name)) };
     }
     return {};
 }
 
 RSSItemText itemText(std::string_view item)
 {
+    const auto [guid, guidIsPermaLink] = guidText(item);
     return { elementText(item, "<title>", "</title>"), elementText(item, "<link>", "</link>"),
         elementText(item, "<description>", "</description>"), elementText(item, "<pubDate>", "</pubDate>"),
-        guidText(item) };
+        guid, guidIsPermaLink };
+}
+
+/// An item without a link is found at its guid, when that is a permalink to a web page.
+QString permalinkOf(const RSSItemText &item)
+{
+    QString link = decodeXmlText(item.link);
+    if (!link.isEmpty() || item.guid.empty() || !item.guidIsPermaLink)
+        return link;
+    const QString guid = decodeXmlText(item.guid).trimmed();
+    const QUrl url(guid, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty() ? guid : link;
 }
 
 double itemDate(std::string_view pubDate, double importMoment)
@@ -89,7 +129,7 @@ BlogPost makePost(const RSSItemText &item, double importMoment, QSet<QUuid> &tak
     post.description = decodeXmlText(item.description);
     post.content = post.description;
     post.date = itemDate(item.pubDate, importMoment);
-    post.permalink = decodeXmlText(item.link);
+    post.permalink = permalinkOf(item);
     return post;
 }
 

@@ -18,6 +18,7 @@ struct RSSItemText
     std::string_view description;
     std::string_view pubDate;
     std::string_view guid;
+    bool guidIsPermaLink = false; // a guid whose isPermaLink is missing or not "false"
 };
 
 /// Finds the items of an RSS document by plain text matching, not XML parsing:
@@ -32,7 +33,8 @@ struct RSSItemText
 /// Takes time linear in the document's size.
 [[nodiscard]] std::vector<RSSItemText> findRSSItems(std::string_view document);
 
-/// One post per item of a document (found as findRSSItems says): the decoded title and link, the
+/// One post per item of a document (found as findRSSItems says): the decoded title and link (for
+/// an item without a link, the guid when it is a permalink and an http or https URL), the
 /// decoded description as both content and description, and the item's pubDate when it holds an
 /// RFC 822 date, else `importMoment`. The id is the item's guid when that is a UUID (any case,
 /// white space around it allowed, not all zeros) that no earlier item of the document took, so a

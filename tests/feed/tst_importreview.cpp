@@ -48,6 +48,7 @@ private Q_SLOTS:
     void findings_data();
     void findings();
     void addingSkipsPostsAlreadyThere();
+    void postsWithNeitherTitleNorLinkAreNeverThere();
 
 private:
     QTemporaryDir m_dir;
@@ -133,6 +134,22 @@ void ImportReviewTest::addingSkipsPostsAlreadyThere()
     QCOMPARE(titlesOf(postsToAdd(imported, posts)), QStringList({ "A", "C" }));
     QCOMPARE(postsToAdd(imported, posts).first().permalink, QStringLiteral("https://b"));
     QCOMPARE(postsToAdd(imported, {}).size(), 4);
+}
+
+// Such posts (notes imported from a feed of descriptions) say nothing of which post they are.
+void ImportReviewTest::postsWithNeitherTitleNorLinkAreNeverThere()
+{
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("notes.xml"));
+    writeFile(path,
+        rss("<item><description>Note one</description></item>"
+            "<item><link></link><description>Note two</description></item>"
+            + item("Titled", QByteArray())));
+    const RSSFeedImport read = readRSSFeedFile(path, kImportMoment);
+    QVERIFY(read.outcome.ok());
+    QCOMPARE(read.posts.size(), 3);
+    const QList<BlogPost> posts { current(QString(), QString()), current("Titled", QString()) };
+    QCOMPARE(reviewImport(read, kImportMoment, posts).alreadyThereCount, 1);
+    QCOMPARE(titlesOf(postsToAdd(read.posts, posts)), QStringList({ "", "" }));
 }
 
 QTEST_GUILESS_MAIN(ImportReviewTest)

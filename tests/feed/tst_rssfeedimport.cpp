@@ -259,6 +259,46 @@ private Q_SLOTS:
         QCOMPARE(ids.size(), posts.size());
     }
 
+    // RSS makes a guid the item's permalink unless isPermaLink is "false"; an item may have no link.
+    void permalinkFromGuid_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QString>("permalink");
+
+        const QString page = QStringLiteral("https://blog.example/2024/a?x=1&y=2");
+        QTest::newRow("guid without isPermaLink")
+            << QByteArray("<item><title>T</title><guid>https://blog.example/2024/a?x=1&amp;y=2</guid></item>")
+            << page;
+        QTest::newRow("isPermaLink true, white space around") << QByteArray(
+            "<item><guid isPermaLink = 'true'>\n https://blog.example/2024/a?x=1&amp;y=2 </guid></item>")
+                                                              << page;
+        QTest::newRow("isPermaLink false")
+            << QByteArray("<item><guid isPermaLink=\"false\">https://blog.example/2024/a</guid></item>")
+            << QString();
+        QTest::newRow("isPermaLink false in single quotes, beside another attribute") << QByteArray(
+            "<item><guid xml:base=\"x\" isPermaLink='false'>https://blog.example/2024/a</guid></item>")
+                                                                                      << QString();
+        QTest::newRow("the link comes first") << QByteArray(
+            "<item><link>https://blog.example/l</link><guid>https://blog.example/g</guid></item>")
+                                              << QStringLiteral("https://blog.example/l");
+        QTest::newRow("a guid that is no web address")
+            << QByteArray("<item><guid>tag:blog.example,2024:1</guid></item>") << QString();
+        QTest::newRow("a number") << QByteArray("<item><guid>12345</guid></item>") << QString();
+        QTest::newRow("a UUID, taken as the id")
+            << QByteArray("<item><guid>6F2C1A3E-0B4D-4C5E-9F70-A1B2C3D4E5F6</guid></item>") << QString();
+        QTest::newRow("no guid") << QByteArray("<item><title>T</title></item>") << QString();
+    }
+
+    void permalinkFromGuid()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(QString, permalink);
+        const QList<BlogPost> posts
+            = readRSSPosts(std::string_view(item.constData(), size_t(item.size())), 7.0).value();
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().permalink, permalink);
+    }
+
     void decodesElementText_data()
     {
         QTest::addColumn<QByteArray>("raw");
