@@ -405,12 +405,17 @@ void BlogViewModel::reloadChangedFiles()
                 continue;
             giveRepeatedIdsNewOnes(*loaded);
             document.adopt(json.identity);
+            // Touched or written again unchanged, as sync tools do: no other version to keep.
+            if (*loaded == this->posts())
+                continue;
             setPosts(std::move(*loaded));
         } else {
             const std::optional<RSSSettings> loaded = decodeSettings(json.bytes);
             if (!loaded)
                 continue;
             document.adopt(json.identity);
+            if (*loaded == settings())
+                continue;
             applySettings(*loaded);
             // As for posts: an undo would now write over their version without keeping it.
             m_undoStack.clear();

@@ -7,6 +7,7 @@
 #include "platform/FileIdentity.h"
 #include "records/BlogJson.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void outsideSettingsRewriteIsReloadedWhole();
     void documentsFolderMadeAfterStartIsWatched();
     void outsideSettingsRewriteCannotBeUndone();
+    void rewriteOfTheSameContentKeepsTheHistory_data();
+    void rewriteOfTheSameContentKeepsTheHistory();
     void outsideWriteBeforeASaveIsKeptAside();
     void outsideWriteAfterAFailedSaveKeepsTheEdit();
     void repeatedIdsGetNewOnes();
@@ -171,6 +174,68 @@ void StorageSafetyTest::outsideSettingsRewriteCannotBeUndone()
     QVERIFY(model.waitForSaves());
     QCOMPARE(model.settings(), theirs);
     QCOMPARE(decodeSettings(readFile(path)), std::optional(theirs));
+}
+
+void StorageSafetyTest::rewriteOfTheSameContentKeepsTheHistory_data()
+{
+    QTest::addColumn<bool>("settings");
+    QTest::addColumn<int>("how"); // 0 touched, 1 written again in place, 2 replaced by a rename
+    for (const bool settings : { false, true }) {
+        const char *file = settings ? "rss_settings.json" : "posts.json";
+        QTest::addRow("%s touched", file) << settings << 0;
+        QTest::addRow("%s written again", file) << settings << 1;
+        QTest::addRow("%s renamed over", file) << settings << 2;
+    }
+}
+
+// Sync tools touch and rewrite files they did not change: there is no other version to lose, so
+// the history, the list and the window stay as they were.
+void StorageSafetyTest::rewriteOfTheSameContentKeepsTheHistory()
+{
+    QFETCH(bool, settings);
+    QFETCH(int, how);
+    BlogViewModel model;
+    model.addPost(titledPost("mine"));
+    const QString titleBefore = model.settings().title;
+    RSSSettings mine = model.settings();
+    mine.title = QStringLiteral("Mine");
+    model.changeSettings(mine);
+    QVERIFY(model.waitForSaves());
+    QTest::qWait(600);
+    QSignalSpy reset(model.postList(), &QAbstractItemModel::modelReset);
+    const QString path = settings ? m_home->documentsFile(BlogViewModel::kSettingsFileName) : postsPath();
+    const QByteArray same = readFile(path);
+
+    if (how == 0) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    } else if (how == 1) {
+        writeFile(path, same);
+    } else {
+        replaceByRename(path, same);
+    }
+    // Well past the watch's settling time.
+    QTest::qWait(1500);
+    QVERIFY(model.notice().isEmpty());
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(model.undoText(), QStringLiteral("Blog Settings"));
+    model.undo();
+    QVERIFY(model.waitForSaves());
+    QCOMPARE(model.settings().title, titleBefore);
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "mine" }));
+
+    // A change of content afterwards is still seen, and then ends the history.
+    if (settings) {
+        RSSSettings theirs = model.settings();
+        theirs.title = QStringLiteral("Theirs");
+        replaceByRename(path, encodeSettings(theirs));
+    } else {
+        replaceByRename(path, *encodePosts(titledPosts({ "theirs" })));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!model.notice().isEmpty(), 10000);
+    QVERIFY(!model.canUndo());
 }
 
 void StorageSafetyTest::outsideWriteAfterAFailedSaveKeepsTheEdit()
