@@ -141,9 +141,12 @@ void BlogViewModel::deletePost(const QList<int> &offsets)
     removed.reserve(rows.size());
     for (const int row : std::as_const(rows))
         removed.append(posts().at(row));
-    const QString message = removed.size() == 1
-        ? tr("Deleted “%1”").arg(isolatedText(removed.constFirst().title))
-        : tr("Deleted %n posts", nullptr, int(removed.size()));
+    const auto deletedOne = [](const QString &title) {
+        return title.trimmed().isEmpty() ? tr("Deleted a post without a title")
+                                         : tr("Deleted “%1”").arg(isolatedText(title));
+    };
+    const QString message = removed.size() == 1 ? deletedOne(removed.constFirst().title)
+                                                : tr("Deleted %n posts", nullptr, int(removed.size()));
     // Named before the call: its arguments may be built in any order, the moved list first.
     const QString undoName = removed.size() == 1 ? tr("Delete Post") : tr("Delete Posts");
     m_undoStack.push(new PostRowsCommand(

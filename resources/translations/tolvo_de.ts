@@ -199,6 +199,10 @@
         <source>There is no folder %1</source>
         <translation>Den Ordner %1 gibt es nicht</translation>
     </message>
+    <message>
+        <source>Deleted a post without a title</source>
+        <translation>Beitrag ohne Titel gelöscht</translation>
+    </message>
 </context>
 <context>
     <name>ContentView</name>

@@ -228,6 +228,13 @@ void UndoHistoryTest::deletionsAndImportsAreReported_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("delete one") << false << Change([](BlogViewModel &m) { m.deletePost({ 1 }); })
                                 << QStringLiteral("Deleted “\u2068b\u2069”");
+    // As its card is: "(no title)" in quotes would read as its title.
+    QTest::newRow("delete one without a title") << false << Change([](BlogViewModel &m) {
+        BlogPost untitled = m.posts().at(1);
+        untitled.title = QStringLiteral(" ");
+        m.updatePost(untitled);
+        m.deletePost({ 1 });
+    }) << QStringLiteral("Deleted a post without a title");
     QTest::newRow("delete two") << false << Change([](BlogViewModel &m) {
         m.deletePost({ 1, 2 });
     }) << QStringLiteral("Deleted 2 posts");
@@ -244,6 +251,9 @@ void UndoHistoryTest::deletionsAndImportsAreReported_data()
     QTest::newRow("import adding") << false << Change([](BlogViewModel &m) {
         m.importAdding({ titledPost("x"), titledPost("y") });
     }) << QStringLiteral("Imported 2 posts");
+    // Its report would offer to undo, and undo the change before.
+    QTest::newRow("import adding nothing")
+        << false << Change([](BlogViewModel &m) { m.importAdding({}); }) << QString();
     QTest::newRow("add") << false << Change([](BlogViewModel &m) { m.addPost(titledPost("x")); })
                          << QString();
     QTest::newRow("edit") << false
