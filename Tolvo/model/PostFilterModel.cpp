@@ -11,12 +11,42 @@ QString foldedForSearch(QStringView text)
 {
     QString folded;
     folded.reserve(text.size());
+    // A run of white space is one space, so a phrase is found across a line break; typographic
+    // apostrophes are typed as straight ones, and ß as ss.
+    bool afterSpace = false;
+    const auto put = [&](char32_t point) {
+        if (QChar::isSpace(point)) {
+            if (!afterSpace)
+                folded += u' ';
+            afterSpace = true;
+            return;
+        }
+        afterSpace = false;
+        if (point == U'\u2019' || point == U'\u2018' || point == U'\u02BC') {
+            folded += u'\'';
+        } else if (point == U'\u00DF' || point == U'\u1E9E') {
+            folded += u"ss";
+        } else if (QChar::requiresSurrogates(point)) {
+            folded += QChar(QChar::highSurrogate(point));
+            folded += QChar(QChar::lowSurrogate(point));
+        } else {
+            folded += QChar(char16_t(point));
+        }
+    };
     const char16_t *chars = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = chars[i];
+        // ASCII, most of most texts, takes the short way.
         if (c < 0x80) {
-            folded += QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+            if (c == u' ' || (c >= u'\t' && c <= u'\r')) {
+                if (!afterSpace)
+                    folded += u' ';
+                afterSpace = true;
+            } else {
+                folded += QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+                afterSpace = false;
+            }
             continue;
         }
         // Each character decomposes on its own; the marks that reordering would move are dropped.
@@ -35,13 +65,7 @@ QString foldedForSearch(QStringView text)
             if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
                 || category == QChar::Mark_Enclosing)
                 continue;
-            const char32_t lower = QChar::toCaseFolded(point);
-            if (QChar::requiresSurrogates(lower)) {
-                folded += QChar(QChar::highSurrogate(lower));
-                folded += QChar(QChar::lowSurrogate(lower));
-            } else {
-                folded += QChar(char16_t(lower));
-            }
+            put(QChar::toCaseFolded(point));
         }
     }
     return folded;

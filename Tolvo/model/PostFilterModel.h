@@ -11,7 +11,8 @@
 class PostListModel;
 
 /// A text folded for searching: compatibility-decomposed, without combining marks, case-folded, so
-/// "Café", "CAFE" and "café" all fold to "cafe".
+/// "Café", "CAFE" and "café" all fold to "cafe"; white space runs become one space, ’ ‘ ʼ become '
+/// and ß becomes ss.
 [[nodiscard]] QString foldedForSearch(QStringView text);
 
 /// The posts as the window shows them: those matching the search text, in the chosen order. A

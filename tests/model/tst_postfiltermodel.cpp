@@ -64,9 +64,9 @@ void PostFilterModelTest::init()
     // Stored in the order added; the dates do not follow it.
     const QList<BlogPost> posts {
         post("Café au lait", "Morning notes", "https://example.com/coffee", kStartOf2024 + 20),
-        post("Winter walk", "Along the RIVER in Zürich", "https://example.com/walk", kStartOf2024 + 30),
-        post("Release 2.0", "What is new", "https://example.com/zurich-meetup", kStartOf2024 + 10),
-        post("Garden", "ﬁne tomatoes", "https://example.com/garden", kStartOf2024 + 30),
+        post("Winter walk", "Along the RIVER\n  in Zürich", "https://example.com/walk", kStartOf2024 + 30),
+        post("Release 2.0", "What’s new", "https://example.com/zurich-meetup", kStartOf2024 + 10),
+        post("Garden", "ﬁne tomatoes, Gartenstraße", "https://example.com/garden", kStartOf2024 + 30),
     };
     writeFile(m_home->documentsFile(BlogViewModel::kPostsFileName), encodePosts(posts).value());
 }
@@ -91,6 +91,13 @@ void PostFilterModelTest::foldsCaseAndAccents_data()
                                              << "ab";
     QTest::newRow("no letters") << "✓ — …"
                                 << "✓ — ...";
+    // A phrase is found however its lines were broken or its words spaced.
+    QTest::newRow("white space runs") << "a \t\n b\r\nc  d\u00a0 e"
+                                      << "a b c d e";
+    QTest::newRow("typographic apostrophes") << "Don’t ‘quote’ ʼx"
+                                             << "don't 'quote' 'x";
+    QTest::newRow("sharp s") << "Straße STRAẞE"
+                             << "strasse strasse";
 }
 
 void PostFilterModelTest::foldsCaseAndAccents()
@@ -115,6 +122,10 @@ void PostFilterModelTest::searchShowsMatchingPosts_data()
     QTest::newRow("accent typed, none stored") << "zürich-meetup" << QStringList { "Release 2.0" };
     QTest::newRow("ligature typed apart") << "fine" << QStringList { "Garden" };
     QTest::newRow("trimmed") << " walk " << QStringList { "Winter walk" };
+    QTest::newRow("phrase across a line break") << "river in" << QStringList { "Winter walk" };
+    QTest::newRow("spaces typed twice") << "river  in" << QStringList { "Winter walk" };
+    QTest::newRow("straight apostrophe typed") << "what's" << QStringList { "Release 2.0" };
+    QTest::newRow("ss typed for ß") << "gartenstrasse" << QStringList { "Garden" };
     QTest::newRow("not across two texts") << "lait morning" << QStringList {};
     QTest::newRow("no match") << "xyz" << QStringList {};
 }
