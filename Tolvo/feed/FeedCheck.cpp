@@ -17,7 +17,6 @@ using Field = FeedFinding::Field;
 
 // Dates readers and the validator take for mistakes: before 1990, or more than a day ahead.
 constexpr double kEarliestPlausibleDate = -347155200.0; // 1990-01-01T00:00:00Z
-constexpr double kAllowedAhead = 86400.0;
 
 bool isAsciiLetter(QChar c)
 {
@@ -335,7 +334,7 @@ void checkPostOnItsOwn(const BlogPost &post, double now, Findings &found)
         found.add(Severity::Problem, post.id, Field::Date,
             QCoreApplication::translate(
                 "FeedCheck", "The date lies before 1990, which readers take for a mistake. Check it."));
-    } else if (post.date > now + kAllowedAhead) {
+    } else if (post.date > now + kDateAllowedAhead) {
         found.add(Severity::Problem, post.id, Field::Date,
             QCoreApplication::translate(
                 "FeedCheck", "The date lies more than a day in the future. Check it."));

@@ -34,6 +34,9 @@ struct FeedFinding
 [[nodiscard]] QList<FeedFinding> checkFeed(
     const RSSSettings &channel, const QList<BlogPost> &posts, double now);
 
+/// How far ahead of now a post's date may lie before the check calls it a mistake, in seconds.
+inline constexpr double kDateAllowedAhead = 86400.0;
+
 /// What checkFeed finds in one post, where `otherPermalinks` are those of the blog's other posts:
 /// the editor checks the post being edited as it is typed, without the rest of the blog.
 [[nodiscard]] QList<FeedFinding> checkPost(

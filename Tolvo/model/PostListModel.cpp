@@ -4,6 +4,8 @@
 #include "platform/ReferenceDate.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 QString descriptionExcerpt(const QString &description)
 {
@@ -127,6 +129,43 @@ void PostListModel::announceSharing(const QSet<QString> &permalinks, const QList
     }
 }
 
+PostListModel::PostListModel(QObject *parent)
+    : QAbstractListModel(parent)
+    , m_datesAheadAnnounced(ReferenceDate::now())
+{
+    m_datesAhead.setSingleShot(true);
+    connect(&m_datesAhead, &QTimer::timeout, this, &PostListModel::announceDatesNoLongerAhead);
+}
+
+void PostListModel::watchDatesAhead()
+{
+    const double now = ReferenceDate::now();
+    double next = std::numeric_limits<double>::infinity();
+    for (const BlogPost &post : std::as_const(m_posts)) {
+        const double ends = post.date - kDateAllowedAhead;
+        if (ends > now && ends < next)
+            next = ends;
+    }
+    if (!std::isfinite(next)) {
+        m_datesAhead.stop();
+        return;
+    }
+    // At most a day at a time: a timer holds no more than some weeks, and the clock may be set.
+    m_datesAhead.start(int(std::min(next - now, 86400.0) * 1000) + 1);
+}
+
+void PostListModel::announceDatesNoLongerAhead()
+{
+    const double now = ReferenceDate::now();
+    for (int row = 0; row < count(); ++row) {
+        const double ends = m_posts.at(row).date - kDateAllowedAhead;
+        if (ends > m_datesAheadAnnounced && ends <= now)
+            Q_EMIT dataChanged(index(row), index(row), { ProblemRole });
+    }
+    m_datesAheadAnnounced = now;
+    watchDatesAhead();
+}
+
 void PostListModel::insertAtFront(const BlogPost &post)
 {
     QSet<QString> shareChanged;
@@ -136,6 +175,7 @@ void PostListModel::insertAtFront(const BlogPost &post)
     endInsertRows();
     Q_EMIT countChanged();
     announceSharing(shareChanged, { 0 });
+    watchDatesAhead();
 }
 
 void PostListModel::insert(const QList<int> &rows, const QList<BlogPost> &posts)
@@ -163,6 +203,7 @@ void PostListModel::insert(const QList<int> &rows, const QList<BlogPost> &posts)
     Q_EMIT countChanged();
     // The new rows' problems are read fresh; only older posts sharing a permalink change.
     announceSharing(shareChanged, rows);
+    watchDatesAhead();
 }
 
 void PostListModel::replace(int row, const BlogPost &post)
@@ -176,6 +217,7 @@ void PostListModel::replace(int row, const BlogPost &post)
     const QModelIndex changed = index(row);
     Q_EMIT dataChanged(changed, changed);
     announceSharing(shareChanged, { row });
+    watchDatesAhead();
 }
 
 void PostListModel::remove(const QList<int> &rows)
@@ -212,4 +254,5 @@ void PostListModel::reset(QList<BlogPost> posts, std::optional<QHash<QString, in
     endResetModel();
     if (countChanges)
         Q_EMIT countChanged();
+    watchDatesAhead();
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -45,7 +46,7 @@ public:
     };
     Q_ENUM(Role)
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit PostListModel(QObject *parent = nullptr);
 
     [[nodiscard]] const QList<BlogPost> &posts() const { return m_posts; }
     [[nodiscard]] int count() const { return static_cast<int>(m_posts.size()); }
@@ -74,6 +75,10 @@ private:
     /// Announces a problem change to the rows whose permalink is in `permalinks`, but for
     /// `changedRows` (ascending), which are announced already.
     void announceSharing(const QSet<QString> &permalinks, const QList<int> &changedRows = {});
+    /// Sets the timer for the next moment a post's date stops lying too far ahead.
+    void watchDatesAhead();
+    /// Announces a problem change to the rows whose date has stopped lying too far ahead.
+    void announceDatesNoLongerAhead();
 
     QList<BlogPost> m_posts;
     // How many posts use each permalink, for the shared-permalink problem. Counted by the read at
@@ -81,4 +86,7 @@ private:
     // does not wait for a whole-blog check.
     mutable QHash<QString, int> m_permalinkUses;
     mutable bool m_permalinksCounted = false;
+    // A date too far ahead is a problem only until its time comes near: a card says so meanwhile.
+    QTimer m_datesAhead;
+    double m_datesAheadAnnounced; // the moment up to which the rows' changes were announced
 };

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void excerptOfADescription_data();
     void excerptOfADescription();
     void problemOfOnePost();
+    void dateAheadStopsBeingAProblemInTime_data();
+    void dateAheadStopsBeingAProblemInTime();
     void sharedPermalinksFollowTheList_data();
     void sharedPermalinksFollowTheList();
 };
@@ -114,6 +116,42 @@ void PostListModelTest::problemOfOnePost()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(rowsWithNewProblems(changes), QList<int> { 1 });
     QCOMPARE(problemOf(list, 1), QString());
+}
+
+void PostListModelTest::dateAheadStopsBeingAProblemInTime_data()
+{
+    QTest::addColumn<int>("how"); // 0 in the list from the start, 1 added later, 2 edited to it
+    QTest::newRow("in the list") << 0;
+    QTest::newRow("added") << 1;
+    QTest::newRow("edited") << 2;
+}
+
+// A post dated for next week is a problem until then; a card open that long shows when it ends.
+void PostListModelTest::dateAheadStopsBeingAProblemInTime()
+{
+    QFETCH(int, how);
+    BlogPost ahead = titledPost(QStringLiteral("Soon"));
+    ahead.permalink = QStringLiteral("https://blog.example/soon");
+    ahead.date = ReferenceDate::now() + kDateAllowedAhead + 1.5;
+    BlogPost other = titledPost(QStringLiteral("Other"));
+    other.permalink = QStringLiteral("https://blog.example/other");
+    PostListModel list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    if (how == 0) {
+        list.reset({ other, ahead });
+    } else if (how == 1) {
+        list.reset({ other });
+        list.insert({ 1 }, { ahead });
+    } else {
+        list.reset({ other, other });
+        list.replace(1, ahead);
+    }
+    QVERIFY(!problemOf(list, 1).isEmpty());
+    QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
+
+    QTRY_COMPARE_WITH_TIMEOUT(rowsWithNewProblems(changes), QList<int> { 1 }, 5000);
+    QCOMPARE(problemOf(list, 1), QString());
+    QCOMPARE(problemOf(list, 0), QString());
 }
 
 void PostListModelTest::sharedPermalinksFollowTheList_data()
