@@ -14,9 +14,11 @@ bool isReturn(const QKeyEvent &key)
 bool isButton(const QQuickItem *item)
 {
     // Every Qt Quick Controls button (Button, ToolButton, CheckBox, MenuItem, ...) derives from it.
-    // A list's row is one too, but Return on it does more than its click: the list answers it.
+    // A list's row is one too, but Return on it does more than its click: the list answers it. A
+    // box or switch is ticked with Space; Return goes on to the sheet, as in the desktop's dialogs.
     return item && item->isEnabled() && item->inherits("QQuickAbstractButton")
-        && !item->inherits("QQuickItemDelegate");
+        && !item->inherits("QQuickItemDelegate") && !item->inherits("QQuickCheckBox")
+        && !item->inherits("QQuickSwitch") && !item->inherits("QQuickRadioButton");
 }
 
 } // namespace

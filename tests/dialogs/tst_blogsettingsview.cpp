@@ -395,6 +395,26 @@ private Q_SLOTS:
         QVERIFY(host.item("settingsAutoPublishBox")->property("checked").toBool());
     }
 
+    // As in the desktop's dialogs: Space ticks a box, Return saves with the box as it is.
+    void returnOnTheCheckBoxSaves()
+    {
+        BlogViewModel model;
+        // The window's keys, as the app has them: Return presses a focused button.
+        WindowHarness host(kSheet + "\nButtonKeys { window: host }", &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        open(host);
+        QVERIFY(host.replaceText("settingsPublishTargetField", "~/site/feed.xml"));
+        QQuickItem *box = host.item("settingsAutoPublishBox");
+        box->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasActiveFocus());
+        host.key(Qt::Key_Space);
+        QTRY_VERIFY(box->property("checked").toBool());
+        host.key(Qt::Key_Return);
+        QTRY_VERIFY(!isOpen(host.hosted()));
+        QVERIFY(model.autoPublish());
+        QCOMPARE(model.publishTarget(), QStringLiteral("~/site/feed.xml"));
+    }
+
     void passwordInTheTargetIsNeverSaved_data()
     {
         QTest::addColumn<bool>("byReturn");
