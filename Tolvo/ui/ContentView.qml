@@ -614,6 +614,13 @@ Control {
 
                 function onChanged() {
                     footLoader.build()
+                    // The bar hides under its own pressed button: the keyboard goes back to the posts.
+                    if (!footNotice.showing && footLoader.item !== null && footLoader.item.activeFocus) {
+                        if (postListView.count > 0)
+                            postListView.forceActiveFocus(Qt.TabFocusReason)
+                        else
+                            newPostButton.forceActiveFocus(Qt.TabFocusReason)
+                    }
                 }
             }
         }

@@ -43,6 +43,7 @@ Pane {
             onClicked: bar.notice.act()
         }
         ToolButton {
+            objectName: "footNoticeDismiss"
             text: "×"
             Accessible.name: qsTr("Dismiss")
             onClicked: bar.notice.dismiss()

@@ -46,6 +46,8 @@ class ListKeysTest : public QObject
 private Q_SLOTS:
     void keysMoveThroughTheList();
     void keysActOnTheFocusedCard();
+    void footButtonsHandTheKeyboardBack_data();
+    void footButtonsHandTheKeyboardBack();
     void tabIntoTheListStartsAtWhatIsShown();
     void changedPostsAreScrolledIntoView();
     void aChangedPostTheSearchHidesIsShown_data();
@@ -135,6 +137,39 @@ void ListKeysTest::keysActOnTheFocusedCard()
     w.key(Qt::Key_Z, Qt::ControlModifier);
     w.key(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(w.viewModel()->posts().size(), 2);
+}
+
+void ListKeysTest::footButtonsHandTheKeyboardBack_data()
+{
+    QTest::addColumn<bool>("undo");
+    QTest::newRow("Undo") << true;
+    QTest::newRow("Dismiss") << false;
+}
+
+// The bar hides under its pressed button: the keyboard goes back to the posts, on the one restored.
+void ListKeysTest::footButtonsHandTheKeyboardBack()
+{
+    QFETCH(bool, undo);
+    const QList<BlogPost> posts = samplePosts(3);
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    list->forceActiveFocus();
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_Delete);
+    QTRY_VERIFY(!footText(w).isEmpty());
+    QQuickItem *button
+        = undo ? w.item(QStringLiteral("footNoticeAction")) : w.item(QStringLiteral("footNoticeDismiss"));
+    QVERIFY(button);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(button->hasActiveFocus());
+    w.key(Qt::Key_Space);
+    QTRY_VERIFY(footText(w).isEmpty());
+    QTRY_VERIFY(list->hasActiveFocus());
+    QCOMPARE(w.viewModel()->posts().size(), undo ? 3 : 2);
+    QCOMPARE(currentIndex(list), 1);
+    // A card put back moves into its place.
+    QTRY_VERIFY(currentCardInView(list));
 }
 
 void ListKeysTest::tabIntoTheListStartsAtWhatIsShown()
