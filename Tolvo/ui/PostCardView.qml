@@ -149,9 +149,12 @@ Control {
                 Text {
                     id: linkLabel
 
+                    // All the room beside the date, the text to its right: a width taken from the
+                    // text's own would change as a permalink without break points wraps.
+                    anchors.left: dateLabel.right
+                    anchors.leftMargin: 16
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width - dateLabel.implicitWidth - 16)
                     text: card.permalink
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

@@ -225,6 +225,8 @@ private Q_SLOTS:
     void windowOpensOnTheScreen();
     void headerFits_data();
     void headerFits();
+    void longPermalinksWrapInTheirCards_data();
+    void longPermalinksWrapInTheirCards();
     void sheetsFit_data();
     void sheetsFit();
 };
@@ -284,6 +286,53 @@ void SmallScreenTest::headerFits()
         QVERIFY2(button && window.contains(sceneRect(button)), name);
         QVERIFY2(cancel || (button->property("display").toInt() == 0 /* IconOnly */) == !labelled, name);
         QVERIFY(!accessibleName(button).isEmpty());
+    }
+    const QStringList cramped = crampedTexts(w.window()->contentItem());
+    QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join(u", ")));
+}
+
+void SmallScreenTest::longPermalinksWrapInTheirCards_data()
+{
+    QTest::addColumn<QSize>("windowSize"); // empty: the window's smallest
+    QTest::addColumn<qreal>("fontScale");
+    QTest::addColumn<int>("letters"); // after "https://example.com/posts/", without a break
+    QTest::newRow("smallest window") << QSize() << 1.0 << 90;
+    QTest::newRow("wide window") << QSize(1280, 800) << 1.0 << 240;
+    QTest::newRow("large font") << QSize(1093, 614) << 1.5 << 90;
+    QTest::newRow("400 letters") << QSize(1093, 614) << 1.0 << 400;
+}
+
+// A permalink too long for its line wraps inside the card, below none of the card's other texts,
+// and lays out once (the harness fails on a binding loop).
+void SmallScreenTest::longPermalinksWrapInTheirCards()
+{
+    QFETCH(QSize, windowSize);
+    QFETCH(qreal, fontScale);
+    QFETCH(int, letters);
+    const ScaledApplicationFont font(fontScale);
+    BlogPost post = samplePost(1);
+    post.permalink = QStringLiteral("https://example.com/posts/") + QString(letters, u'a');
+    WindowHarness w({ post });
+    QVERIFY(w.isReady());
+    if (windowSize.isEmpty())
+        windowSize = QSize(w.window()->minimumWidth(), w.window()->minimumHeight());
+    w.window()->resize(windowSize);
+    QTRY_COMPARE(w.window()->size(), windowSize);
+    QTest::qWait(50);
+    QQuickItem *card = w.item(QStringLiteral("postListView"))->property("currentItem").value<QQuickItem *>();
+    QVERIFY(card);
+    const QRectF cardBox = sceneRect(card);
+    for (QQuickItem *item : descendants(card)) {
+        if (item->property("text").toString() != post.permalink)
+            continue;
+        const QRectF link = sceneRect(item);
+        QVERIFY2(cardBox.contains(link),
+            qPrintable(QStringLiteral("link %1,%2 %3×%4 outside the card")
+                           .arg(link.x())
+                           .arg(link.y())
+                           .arg(link.width())
+                           .arg(link.height())));
+        QVERIFY(item->property("lineCount").toInt() > 1);
     }
     const QStringList cramped = crampedTexts(w.window()->contentItem());
     QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join(u", ")));
