@@ -22,8 +22,7 @@ Pane {
             color: bar.palette.mid
         }
     }
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: bar.notice.message
+    Accessible.ignored: true
 
     RowLayout {
         anchors.fill: parent
@@ -35,6 +34,15 @@ Pane {
             text: bar.notice.message
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
+            Accessible.ignored: true
+
+            // Announced as an alert, read once. Qt 6.4's panes and labels report their own type's
+            // role whatever Accessible.role says; a plain item keeps the one it is given.
+            Item {
+                anchors.fill: parent
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: bar.notice.message
+            }
         }
         Button {
             objectName: "footNoticeAction"

@@ -77,8 +77,15 @@ Item {
             text: status.publisher.message
             font.bold: true
             color: status.publisher.failed ? errorColor : outcome.palette.windowText
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
+            Accessible.ignored: true
+
+            // Announced as an alert: Qt 6.4's labels report their own type's role whatever
+            // Accessible.role says; a plain item keeps the one it is given.
+            Item {
+                anchors.fill: parent
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: parent.text
+            }
         }
 
         background: Rectangle {

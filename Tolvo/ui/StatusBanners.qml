@@ -29,8 +29,7 @@ Control {
             background: Rectangle {
                 color: StatusColors.errorFill(banners.palette.window)
             }
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: loadErrorText.text
+            Accessible.ignored: true
 
             RowLayout {
                 width: parent.width
@@ -43,6 +42,15 @@ Control {
                     wrapMode: Text.Wrap
                     text: qsTr("Could not read %1: %2. Nothing can be changed until it can be read.")
                               .arg(banners.viewModel.loadErrorFile).arg(banners.viewModel.loadError)
+                    Accessible.ignored: true
+
+                    // Announced as an alert. Qt 6.4's panes and labels report their own type's role
+                    // whatever Accessible.role says; a plain item keeps the one it is given.
+                    Item {
+                        anchors.fill: parent
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: parent.text
+                    }
                 }
                 Button {
                     objectName: "tryAgainButton"
@@ -59,8 +67,7 @@ Control {
             padding: 8
             leftPadding: banners.sidePadding
             rightPadding: banners.sidePadding
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: savingText.text
+            Accessible.ignored: true
 
             Label {
                 id: savingText
@@ -69,6 +76,13 @@ Control {
                 wrapMode: Text.Wrap
                 text: banners.viewModel.publisher.running ? qsTr("Publishing your changes before closing…")
                                                           : qsTr("Saving your changes before closing…")
+                Accessible.ignored: true
+
+                Item {
+                    anchors.fill: parent
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: parent.text
+                }
             }
         }
 
@@ -82,8 +96,7 @@ Control {
             background: Rectangle {
                 color: StatusColors.warningFill(banners.palette.window)
             }
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: noticeText.text
+            Accessible.ignored: true
 
             RowLayout {
                 width: parent.width
@@ -95,6 +108,13 @@ Control {
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
                     text: banners.viewModel.notice
+                    Accessible.ignored: true
+
+                    Item {
+                        anchors.fill: parent
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: parent.text
+                    }
                 }
                 Button {
                     text: qsTr("Dismiss")

@@ -318,6 +318,8 @@ private Q_SLOTS:
     void everythingIsNamed();
     void cardsAreListItemsInTheirOrder();
     void headingAndAlerts();
+    void announcementsAreOneAlertEach_data();
+    void announcementsAreOneAlertEach();
 };
 
 void AccessibilityTest::pressActsAsAClick_data()
@@ -516,6 +518,44 @@ void AccessibilityTest::headingAndAlerts()
     QVERIFY(withRole(QAccessible::AlertMessage)
                 .join(u'|')
                 .contains(w->contentView()->property("exportError").toString()));
+}
+
+void AccessibilityTest::announcementsAreOneAlertEach_data()
+{
+    QTest::addColumn<bool>("postsReadable");
+    QTest::addColumn<QString>("objectName"); // the text's label
+    QTest::newRow("a deletion at the foot") << true << QStringLiteral("footNoticeText");
+    QTest::newRow("posts.json unreadable") << false << QString();
+}
+
+// What appears unasked is an alert to a screen reader, and its text is read once, not again as text.
+void AccessibilityTest::announcementsAreOneAlertEach()
+{
+    QFETCH(bool, postsReadable);
+    QFETCH(QString, objectName);
+    auto w = openWindow(postsReadable);
+    QVERIFY(w->isReady());
+    QString text;
+    if (postsReadable) {
+        w->viewModel()->deletePost({ 0 });
+        QTRY_VERIFY(w->item(objectName) && w->item(objectName)->isVisible());
+        text = w->item(objectName)->property("text").toString();
+    } else {
+        QTRY_VERIFY(w->viewModel()->readOnly());
+        text = QStringLiteral("Could not read posts.json");
+    }
+    QTest::qWait(kSettle);
+    attachAccessibility(w->window());
+    QStringList alerts;
+    QStringList others;
+    for (QAccessibleInterface *accessible : accessibleTree(w->window())) {
+        const QString name = spokenName(accessible);
+        if (!name.contains(text))
+            continue;
+        (accessible->role() == QAccessible::AlertMessage ? alerts : others).append(describe(accessible));
+    }
+    QVERIFY2(alerts.size() == 1, qPrintable(alerts.join(u'|')));
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(u'|')));
 }
 
 QTEST_MAIN(AccessibilityTest)
