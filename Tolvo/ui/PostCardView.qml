@@ -174,6 +174,12 @@ Control {
         anchors.fill: parent
         Accessible.role: Accessible.ListItem
         Accessible.name: card.shownTitle
+        // The keyboard's card: the card itself is hidden from screen readers, this item is what
+        // they are told has the focus.
+        Accessible.focusable: true
+        Accessible.focused: card.showsFocus
+        Accessible.selectable: true
+        Accessible.selected: card.showsFocus
         // The feed check's finding too: the mark that shows it is not where the keyboard goes.
         Accessible.description: [card.excerpt, dateLabel.text, card.permalink,
                                  card.problem.length > 0 ? qsTr("Feed problem: %1").arg(card.problem) : ""]

@@ -318,6 +318,7 @@ private Q_SLOTS:
     void everythingIsNamed();
     void cardsAreListItemsInTheirOrder();
     void headingAndAlerts();
+    void theKeyboardsCardIsToldAsFocused();
     void announcementsAreOneAlertEach_data();
     void announcementsAreOneAlertEach();
 };
@@ -518,6 +519,34 @@ void AccessibilityTest::headingAndAlerts()
     QVERIFY(withRole(QAccessible::AlertMessage)
                 .join(u'|')
                 .contains(w->contentView()->property("exportError").toString()));
+}
+
+// The card the keyboard is on is what a screen reader is told has the focus, and no other.
+void AccessibilityTest::theKeyboardsCardIsToldAsFocused()
+{
+    auto home = std::make_unique<TemporaryHome>();
+    writeFile(home->documentsFile(BlogViewModel::kPostsFileName),
+        encodePosts({ samplePost(1), samplePost(2), samplePost(3) }).value());
+    WindowHarness w(std::move(home));
+    QVERIFY(w.isReady());
+    attachAccessibility(w.window());
+    const auto focusedItems = [&] {
+        QStringList names;
+        for (QAccessibleInterface *accessible : accessibleTree(w.window())) {
+            if (accessible->role() == QAccessible::ListItem && accessible->state().focused)
+                names.append(spokenName(accessible));
+        }
+        return names;
+    };
+    QVERIFY(focusedItems().isEmpty());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    list->forceActiveFocus(Qt::TabFocusReason);
+    w.key(Qt::Key_Down);
+    QTRY_COMPARE(list->property("currentIndex").toInt(), 1);
+    const QString title = w.viewModel()->posts().at(1).title;
+    QTRY_COMPARE(focusedItems(), QStringList { title });
+    w.item(QStringLiteral("newPostButton"))->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(focusedItems().isEmpty());
 }
 
 void AccessibilityTest::announcementsAreOneAlertEach_data()
