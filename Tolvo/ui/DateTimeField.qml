@@ -199,6 +199,11 @@ RowLayout {
                             Accessible.role: Accessible.Button
                             Accessible.name: new Date(dayCell.year, dayCell.month, dayCell.day)
                                                  .toLocaleDateString(grid.locale, Locale.LongFormat)
+                            // The arrows move the chosen day: a screen reader is told it as the focus.
+                            Accessible.focusable: true
+                            Accessible.focused: dayCell.chosen && grid.activeFocus
+                            Accessible.checkable: true
+                            Accessible.checked: dayCell.chosen
                             Accessible.onPressAction: dayCell.pick()
 
                             TapHandler {

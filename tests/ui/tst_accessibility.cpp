@@ -5,6 +5,7 @@
 #include "WindowHarness.h"
 
 #include "model/BlogViewModel.h"
+#include "platform/ReferenceDate.h"
 #include "publish/FeedPublisher.h"
 #include "records/BlogJson.h"
 #include "ui/DateTimeText.h"
@@ -319,6 +320,7 @@ private Q_SLOTS:
     void cardsAreListItemsInTheirOrder();
     void headingAndAlerts();
     void theKeyboardsCardIsToldAsFocused();
+    void theCalendarsChosenDayIsToldAsFocused();
     void announcementsAreOneAlertEach_data();
     void announcementsAreOneAlertEach();
 };
@@ -547,6 +549,37 @@ void AccessibilityTest::theKeyboardsCardIsToldAsFocused()
     QTRY_COMPARE(focusedItems(), QStringList { title });
     w.item(QStringLiteral("newPostButton"))->forceActiveFocus(Qt::TabFocusReason);
     QTRY_VERIFY(focusedItems().isEmpty());
+}
+
+// The arrows move the chosen day, which a screen reader is told as the focus, checked.
+void AccessibilityTest::theCalendarsChosenDayIsToldAsFocused()
+{
+    auto w = openWindow();
+    QVERIFY(w->isReady());
+    QVERIFY(invoke(*w, "openNewPostEditor"));
+    QVERIFY(w->waitForEditor(true));
+    QQuickItem *button = w->item(QStringLiteral("calendarButton"));
+    QVERIFY(button);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    w->key(Qt::Key_Space);
+    QTest::qWait(kSettle);
+    attachAccessibility(w->window());
+    const auto focusedDays = [&] {
+        QStringList names;
+        for (QAccessibleInterface *accessible : accessibleTree(w->window())) {
+            if (accessible->role() == QAccessible::Button && accessible->state().focused
+                && accessible->state().checked)
+                names.append(spokenName(accessible));
+        }
+        return names;
+    };
+    QTRY_COMPARE(focusedDays().size(), 1);
+    const QString before = focusedDays().constFirst();
+    w->key(Qt::Key_Right);
+    QTRY_VERIFY(focusedDays().size() == 1 && focusedDays().constFirst() != before);
+    QVERIFY2(focusedDays().constFirst().contains(
+                 QString::number(ReferenceDate::toDateTime(w->editor()->dateSeconds()).date().day())),
+        qPrintable(focusedDays().constFirst()));
 }
 
 void AccessibilityTest::announcementsAreOneAlertEach_data()
