@@ -137,21 +137,19 @@ PostListModel::PostListModel(QObject *parent)
     connect(&m_datesAhead, &QTimer::timeout, this, &PostListModel::announceDatesNoLongerAhead);
 }
 
-void PostListModel::watchDatesAhead()
+void PostListModel::watchDatesAhead(std::span<const BlogPost> posts)
 {
     const double now = ReferenceDate::now();
-    double next = std::numeric_limits<double>::infinity();
-    for (const BlogPost &post : std::as_const(m_posts)) {
+    const double before = m_nextDateAhead;
+    for (const BlogPost &post : posts) {
         const double ends = post.date - kDateAllowedAhead;
-        if (ends > now && ends < next)
-            next = ends;
+        if (ends > now && ends < m_nextDateAhead)
+            m_nextDateAhead = ends;
     }
-    if (!std::isfinite(next)) {
-        m_datesAhead.stop();
+    if (m_nextDateAhead == before)
         return;
-    }
     // At most a day at a time: a timer holds no more than some weeks, and the clock may be set.
-    m_datesAhead.start(int(std::min(next - now, 86400.0) * 1000) + 1);
+    m_datesAhead.start(int(std::min(m_nextDateAhead - now, 86400.0) * 1000) + 1);
 }
 
 void PostListModel::announceDatesNoLongerAhead()
@@ -163,7 +161,10 @@ void PostListModel::announceDatesNoLongerAhead()
             Q_EMIT dataChanged(index(row), index(row), { ProblemRole });
     }
     m_datesAheadAnnounced = now;
-    watchDatesAhead();
+    // The one moment looked through the whole list: a post removed or changed since may have been
+    // the one the timer was set for.
+    m_nextDateAhead = std::numeric_limits<double>::infinity();
+    watchDatesAhead(m_posts);
 }
 
 void PostListModel::insertAtFront(const BlogPost &post)
@@ -175,7 +176,7 @@ void PostListModel::insertAtFront(const BlogPost &post)
     endInsertRows();
     Q_EMIT countChanged();
     announceSharing(shareChanged, { 0 });
-    watchDatesAhead();
+    watchDatesAhead({ &post, 1 });
 }
 
 void PostListModel::insert(const QList<int> &rows, const QList<BlogPost> &posts)
@@ -203,7 +204,7 @@ void PostListModel::insert(const QList<int> &rows, const QList<BlogPost> &posts)
     Q_EMIT countChanged();
     // The new rows' problems are read fresh; only older posts sharing a permalink change.
     announceSharing(shareChanged, rows);
-    watchDatesAhead();
+    watchDatesAhead(posts);
 }
 
 void PostListModel::replace(int row, const BlogPost &post)
@@ -217,7 +218,7 @@ void PostListModel::replace(int row, const BlogPost &post)
     const QModelIndex changed = index(row);
     Q_EMIT dataChanged(changed, changed);
     announceSharing(shareChanged, { row });
-    watchDatesAhead();
+    watchDatesAhead({ &post, 1 });
 }
 
 void PostListModel::remove(const QList<int> &rows)
@@ -254,5 +255,7 @@ void PostListModel::reset(QList<BlogPost> posts, std::optional<QHash<QString, in
     endResetModel();
     if (countChanges)
         Q_EMIT countChanged();
-    watchDatesAhead();
+    m_nextDateAhead = std::numeric_limits<double>::infinity();
+    m_datesAhead.stop();
+    watchDatesAhead(m_posts);
 }

@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <limits>
 #include <optional>
+#include <span>
 
 /// How many characters of a description a card shows.
 inline constexpr qsizetype kExcerptLength = 600;
@@ -75,8 +77,9 @@ private:
     /// Announces a problem change to the rows whose permalink is in `permalinks`, but for
     /// `changedRows` (ascending), which are announced already.
     void announceSharing(const QSet<QString> &permalinks, const QList<int> &changedRows = {});
-    /// Sets the timer for the next moment a post's date stops lying too far ahead.
-    void watchDatesAhead();
+    /// Sets the timer for the next moment the date of one of `posts`, or of a post seen before,
+    /// stops lying too far ahead.
+    void watchDatesAhead(std::span<const BlogPost> posts);
     /// Announces a problem change to the rows whose date has stopped lying too far ahead.
     void announceDatesNoLongerAhead();
 
@@ -88,5 +91,6 @@ private:
     mutable bool m_permalinksCounted = false;
     // A date too far ahead is a problem only until its time comes near: a card says so meanwhile.
     QTimer m_datesAhead;
+    double m_nextDateAhead = std::numeric_limits<double>::infinity(); // when the timer is set for
     double m_datesAheadAnnounced; // the moment up to which the rows' changes were announced
 };
