@@ -40,9 +40,7 @@ QString foldedForSearch(QStringView text)
         // ASCII, most of most texts, takes the short way.
         if (c < 0x80) {
             if (c == u' ' || (c >= u'\t' && c <= u'\r')) {
-                if (!afterSpace)
-                    folded += u' ';
-                afterSpace = true;
+                put(u' ');
             } else {
                 folded += QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
                 afterSpace = false;

@@ -4,7 +4,6 @@
 #include "platform/ReferenceDate.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 QString descriptionExcerpt(const QString &description)

@@ -90,13 +90,7 @@ Dialog {
                 text: qsTr("❌ %1").arg(exportPrompt.error)
                 Accessible.ignored: true
 
-                // Announced as an alert. Qt 6.4's labels report themselves as text whatever
-                // Accessible.role says; a plain item keeps the role it is given.
-                Item {
-                    anchors.fill: parent
-                    Accessible.role: Accessible.AlertMessage
-                    Accessible.name: parent.text
-                }
+                Announcement {}
             }
 
             // What the feed check found, problems first; exporting is still allowed.

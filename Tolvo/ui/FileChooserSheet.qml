@@ -108,13 +108,7 @@ Dialog {
             text: fileChooser.error
             Accessible.ignored: true
 
-            // Announced as an alert. Qt 6.4's labels report themselves as text whatever
-            // Accessible.role says; a plain item keeps the role it is given.
-            Item {
-                anchors.fill: parent
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: parent.text
-            }
+            Announcement {}
         }
 
         Rectangle {

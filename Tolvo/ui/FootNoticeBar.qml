@@ -36,13 +36,7 @@ Pane {
             elide: Text.ElideMiddle
             Accessible.ignored: true
 
-            // Announced as an alert, read once. Qt 6.4's panes and labels report their own type's
-            // role whatever Accessible.role says; a plain item keeps the one it is given.
-            Item {
-                anchors.fill: parent
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: bar.notice.message
-            }
+            Announcement {}
         }
         Button {
             objectName: "footNoticeAction"

@@ -79,13 +79,7 @@ Item {
             color: status.publisher.failed ? errorColor : outcome.palette.windowText
             Accessible.ignored: true
 
-            // Announced as an alert: Qt 6.4's labels report their own type's role whatever
-            // Accessible.role says; a plain item keeps the one it is given.
-            Item {
-                anchors.fill: parent
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: parent.text
-            }
+            Announcement {}
         }
 
         background: Rectangle {

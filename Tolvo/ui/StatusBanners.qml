@@ -44,13 +44,7 @@ Control {
                               .arg(banners.viewModel.loadErrorFile).arg(banners.viewModel.loadError)
                     Accessible.ignored: true
 
-                    // Announced as an alert. Qt 6.4's panes and labels report their own type's role
-                    // whatever Accessible.role says; a plain item keeps the one it is given.
-                    Item {
-                        anchors.fill: parent
-                        Accessible.role: Accessible.AlertMessage
-                        Accessible.name: parent.text
-                    }
+                    Announcement {}
                 }
                 Button {
                     objectName: "tryAgainButton"
@@ -78,11 +72,7 @@ Control {
                                                           : qsTr("Saving your changes before closing…")
                 Accessible.ignored: true
 
-                Item {
-                    anchors.fill: parent
-                    Accessible.role: Accessible.AlertMessage
-                    Accessible.name: parent.text
-                }
+                Announcement {}
             }
         }
 
@@ -110,11 +100,7 @@ Control {
                     text: banners.viewModel.notice
                     Accessible.ignored: true
 
-                    Item {
-                        anchors.fill: parent
-                        Accessible.role: Accessible.AlertMessage
-                        Accessible.name: parent.text
-                    }
+                    Announcement {}
                 }
                 Button {
                     text: qsTr("Dismiss")
@@ -144,13 +130,7 @@ Control {
                                                     .arg(banners.viewModel.storageError)
                 Accessible.ignored: true
 
-                // Announced as an alert. Qt 6.4's panes and labels report their own type's role
-                // whatever Accessible.role says; a plain item keeps the one it is given.
-                Item {
-                    anchors.fill: parent
-                    Accessible.role: Accessible.AlertMessage
-                    Accessible.name: parent.text
-                }
+                Announcement {}
             }
         }
 
@@ -180,11 +160,7 @@ Control {
                                banners.viewModel.setAsideFiles.length)
                               .arg(banners.viewModel.setAsideFiles.join(", "))
 
-                    Item {
-                        anchors.fill: parent
-                        Accessible.role: Accessible.AlertMessage
-                        Accessible.name: parent.text
-                    }
+                    Announcement {}
                 }
                 Button {
                     text: qsTr("Dismiss")
