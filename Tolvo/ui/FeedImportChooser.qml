@@ -50,8 +50,9 @@ Item {
         closePolicy: Popup.CloseOnPressOutside
         // News, not a question: the keyboard stays where it was.
         focus: false
-        // A dialog so that its title names it for a screen reader; it shows no heading.
-        title: feedImporter.message
+        // A dialog so that its title names it for a screen reader; it shows no heading. The message
+        // is the alert inside it, read once.
+        title: qsTr("Import RSS Feed")
         header: null
         onOpened: dismissal.restart()
 
@@ -63,8 +64,6 @@ Item {
 
         contentItem: ColumnLayout {
             spacing: 4
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: feedImporter.message
 
             ErrorLabel {
                 objectName: "importMessage"
@@ -72,6 +71,9 @@ Item {
                 text: feedImporter.message
                 font.bold: true
                 color: errorColor
+                Accessible.ignored: true
+
+                Announcement {}
             }
             Label {
                 objectName: "importDetail"
@@ -160,7 +162,7 @@ Item {
                         wrapMode: Text.Wrap
                         color: StatusColors.warning(palette.window)
                         text: qsTr("⚠ %1").arg(modelData)
-                        Accessible.role: Accessible.AlertMessage
+                        // Read as part of the review, without the sign.
                         Accessible.name: modelData
                     }
                 }

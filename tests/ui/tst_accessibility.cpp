@@ -585,9 +585,10 @@ void AccessibilityTest::theCalendarsChosenDayIsToldAsFocused()
 void AccessibilityTest::announcementsAreOneAlertEach_data()
 {
     QTest::addColumn<bool>("postsReadable");
-    QTest::addColumn<QString>("objectName"); // the text's label
+    QTest::addColumn<QString>("objectName"); // the text's label, once it is shown
     QTest::newRow("a deletion at the foot") << true << QStringLiteral("footNoticeText");
     QTest::newRow("posts.json unreadable") << false << QString();
+    QTest::newRow("an import that failed") << true << QStringLiteral("importMessage");
 }
 
 // What appears unasked is an alert to a screen reader, and its text is read once, not again as text.
@@ -598,13 +599,16 @@ void AccessibilityTest::announcementsAreOneAlertEach()
     auto w = openWindow(postsReadable);
     QVERIFY(w->isReady());
     QString text;
-    if (postsReadable) {
-        w->viewModel()->deletePost({ 0 });
-        QTRY_VERIFY(w->item(objectName) && w->item(objectName)->isVisible());
-        text = w->item(objectName)->property("text").toString();
-    } else {
+    if (!postsReadable) {
         QTRY_VERIFY(w->viewModel()->readOnly());
         text = QStringLiteral("Could not read posts.json");
+    } else {
+        if (objectName == QStringLiteral("importMessage"))
+            QVERIFY(openImportOutcome(*w));
+        else
+            w->viewModel()->deletePost({ 0 });
+        QTRY_VERIFY(w->item(objectName) && w->item(objectName)->isVisible());
+        text = w->item(objectName)->property("text").toString();
     }
     QTest::qWait(kSettle);
     attachAccessibility(w->window());
