@@ -65,7 +65,15 @@ void DateTimeInput::addMonths(int months)
 
 void DateTimeInput::pickTime(int hour, int minute)
 {
-    edit(DateTimeText::withTime(m_value, hour, minute));
+    const QDateTime picked = DateTimeText::withTime(m_value, hour, minute);
+    const QTime shown = local().time();
+    // Stepping back into an hour the clocks skip resolves to the time shown, where the box would
+    // not follow: go on past the skipped hour instead.
+    if (picked == m_value && QTime(hour, minute) < QTime(shown.hour(), shown.minute())) {
+        edit(m_value.addSecs(-3600));
+        return;
+    }
+    edit(picked);
 }
 
 void DateTimeInput::edit(const QDateTime &value)

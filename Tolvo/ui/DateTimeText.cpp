@@ -34,6 +34,26 @@ QDateTime localDateTime(QDate date, QTime time, const QDateTime &previous)
     return QDateTime(date, time, Qt::UTC).addSecs(-offsetBefore).toLocalTime();
 }
 
+// The same form with day, month and hour of one or two digits: "1.2.2026 9:05" as well as the
+// "01.02.2026 09:05" shown. Minutes keep their two digits, years their four.
+QString withoutLeadingZeros(const QString &format)
+{
+    QString lenient;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype run = 1;
+        while (!quoted && i + run < format.size() && format[i + run] == c)
+            ++run;
+        if (c == u'\'')
+            quoted = !quoted;
+        const bool twoDigits = !quoted && run == 2 && QStringView(u"dMHh").contains(c);
+        lenient += format.sliced(i, twoDigits ? 1 : run);
+        i += run;
+    }
+    return lenient;
+}
+
 QDateTime keepingSubMinute(const QDateTime &parsed, const QDateTime &previous)
 {
     const QDateTime local = previous.toLocalTime();
@@ -85,7 +105,8 @@ QString formatDate(const QDateTime &dateTime, const QLocale &locale)
 QDateTime parseDateTime(const QString &text, const QDateTime &previous, const QLocale &locale)
 {
     const QString trimmed = text.simplified();
-    for (const QString &format : { dateTimeFormat(locale), QStringLiteral("yyyy-MM-dd HH:mm") }) {
+    const QString shown = dateTimeFormat(locale);
+    for (const QString &format : { shown, withoutLeadingZeros(shown), QStringLiteral("yyyy-MM-dd HH:mm") }) {
         // In the hour the clocks skip the result is invalid, but its date and time are read.
         const QDateTime parsed = locale.toDateTime(trimmed, format);
         if (parsed.date().isValid() && parsed.time().isValid())

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void timesTheClocksShowTwiceKeepTheirOccurrence_data();
     void timesTheClocksShowTwiceKeepTheirOccurrence();
     void inputReportsOnlyUserEdits();
+    void goingBackIntoTheSkippedHourGoesPastIt_data();
+    void goingBackIntoTheSkippedHourGoesPastIt();
 };
 
 void DateTimeTextTest::initTestCase()
@@ -86,6 +88,17 @@ void DateTimeTextTest::typedText_data()
                                        << QDateTime(QDate(2024, 1, 15), QTime(15, 4, 9));
     QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("15.01.2024 15:04")
                             << QDateTime(QDate(2024, 1, 15), QTime(15, 4, 9));
+    // Day, month and hour as people write them, without the leading zero the shown form has.
+    QTest::newRow("German, no leading zeros") << QStringLiteral("de_DE") << QStringLiteral("1.2.2026 9:05")
+                                              << QDateTime(QDate(2026, 2, 1), QTime(9, 5, 9));
+    QTest::newRow("German, hour without zero") << QStringLiteral("de_DE") << QStringLiteral("01.02.2026 9:05")
+                                               << QDateTime(QDate(2026, 2, 1), QTime(9, 5, 9));
+    QTest::newRow("British, no leading zeros") << QStringLiteral("en_GB") << QStringLiteral("1/2/2026 9:05")
+                                               << QDateTime(QDate(2026, 2, 1), QTime(9, 5, 9));
+    QTest::newRow("German, minutes of one digit")
+        << QStringLiteral("de_DE") << QStringLiteral("1.2.2026 9:5") << QDateTime();
+    QTest::newRow("German, two-digit year")
+        << QStringLiteral("de_DE") << QStringLiteral("1.2.26 9:05") << QDateTime();
     QTest::newRow("ISO in any locale") << QStringLiteral("de_DE") << QStringLiteral("2024-01-15 15:04")
                                        << QDateTime(QDate(2024, 1, 15), QTime(15, 4, 9));
     QTest::newRow("no time") << QStringLiteral("en_US") << QStringLiteral("1/15/2024") << QDateTime();
@@ -218,6 +231,34 @@ void DateTimeTextTest::inputReportsOnlyUserEdits()
 
     input.setValue(start);
     QCOMPARE(edits.count(), 4);
+}
+
+void DateTimeTextTest::goingBackIntoTheSkippedHourGoesPastIt_data()
+{
+    // Berlin skips 02:00 to 03:00 on 29 March 2026. The hour box stepped down from 03 asks for 02,
+    // which would resolve to the 03 shown: the box would read 02 while the post stays at 03.
+    QTest::addColumn<QTime>("shown");
+    QTest::addColumn<QTime>("asked");
+    QTest::addColumn<QTime>("expected");
+    QTest::newRow("hour down from 03:30") << QTime(3, 30, 7) << QTime(2, 30) << QTime(1, 30, 7);
+    QTest::newRow("hour down from 03:00") << QTime(3, 0, 7) << QTime(2, 0) << QTime(1, 0, 7);
+    QTest::newRow("hour up from 01:30, over it") << QTime(1, 30, 7) << QTime(2, 30) << QTime(3, 30, 7);
+}
+
+void DateTimeTextTest::goingBackIntoTheSkippedHourGoesPastIt()
+{
+    QFETCH(QTime, shown);
+    QFETCH(QTime, asked);
+    QFETCH(QTime, expected);
+    DateTimeInput input;
+    input.setValue(QDateTime(QDate(2026, 3, 29), shown));
+    QSignalSpy changes(&input, &DateTimeInput::valueChanged);
+    QSignalSpy edits(&input, &DateTimeInput::edited);
+    input.pickTime(asked.hour(), asked.minute());
+    QCOMPARE(input.value().toLocalTime().time(), expected);
+    QCOMPARE(input.hour(), expected.hour());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(edits.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(DateTimeTextTest)
