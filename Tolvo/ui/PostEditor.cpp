@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ReferenceDate.h"
 
+#include <QTextDocument>
 #include <QUuid>
 
 PostEditor::PostEditor(QObject *parent)
@@ -70,9 +71,12 @@ void PostEditor::setTitle(const QString &title)
 
 void PostEditor::setDescription(const QString &description)
 {
-    if (m_description == description)
+    // The box hands the text back as it shows it, with no-break spaces and line breaks of every
+    // kind made plain: read back untouched, the description stays as it is stored.
+    const QString &kept = description == m_seededDescriptionShown ? m_seeded.description : description;
+    if (m_description == kept)
         return;
-    m_description = description;
+    m_description = kept;
     Q_EMIT descriptionChanged();
 }
 
@@ -194,6 +198,9 @@ void PostEditor::seed(std::optional<BlogPost> editingPost, const QString &title,
     m_editingPost = std::move(editingPost);
     m_seeded.title = title;
     m_seeded.description = description;
+    QTextDocument shown;
+    shown.setPlainText(description);
+    m_seededDescriptionShown = shown.toPlainText();
     m_seeded.permalink = permalink;
     m_seeded.date = dateSeconds;
     if (modeChanges)

@@ -127,6 +127,7 @@ private:
     QString m_permalink;
     double m_dateSeconds = 0; // seconds since 2001-01-01T00:00:00Z, as stored
     BlogPost m_seeded; // the fields as seeded, to tell whether anything changed since
+    QString m_seededDescriptionShown; // the seeded description as the description box gives it back
     bool m_hasChanges = false;
     QSet<QString> m_otherPermalinks; // of the blog's other posts, taken when the copy is seeded
     QHash<FeedFinding::Field, QString> m_findings;

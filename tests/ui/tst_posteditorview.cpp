@@ -138,6 +138,8 @@ private Q_SLOTS:
     void savingANewPost();
     void savingAnEditedPost_data();
     void savingAnEditedPost();
+    void openingAPostChangesNothing_data();
+    void openingAPostChangesNothing();
     void anUnreadableTypedDateIsNeverDropped_data();
     void anUnreadableTypedDateIsNeverDropped();
     void cancelChangesNothing_data();
@@ -414,6 +416,37 @@ void PostEditorViewTest::savingAnEditedPost()
     // Unless the user changed the date, the stored value survives to the last bit.
     QCOMPARE(now[1], expected);
     QCOMPARE(decodePostsFile(w.postsFile()), now);
+}
+
+void PostEditorViewTest::openingAPostChangesNothing_data()
+{
+    // Texts the description box shows otherwise than they are stored.
+    QTest::addColumn<QString>("description");
+    QTest::newRow("no-break space") << QStringLiteral("30\u00A0km/h, no faster");
+    QTest::newRow("Windows line ends") << QStringLiteral("First line\r\nSecond line");
+    QTest::newRow("old Mac line ends") << QStringLiteral("First line\rSecond line");
+    QTest::newRow("line separator") << QStringLiteral("First line\u2028Second line");
+    QTest::newRow("plain") << QStringLiteral("First line\nSecond line");
+}
+
+// Opened and closed, a post is unchanged, and an edit of its title leaves its description as stored.
+void PostEditorViewTest::openingAPostChangesNothing()
+{
+    QFETCH(QString, description);
+    BlogPost post = samplePost(1);
+    post.description = description;
+    WindowHarness w({ post });
+    QVERIFY(w.isReady());
+    postEditRequest(QVariant::fromValue(post));
+    QVERIFY(w.waitForEditor(true));
+    QVERIFY(!w.editor()->hasChanges());
+
+    replaceText(w, QStringLiteral("Changed"));
+    QVERIFY(w.editor()->hasChanges());
+    save(w, Saving::SaveButton);
+    QVERIFY(w.waitForEditor(false));
+    QCOMPARE(w.viewModel()->posts().at(0).title, QStringLiteral("Changed"));
+    QCOMPARE(w.viewModel()->posts().at(0).description, description);
 }
 
 void PostEditorViewTest::anUnreadableTypedDateIsNeverDropped_data()
