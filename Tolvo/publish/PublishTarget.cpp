@@ -11,6 +11,12 @@ ParsedPublishTarget refused(const QString &reason)
     return { {}, Outcome::failure(reason) };
 }
 
+QString passwordRefusal()
+{
+    return QCoreApplication::translate(
+        "PublishTarget", "Leave the password out of the address; it is asked for when needed");
+}
+
 ParsedPublishTarget localTarget(const QString &path)
 {
     if (!QDir::isAbsolutePath(path))
@@ -27,11 +33,7 @@ ParsedPublishTarget localTarget(const QString &path)
 ParsedPublishTarget sftpTarget(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    // Neither the text, which may hold a password, nor QUrl's own account of it, which is for
-    // developers and repeats the text.
-    if (publishTargetHoldsPassword(text))
-        return refused(QCoreApplication::translate(
-            "PublishTarget", "Leave the password out of the address; it is asked for when needed"));
+    // Not QUrl's own account of the text, which is for developers and repeats it.
     if (!url.isValid())
         return refused(QCoreApplication::translate(
             "PublishTarget", "The address is not valid: write it as sftp://user@host/path/feed.xml"));
@@ -64,6 +66,9 @@ ParsedPublishTarget parsePublishTarget(const QString &typed, const QString &home
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return refused(QCoreApplication::translate("PublishTarget", "No target is set"));
+    // Before anything that could repeat the text.
+    if (publishTargetHoldsPassword(text))
+        return refused(passwordRefusal());
     if (text == u"~")
         return localTarget(homeFolder + u'/');
     if (text.startsWith(u"~/"))
@@ -93,17 +98,22 @@ ParsedPublishTarget parsePublishTarget(const QString &typed, const QString &home
 
 bool publishTargetHoldsPassword(const QString &text)
 {
-    // Read from the text itself, not from QUrl, which gives nothing for an address it finds invalid.
-    const qsizetype schemeEnd = text.indexOf(u"://");
-    if (schemeEnd < 0)
+    // Read from the text itself, not from QUrl, which gives nothing for an address it finds
+    // invalid. "user:secret@" comes first, after the scheme if there is one ("ann:secret@host:/path"
+    // is how scp is given one); as typed, the secret may hold "/" and "@".
+    const QString trimmed = text.trimmed();
+    const qsizetype schemeEnd = trimmed.indexOf(u"://");
+    if (schemeEnd < 0 && (trimmed.startsWith(u'~') || QDir::isAbsolutePath(trimmed)))
         return false;
-    QStringView authority = QStringView(text).mid(schemeEnd + 3);
-    authority = authority.left(authority.indexOf(u'/'));
-    const qsizetype at = authority.lastIndexOf(u'@');
-    if (at < 0)
+    const QStringView rest = QStringView(trimmed).mid(schemeEnd < 0 ? 0 : schemeEnd + 3);
+    const qsizetype colon = rest.indexOf(u':');
+    if (colon < 0)
         return false;
-    const qsizetype colon = authority.left(at).indexOf(u':');
-    return colon >= 0 && colon + 1 < at;
+    // A colon after "@" or "/" is a port's or a path's.
+    const QStringView user = rest.left(colon);
+    if (user.contains(u'@') || user.contains(u'/'))
+        return false;
+    return rest.indexOf(u'@', colon + 1) > colon + 1;
 }
 
 QString displayPublishTarget(const PublishTarget &target)

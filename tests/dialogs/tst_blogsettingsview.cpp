@@ -418,19 +418,26 @@ private Q_SLOTS:
     void passwordInTheTargetIsNeverSaved_data()
     {
         QTest::addColumn<bool>("byReturn");
-        QTest::newRow("Save button") << false;
-        QTest::newRow("Return in a field") << true;
+        QTest::addColumn<QString>("target");
+        const QString address = QStringLiteral("sftp://ann:hunter2@example.org/feed.xml");
+        QTest::newRow("Save button") << false << address;
+        QTest::newRow("Return in a field") << true << address;
+        QTest::newRow("a slash in the password")
+            << false << QStringLiteral("sftp://ann:hun/ter2@example.org/feed.xml");
+        QTest::newRow("written as for scp")
+            << false << QStringLiteral("ann:hunter2@example.org:/srv/www/feed.xml");
     }
 
     void passwordInTheTargetIsNeverSaved()
     {
         QFETCH(bool, byReturn);
+        QFETCH(QString, target);
         BlogViewModel model;
         WindowHarness host(kSheet, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
         QVERIFY(host.replaceText("settingsTitleField", "Renamed"));
-        QVERIFY(host.replaceText("settingsPublishTargetField", "sftp://ann:hunter2@example.org/feed.xml"));
+        QVERIFY(host.replaceText("settingsPublishTargetField", target));
         QTRY_VERIFY(
             host.item("settingsPublishTargetError")->property("text").toString().contains("password"));
         if (byReturn) {
@@ -445,7 +452,7 @@ private Q_SLOTS:
         QCOMPARE(host.item("settingsTitleField")->property("text").toString(), QStringLiteral("Renamed"));
         QVERIFY(model.waitForSaves());
         QCOMPARE(model.publishTarget(), QString());
-        QVERIFY(!QFile::exists(settingsFile()) || !readFile(settingsFile()).contains("hunter2"));
+        QVERIFY(!QFile::exists(settingsFile()) || !readFile(settingsFile()).contains("ter2"));
 
         // Without the password it saves.
         QVERIFY(host.replaceText("settingsPublishTargetField", "sftp://ann@example.org/feed.xml"));

@@ -132,6 +132,10 @@ void PublishTargetTest::refuses_data()
                                        << "not valid: write it as sftp://user@host/path/feed.xml";
     QTest::newRow("password in an invalid address") << "sftp://ann:secret@example org/feed.xml"
                                                     << "password";
+    QTest::newRow("password with a slash") << "sftp://ann:se/cret@example.org/srv/www/feed.xml"
+                                           << "password";
+    QTest::newRow("password, written as for scp") << "ann:secret/9@example.org:/srv/www/feed.xml"
+                                                  << "password";
 }
 
 void PublishTargetTest::refuses()
@@ -161,6 +165,14 @@ void PublishTargetTest::findsPasswords_data()
     QTest::newRow("empty password") << "sftp://ann:@example.org/feed.xml" << false;
     QTest::newRow("colon and at in the path") << "sftp://ann@example.org/a:b@c/feed.xml" << false;
     QTest::newRow("local path") << "/srv/ann:secret@www/feed.xml" << false;
+    QTest::newRow("home path") << "~/ann:secret@www/feed.xml" << false;
+    QTest::newRow("file address") << "file:///srv/ann:secret@www/feed.xml" << false;
+    // As typed, a password may hold what an address would have escaped.
+    QTest::newRow("slash in the password") << "sftp://ann:Xk/9q2@example.org/srv/www/feed.xml" << true;
+    QTest::newRow("at in the password") << "sftp://ann:p@ss@example.org/feed.xml" << true;
+    QTest::newRow("written as for scp") << "ann:Xk/9q2@example.org:/srv/www/feed.xml" << true;
+    QTest::newRow("written as for scp, no password") << "ann@example.org:/srv/www/feed.xml" << false;
+    QTest::newRow("port, and an at in the path") << "sftp://ann@example.org:2222/a@b/feed.xml" << false;
 }
 
 void PublishTargetTest::findsPasswords()
