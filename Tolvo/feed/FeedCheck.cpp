@@ -1,5 +1,7 @@
 #include "FeedCheck.h"
 
+#include "XmlText.h"
+
 #include <QCoreApplication>
 #include <QUrl>
 
@@ -54,11 +56,6 @@ bool isAsciiWord(QStringView text, std::u16string_view lowerCase)
 bool isWebScheme(QStringView scheme)
 {
     return isAsciiWord(scheme, u"http") || isAsciiWord(scheme, u"https");
-}
-
-bool isBlank(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 bool containsSpace(QStringView text)
@@ -239,11 +236,11 @@ void checkEncoding(QStringView url, const QUuid &post, Field field, Findings &fo
 void checkChannel(const RSSSettings &channel, Findings &found)
 {
     const QUuid none;
-    if (isBlank(channel.title))
+    if (isBlankOnceWritten(channel.title))
         found.add(Severity::Problem, none, Field::Title,
             QCoreApplication::translate(
                 "FeedCheck", "The blog has no title. Give it one in the feed settings."));
-    if (isBlank(channel.link)) {
+    if (isBlankOnceWritten(channel.link)) {
         found.add(Severity::Problem, none, Field::Link,
             QCoreApplication::translate("FeedCheck",
                 "The blog has no link. Enter the address of its home page in the feed settings."));
@@ -260,7 +257,7 @@ void checkChannel(const RSSSettings &channel, Findings &found)
                 "The blog title contains HTML tags, which readers show as they are. Write it as plain "
                 "text."));
     }
-    if (isBlank(channel.description)) {
+    if (isBlankOnceWritten(channel.description)) {
         found.add(Severity::Problem, none, Field::Description,
             QCoreApplication::translate("FeedCheck",
                 "The blog has no description. Say in a sentence what it is about in the feed settings."));
@@ -294,7 +291,7 @@ void checkPostOnItsOwn(const BlogPost &post, double now, Findings &found)
 {
     const QString &permalink = post.permalink;
     const QStringView scheme = schemeOf(permalink);
-    if (isBlank(permalink)) {
+    if (isBlankOnceWritten(permalink)) {
         found.add(Severity::Problem, post.id, Field::Permalink,
             QCoreApplication::translate(
                 "FeedCheck", "The post has no permalink. Enter the full address where it can be read."));
@@ -314,7 +311,7 @@ void checkPostOnItsOwn(const BlogPost &post, double now, Findings &found)
         checkEncoding(permalink, post.id, Field::Permalink, found);
     }
 
-    if (isBlank(post.title) && isBlank(post.description)) {
+    if (isBlankOnceWritten(post.title) && isBlankOnceWritten(post.description)) {
         found.add(Severity::Problem, post.id, Field::Title,
             QCoreApplication::translate("FeedCheck",
                 "The post has neither a title nor a description. Give it at least one of them."));

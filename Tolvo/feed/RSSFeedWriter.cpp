@@ -1,6 +1,7 @@
 #include "RSSFeedWriter.h"
 
 #include "RFC822Date.h"
+#include "XmlText.h"
 #include "platform/UuidText.h"
 
 #include <QTimeZone>
@@ -216,8 +217,9 @@ bool writeFeed(FeedBytes &feed, const RSSSettings &channel, const QList<BlogPost
     for (qsizetype i = 0; i < posts.size(); ++i) {
         const BlogPost &post = posts[i];
         feed.append(i == 0 ? "<item>\n  " : "\n<item>\n  ");
-        // A post may have a description alone; validators warn of a blank title element.
-        if (!QStringView(post.title).trimmed().isEmpty()) {
+        // A post may have a description alone; validators warn of a blank title element, and a
+        // title of nothing but what XML cannot hold would be written as one.
+        if (!isBlankOnceWritten(post.title)) {
             feed.append("<title>");
             feed.appendEscaped(post.title, plainText);
             feed.append("</title>\n  ");

@@ -150,3 +150,17 @@ QString decodeXmlText(std::string_view text)
     decoded.truncate(out - start);
     return decoded;
 }
+
+bool isBlankOnceWritten(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            return false;
+        const bool leftOut
+            = c.unicode() < 0x20 || c.isSurrogate() || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF;
+        if (!leftOut && !c.isSpace())
+            return false;
+    }
+    return true;
+}

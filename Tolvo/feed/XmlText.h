@@ -14,3 +14,8 @@
 /// Where the first "&" or "<" at or after `from` stands, or npos: text without either reads as it
 /// is written.
 [[nodiscard]] std::size_t findXmlMarkup(std::string_view text, std::size_t from = 0);
+
+/// Whether the text is empty or white space once what XML cannot hold is left out, as the feed
+/// writer leaves it out: C0 controls other than tab, line feed and carriage return, lone
+/// surrogates, U+FFFE and U+FFFF. Such a text is written as an empty element.
+[[nodiscard]] bool isBlankOnceWritten(QStringView text);

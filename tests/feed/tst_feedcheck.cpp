@@ -148,6 +148,29 @@ private Q_SLOTS:
             p.title.clear();
             p.description = QStringLiteral(" ");
         }) << ExpectedFindings { problem(1, Field::Title) };
+        // Text the writer leaves out entirely (lone surrogates, U+FFFE, U+FFFF) is written blank.
+        QString unwritable = QStringLiteral(" ");
+        unwritable += QChar(0xDC00); // lone low surrogate
+        unwritable += QChar(0xFFFF);
+        unwritable += QChar(0xD800); // lone high surrogate, last
+        QTest::newRow("channel title the writer leaves out")
+            << channelWith([&](RSSSettings &c) { c.title = unwritable; }) << sound
+            << ExpectedFindings { problem(-1, Field::Title) };
+        QTest::newRow("channel description the writer leaves out")
+            << channelWith([&](RSSSettings &c) { c.description = unwritable; }) << sound
+            << ExpectedFindings { problem(-1, Field::Description) };
+        QTest::newRow("title and description the writer leaves out")
+            << soundChannel() << postWith([&](BlogPost &p) {
+                   p.title = unwritable;
+                   p.description = unwritable + QChar(0xFFFE);
+               })
+            << ExpectedFindings { problem(1, Field::Title) };
+        QTest::newRow("a title of one surrogate pair is a title")
+            << soundChannel() << postWith([](BlogPost &p) {
+                   p.title = QStringLiteral("😀");
+                   p.description.clear();
+               })
+            << ExpectedFindings {};
         QTest::newRow("a title alone is enough")
             << soundChannel() << postWith([](BlogPost &p) { p.description.clear(); }) << ExpectedFindings {};
         QTest::newRow("a description alone is enough")
@@ -265,6 +288,34 @@ private Q_SLOTS:
         BlogPost post = soundPost(1);
         post.permalink = permalink;
         const QList<FeedFinding> found = checkPost(post, {}, kNow);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().message, message);
+    }
+
+    // A link of nothing the writer keeps is missing, not malformed: the finding says so.
+    void linkTheWriterLeavesOutIsMissing_data()
+    {
+        QTest::addColumn<bool>("permalink");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blog link") << false
+                                   << QStringLiteral("The blog has no link. Enter the address of its home "
+                                                     "page in the feed settings.");
+        QTest::newRow("permalink") << true
+                                   << QStringLiteral("The post has no permalink. Enter the full address "
+                                                     "where it can be read.");
+    }
+
+    void linkTheWriterLeavesOutIsMissing()
+    {
+        QFETCH(bool, permalink);
+        QFETCH(QString, message);
+        QString unwritable = QStringLiteral("\x01");
+        unwritable += QChar(0xDC00); // lone low surrogate
+        unwritable += QChar(0xFFFE);
+        RSSSettings channel = soundChannel();
+        QList<BlogPost> posts { soundPost(1) };
+        (permalink ? posts[0].permalink : channel.link) = unwritable;
+        const QList<FeedFinding> found = checkFeed(channel, posts, kNow);
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().message, message);
     }

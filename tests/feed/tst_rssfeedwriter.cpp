@@ -114,6 +114,28 @@ private Q_SLOTS:
                           "  </channel>\n"
                           "</rss>");
 
+        // The same for a title of nothing but what XML cannot hold: it would be written blank.
+        QString unwritable = QStringLiteral("\x01 \x1F");
+        unwritable += QChar(0xD800); // lone high surrogate
+        unwritable += QChar(0xFFFE);
+        QTest::newRow("title of characters XML cannot hold")
+            << kChannel
+            << QList<BlogPost> { post(unwritable, k2024, QStringLiteral("Just a note"),
+                   QStringLiteral("https://blog.example/note")) }
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                          "<rss version=\"2.0\">\n"
+                          "  <channel>\n"
+                          "    <title>Blog</title>\n"
+                          "    <link>https://blog.example</link>\n"
+                          "    <description>About</description>\n"
+                          "    <item>\n"
+                          "  <link>https://blog.example/note</link>\n"
+                          "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
+                          "  <description>Just a note</description>\n"
+                          "</item>\n"
+                          "  </channel>\n"
+                          "</rss>");
+
         QTest::newRow("every value escaped, quotes kept")
             << RSSSettings { QStringLiteral("Tom & Jerry's <Blog>"),
                    QStringLiteral("https://blog.example/?a=1&b=2"), QStringLiteral("<p>\"About\"</p>") }
