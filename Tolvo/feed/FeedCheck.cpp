@@ -108,13 +108,30 @@ bool containsMarkup(QStringView text)
     return false;
 }
 
-/// Whether the text holds C1 control characters or U+FFFD, the replacement character: what text
-/// decoded in the wrong encoding leaves (a Windows quote read as Latin-1), which validators flag.
+/// Whether the text is Latin-1 whose bytes read as UTF-8: text stored twice as UTF-8, told apart
+/// as the validator does from Latin-1 that merely holds "Ã" ("SÃO PAULO").
+bool isUtf8ReadAsLatin1(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; })
+        && text.toLatin1().isValidUtf8();
+}
+
+/// Whether the text holds what text decoded in the wrong encoding leaves, which validators flag:
+/// C1 control characters (a Windows quote read as Latin-1), U+FFFD, the replacement character, or
+/// UTF-8 read as Latin-1 ("CafÃ©"). Or C0 controls, which XML cannot hold: the writer drops them.
 bool containsGarbledCharacters(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return (c.unicode() >= 0x80 && c.unicode() <= 0x9F) || c == QChar::ReplacementCharacter;
-    });
+    bool doubledUtf8 = false;
+    char16_t previous = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x80 && u <= 0x9F) || u == 0xFFFD)
+            return true;
+        // The UTF-8 test costs a copy: only a lead byte before a trail byte calls for it.
+        doubledUtf8 = doubledUtf8 || (u >= 0xA0 && u <= 0xBF && (previous == 0xC2 || previous == 0xC3));
+        previous = u;
+    }
+    return doubledUtf8 && isUtf8ReadAsLatin1(text);
 }
 
 /// What readers drop or break in a description's HTML.
@@ -218,8 +235,8 @@ private:
 QString garbledMessage()
 {
     return QCoreApplication::translate("FeedCheck",
-        "The text contains control characters or “�”, left by text read in the wrong encoding. Retype "
-        "the characters around them.");
+        "The text contains control characters, “�” or pairs such as “Ã©” for “é”, left by text read in "
+        "the wrong encoding. Retype the characters around them.");
 }
 
 /// Adds what unencodedCharacter() found in the address of `field`, if anything.

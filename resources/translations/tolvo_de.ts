@@ -466,10 +466,6 @@
         <translation>Ein anderer Beitrag hat denselben Permalink, daher zeigen Feedreader vielleicht nur einen davon. Geben Sie jedem Beitrag einen eigenen.</translation>
     </message>
     <message>
-        <source>The text contains control characters or “�”, left by text read in the wrong encoding. Retype the characters around them.</source>
-        <translation>Der Text enthält Steuerzeichen oder „�“, Reste von Text, der in der falschen Kodierung gelesen wurde. Tippen Sie die Zeichen darum neu.</translation>
-    </message>
-    <message>
         <source>The blog title contains HTML tags, which readers show as they are. Write it as plain text.</source>
         <translation>Der Blog-Titel enthält HTML-Tags, die Feedreader unverändert anzeigen. Schreiben Sie ihn als reinen Text.</translation>
     </message>
@@ -484,6 +480,10 @@
     <message>
         <source>The address contains “%1”, which a link cannot hold as it is. Write it as %2.</source>
         <translation>Die Adresse enthält „%1“, das ein Link nicht unverändert enthalten kann. Schreiben Sie es als %2.</translation>
+    </message>
+    <message>
+        <source>The text contains control characters, “�” or pairs such as “Ã©” for “é”, left by text read in the wrong encoding. Retype the characters around them.</source>
+        <translation>Der Text enthält Steuerzeichen, „�“ oder Paare wie „Ã©“ für „é“, Reste von Text, der in der falschen Kodierung gelesen wurde. Tippen Sie die Zeichen darum neu.</translation>
     </message>
 </context>
 <context>

@@ -194,6 +194,45 @@ private Q_SLOTS:
         QTest::newRow("C1 control in the channel description")
             << channelWith([](RSSSettings &c) { c.description += QChar(0x85); }) << sound
             << ExpectedFindings { problem(-1, Field::Description) };
+        // UTF-8 read as Latin-1 and stored so: "é" as "Ã©", a no-break space as "Â" and one.
+        QTest::newRow("UTF-8 read as Latin-1 in a title")
+            << soundChannel() << postWith([](BlogPost &p) { p.title = QStringLiteral("CafÃ© au lait"); })
+            << ExpectedFindings { problem(1, Field::Title) };
+        QTest::newRow("UTF-8 read as Latin-1 in a description")
+            << soundChannel()
+            << postWith([](BlogPost &p) { p.description = QStringLiteral("<p>100Â\u00A0km</p>"); })
+            << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("UTF-8 read as Latin-1 in the channel title")
+            << channelWith([](RSSSettings &c) { c.title = QStringLiteral("In der NÃ¤he"); }) << sound
+            << ExpectedFindings { problem(-1, Field::Title) };
+        QTest::newRow("UTF-8 read as Latin-1 in the channel description")
+            << channelWith([](RSSSettings &c) { c.description = QStringLiteral("Ã¼ber alles"); }) << sound
+            << ExpectedFindings { problem(-1, Field::Description) };
+        // Latin-1 that merely holds such a pair: "Ã" before a letter, or bytes that are no UTF-8.
+        QTest::newRow("Portuguese capitals") << soundChannel() << postWith([](BlogPost &p) {
+            p.title = QStringLiteral("SÃO PAULO, MANHÃ");
+            p.description = QStringLiteral("AÇÃO");
+        }) << ExpectedFindings {};
+        QTest::newRow("a pair whose Latin-1 bytes are no UTF-8")
+            << soundChannel() << postWith([](BlogPost &p) { p.title = QStringLiteral("Ã© or é"); })
+            << ExpectedFindings {};
+        QTest::newRow("a pair in text beyond Latin-1")
+            << soundChannel() << postWith([](BlogPost &p) { p.title = QStringLiteral("Ã© – ☕"); })
+            << ExpectedFindings {};
+        // C0 controls other than tab, line feed and carriage return: XML cannot hold them.
+        QTest::newRow("C0 control in a title")
+            << soundChannel() << postWith([](BlogPost &p) { p.title = QStringLiteral("Bell\x07"); })
+            << ExpectedFindings { problem(1, Field::Title) };
+        QTest::newRow("C0 control in the channel title")
+            << channelWith([](RSSSettings &c) { c.title = QStringLiteral("\x1B[1mNotes"); }) << sound
+            << ExpectedFindings { problem(-1, Field::Title) };
+        QTest::newRow("NUL in a description") << soundChannel() << postWith([](BlogPost &p) {
+            p.description = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        }) << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("tab, line feed and carriage return are fine")
+            << channelWith([](RSSSettings &c) { c.description = QStringLiteral("a\tb\r\nc"); })
+            << postWith([](BlogPost &p) { p.description = QStringLiteral("<p>a</p>\r\n\t<p>b</p>\n"); })
+            << ExpectedFindings {};
         QTest::newRow("accents and emoji are fine") << soundChannel() << postWith([](BlogPost &p) {
             p.title = QStringLiteral("Café ÿ \u00A0 😀 \u2019");
         }) << ExpectedFindings {};
