@@ -372,54 +372,18 @@ Dialog {
         }
     }
 
-    Dialog {
+    DiscardPrompt {
         id: discardPrompt
 
         objectName: "discardPrompt"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        padding: 16
-        title: qsTr("Discard changes?")
-        header: null
-        onOpened: keepEditingButton.forceActiveFocus()
-
-        contentItem: ColumnLayout {
-            spacing: 16
-
-            SheetHeading {
-                text: discardPrompt.title
-            }
-            Label {
-                Layout.maximumWidth: 360
-                wrapMode: Text.Wrap
-                text: qsTr("What you typed in this post has not been saved.")
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                spacing: 8
-
-                Button {
-                    objectName: "discardButton"
-                    text: qsTr("Discard")
-                    onClicked: {
-                        const thenTheWindow = sheet.closingWindow
-                        discardPrompt.close()
-                        sheet.reject()
-                        if (thenTheWindow)
-                            sheet.windowCloseConfirmed()
-                    }
-                }
-                Button {
-                    id: keepEditingButton
-
-                    objectName: "keepEditingButton"
-                    text: qsTr("Keep Editing")
-                    highlighted: true
-                    onClicked: discardPrompt.close()
-                }
-            }
+        discardButton.objectName: "discardButton"
+        keepEditingButton.objectName: "keepEditingButton"
+        text: qsTr("What you typed in this post has not been saved.")
+        onDiscarded: {
+            const thenTheWindow = sheet.closingWindow
+            sheet.reject()
+            if (thenTheWindow)
+                sheet.windowCloseConfirmed()
         }
     }
 }

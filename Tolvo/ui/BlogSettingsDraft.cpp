@@ -21,6 +21,7 @@ void BlogSettingsDraft::setTitle(const QString &title)
     m_title = title;
     Q_EMIT titleChanged();
     checkFeedFindings();
+    updateHasChanges();
 }
 
 void BlogSettingsDraft::setLink(const QString &link)
@@ -30,6 +31,7 @@ void BlogSettingsDraft::setLink(const QString &link)
     m_link = link;
     Q_EMIT linkChanged();
     checkFeedFindings();
+    updateHasChanges();
 }
 
 void BlogSettingsDraft::setDescription(const QString &description)
@@ -39,6 +41,7 @@ void BlogSettingsDraft::setDescription(const QString &description)
     m_description = description;
     Q_EMIT descriptionChanged();
     checkFeedFindings();
+    updateHasChanges();
 }
 
 void BlogSettingsDraft::setFeedURL(const QString &feedURL)
@@ -48,6 +51,7 @@ void BlogSettingsDraft::setFeedURL(const QString &feedURL)
     m_feedURL = feedURL;
     Q_EMIT feedURLChanged();
     checkFeedFindings();
+    updateHasChanges();
 }
 
 void BlogSettingsDraft::setPublishTarget(const QString &target)
@@ -56,17 +60,29 @@ void BlogSettingsDraft::setPublishTarget(const QString &target)
         return;
     m_publishTarget = target;
     Q_EMIT publishTargetChanged();
+    updateHasChanges();
+}
+
+RSSSettings BlogSettingsDraft::typedSettings() const
+{
+    // Trimmed: an address pasted with a space around it is still the address.
+    return { m_title, m_link, m_description, m_publishTarget.trimmed(), m_autoPublish, m_feedURL.trimmed() };
+}
+
+void BlogSettingsDraft::updateHasChanges()
+{
+    const bool hasChanges = typedSettings() != m_seeded;
+    if (m_hasChanges == hasChanges)
+        return;
+    m_hasChanges = hasChanges;
+    Q_EMIT hasChangesChanged();
 }
 
 void BlogSettingsDraft::checkFeedFindings()
 {
-    RSSSettings typed;
-    typed.title = m_title;
-    typed.link = m_link;
-    typed.description = m_description;
-    typed.feedURL = m_feedURL.trimmed(); // as saved
     // With no posts, the check finds only what concerns the channel.
-    QHash<FeedFinding::Field, QString> findings = findingsByField(checkFeed(typed, {}, ReferenceDate::now()));
+    QHash<FeedFinding::Field, QString> findings
+        = findingsByField(checkFeed(typedSettings(), {}, ReferenceDate::now()));
     if (findings == m_findings)
         return;
     m_findings = std::move(findings);
@@ -86,6 +102,7 @@ void BlogSettingsDraft::setAutoPublish(bool autoPublish)
         return;
     m_autoPublish = autoPublish;
     Q_EMIT autoPublishChanged();
+    updateHasChanges();
 }
 
 void BlogSettingsDraft::present()
@@ -100,8 +117,10 @@ void BlogSettingsDraft::present()
     setFeedURL(m_viewModel->feedURL());
     setPublishTarget(m_viewModel->publishTarget());
     setAutoPublish(m_viewModel->autoPublish());
-    // Also when no field changed: the first presentation of a blog with empty settings.
+    // Also when no field changed: the first presentation of a blog with empty settings, or fields
+    // that already held the new seed.
     checkFeedFindings();
+    updateHasChanges();
     setShowing(true);
 }
 
@@ -117,18 +136,19 @@ void BlogSettingsDraft::save()
     }
     if (m_viewModel) {
         // Only what was typed here: another program's version, loaded while the sheet was open,
-        // keeps the rest. Trimmed: an address pasted with a space around it is still the address.
+        // keeps the rest.
         RSSSettings settings = m_viewModel->settings();
-        const auto typed = [](auto &field, const auto &value, const auto &seeded) {
+        const RSSSettings typed = typedSettings();
+        const auto take = [](auto &field, const auto &value, const auto &seeded) {
             if (value != seeded)
                 field = value;
         };
-        typed(settings.title, m_title, m_seeded.title);
-        typed(settings.link, m_link, m_seeded.link);
-        typed(settings.description, m_description, m_seeded.description);
-        typed(settings.publishTarget, m_publishTarget.trimmed(), m_seeded.publishTarget);
-        typed(settings.autoPublish, m_autoPublish, m_seeded.autoPublish);
-        typed(settings.feedURL, m_feedURL.trimmed(), m_seeded.feedURL);
+        take(settings.title, typed.title, m_seeded.title);
+        take(settings.link, typed.link, m_seeded.link);
+        take(settings.description, typed.description, m_seeded.description);
+        take(settings.publishTarget, typed.publishTarget, m_seeded.publishTarget);
+        take(settings.autoPublish, typed.autoPublish, m_seeded.autoPublish);
+        take(settings.feedURL, typed.feedURL, m_seeded.feedURL);
         m_viewModel->changeSettings(settings);
     }
     setShowing(false);

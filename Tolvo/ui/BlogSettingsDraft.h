@@ -26,6 +26,8 @@ class BlogSettingsDraft : public QObject
     Q_PROPERTY(QString publishTarget READ publishTarget WRITE setPublishTarget NOTIFY publishTargetChanged)
     Q_PROPERTY(QString publishTargetError READ publishTargetError NOTIFY publishTargetChanged)
     Q_PROPERTY(bool autoPublish READ autoPublish WRITE setAutoPublish NOTIFY autoPublishChanged)
+    /// Whether Save would store anything other than what the sheet was opened with.
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged)
     /// What the feed check finds in the typed channel settings, by the field it concerns, one
     /// sentence a line; empty when nothing. Checked again as the fields change.
     Q_PROPERTY(QString titleFindings READ titleFindings NOTIFY findingsChanged)
@@ -55,6 +57,7 @@ public:
     [[nodiscard]] QString publishTargetError() const;
     [[nodiscard]] bool autoPublish() const { return m_autoPublish; }
     void setAutoPublish(bool autoPublish);
+    [[nodiscard]] bool hasChanges() const { return m_hasChanges; }
 
     [[nodiscard]] QString titleFindings() const { return m_findings.value(FeedFinding::Field::Title); }
     [[nodiscard]] QString linkFindings() const { return m_findings.value(FeedFinding::Field::Link); }
@@ -82,13 +85,17 @@ Q_SIGNALS:
     void feedURLChanged();
     void publishTargetChanged();
     void autoPublishChanged();
+    void hasChangesChanged();
     void findingsChanged();
     /// Save found a password in the publish target and kept the sheet open.
     void publishTargetRefused();
 
 private:
     void setShowing(bool showing);
+    void updateHasChanges();
     void checkFeedFindings();
+    /// The fields as save() stores them.
+    [[nodiscard]] RSSSettings typedSettings() const;
 
     QPointer<BlogViewModel> m_viewModel;
     RSSSettings m_seeded; // the model's settings when the sheet opened
@@ -99,5 +106,6 @@ private:
     QString m_publishTarget;
     bool m_autoPublish = false;
     bool m_showing = false;
+    bool m_hasChanges = false;
     QHash<FeedFinding::Field, QString> m_findings;
 };

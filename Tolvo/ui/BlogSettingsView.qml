@@ -10,8 +10,21 @@ Dialog {
     required property BlogViewModel viewModel
     readonly property BlogSettingsDraft draft: settingsDraft
 
+    // Settings discarded for the window to close: close it now.
+    signal windowCloseConfirmed()
+
     function present() {
         settingsDraft.present()
+    }
+
+    // Before the window closes (its title bar, the desktop's logout): true when nothing typed would
+    // be lost; otherwise the discard prompt asks, and Discard closes the window after the sheet.
+    // Escape and Cancel drop the settings without asking, as a dialog's Cancel does.
+    function allowsWindowClose() {
+        if (!settingsDraft.showing || !settingsDraft.hasChanges)
+            return true
+        discardPrompt.open()
+        return false
     }
 
     objectName: "settingsSheet"
@@ -258,6 +271,19 @@ Dialog {
                 enabled: !sheet.viewModel.readOnly
                 onClicked: settingsDraft.save()
             }
+        }
+    }
+
+    DiscardPrompt {
+        id: discardPrompt
+
+        objectName: "settingsDiscardPrompt"
+        discardButton.objectName: "settingsDiscardButton"
+        keepEditingButton.objectName: "settingsKeepEditingButton"
+        text: qsTr("What you typed in the blog settings has not been saved.")
+        onDiscarded: {
+            settingsDraft.cancel()
+            sheet.windowCloseConfirmed()
         }
     }
 }

@@ -58,9 +58,11 @@ Control {
         return loader.item
     }
 
-    // A post being written asks before the window closes; windowCloseConfirmed follows its Discard.
+    // A post being written, or settings being typed, ask before the window closes;
+    // windowCloseConfirmed follows their Discard.
     function allowsWindowClose() {
-        return !editorLoader.item || editorLoader.item.allowsWindowClose()
+        return (!editorLoader.item || editorLoader.item.allowsWindowClose())
+            && (!settingsLoader.item || settingsLoader.item.allowsWindowClose())
     }
 
     signal windowCloseConfirmed()
@@ -687,6 +689,14 @@ Control {
 
     Loader {
         id: settingsLoader
+    }
+
+    Connections {
+        target: settingsLoader.item
+
+        function onWindowCloseConfirmed() {
+            contentView.windowCloseConfirmed()
+        }
     }
 
     Loader {

@@ -40,20 +40,8 @@
         <translation>Speichern (%1)</translation>
     </message>
     <message>
-        <source>Discard changes?</source>
-        <translation>Änderungen verwerfen?</translation>
-    </message>
-    <message>
         <source>What you typed in this post has not been saved.</source>
         <translation>Was Sie in diesem Beitrag geschrieben haben, ist nicht gesichert.</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>Verwerfen</translation>
-    </message>
-    <message>
-        <source>Keep Editing</source>
-        <translation>Weiter bearbeiten</translation>
     </message>
     <message>
         <source>Scroll Description</source>
@@ -117,6 +105,10 @@
     <message>
         <source>Scroll Settings</source>
         <translation>Einstellungen rollen</translation>
+    </message>
+    <message>
+        <source>What you typed in the blog settings has not been saved.</source>
+        <translation>Was Sie in den Blog-Einstellungen geschrieben haben, ist nicht gesichert.</translation>
     </message>
 </context>
 <context>
@@ -300,6 +292,21 @@
     <message>
         <source>Type a date and time such as %1</source>
         <translation>Datum und Uhrzeit eingeben, etwa %1</translation>
+    </message>
+</context>
+<context>
+    <name>DiscardPrompt</name>
+    <message>
+        <source>Discard changes?</source>
+        <translation>Änderungen verwerfen?</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Keep Editing</source>
+        <translation>Weiter bearbeiten</translation>
     </message>
 </context>
 <context>

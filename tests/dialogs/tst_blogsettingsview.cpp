@@ -2,6 +2,7 @@
 #include "WindowHarness.h"
 #include "model/BlogViewModel.h"
 #include "records/BlogJson.h"
+#include "ui/BlogSettingsDraft.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -17,6 +18,12 @@ const QStringList kFields { QStringLiteral("settingsTitleField"), QStringLiteral
     QStringLiteral("settingsDescriptionField") };
 
 enum class Trigger { Button, ReturnKey, EnterKey, EscapeKey, ReturnOnCancel };
+enum class Answer { NoPrompt, DiscardButton, DiscardByKeyboard, KeepEditingButton, ReturnKey, EscapeKey };
+
+// What the settings file holds before each test of the window's closing.
+const RSSSettings kStored { QStringLiteral("Blog"), QStringLiteral("https://blog.example"),
+    QStringLiteral("About"), QStringLiteral("~/site/feed.xml"), false,
+    QStringLiteral("https://blog.example/feed.xml") };
 
 } // namespace
 
@@ -132,6 +139,8 @@ private Q_SLOTS:
             QFAIL("not a way to cancel");
         }
         QTRY_VERIFY(!host.hosted()->property("visible").toBool());
+        // As a dialog's Cancel: what was typed goes without a question.
+        QVERIFY(!isOpen(host.find(QStringLiteral("settingsDiscardPrompt"))));
         QCOMPARE(willChange.count(), 0);
         QCOMPARE(model.blogTitle(), QStringLiteral("Kept"));
         QCOMPARE(readFile(settingsFile()), stored);
@@ -144,6 +153,168 @@ private Q_SLOTS:
         QCOMPARE(shownValues(host),
             (QStringList { QStringLiteral("Kept"), QStringLiteral("https://kept.example"),
                 QStringLiteral("Changed since") }));
+    }
+
+    // Compared as Save stores the fields: an address is trimmed, a title kept as typed.
+    void hasChangesFollowsWhatSaveWouldStore_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QVariantList>("typed"); // in turn
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<int>("notifications");
+
+        QTest::newRow("title typed") << QByteArray("title") << QVariantList { QStringLiteral("Renamed") }
+                                     << true << 1;
+        QTest::newRow("title typed, then typed back")
+            << QByteArray("title") << QVariantList { QStringLiteral("Renamed"), kStored.title } << false << 2;
+        QTest::newRow("a space after the title")
+            << QByteArray("title") << QVariantList { QStringLiteral("Blog ") } << true << 1;
+        QTest::newRow("link typed, then typed back")
+            << QByteArray("link") << QVariantList { QStringLiteral("https://blog.example/"), kStored.link }
+            << false << 2;
+        QTest::newRow("description cleared")
+            << QByteArray("description") << QVariantList { QString() } << true << 1;
+        QTest::newRow("feed address with spaces around it")
+            << QByteArray("feedURL") << QVariantList { QStringLiteral(" https://blog.example/feed.xml ") }
+            << false << 0;
+        QTest::newRow("feed address changed")
+            << QByteArray("feedURL") << QVariantList { QStringLiteral("https://blog.example/rss.xml") }
+            << true << 1;
+        QTest::newRow("a space after the publish target")
+            << QByteArray("publishTarget") << QVariantList { QStringLiteral("~/site/feed.xml ") } << false
+            << 0;
+        QTest::newRow("publish target cleared")
+            << QByteArray("publishTarget") << QVariantList { QString() } << true << 1;
+        QTest::newRow("publishing after every change ticked")
+            << QByteArray("autoPublish") << QVariantList { true } << true << 1;
+        QTest::newRow("publishing after every change ticked, then unticked")
+            << QByteArray("autoPublish") << QVariantList { true, false } << false << 2;
+    }
+
+    void hasChangesFollowsWhatSaveWouldStore()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QVariantList, typed);
+        QFETCH(bool, expected);
+        QFETCH(int, notifications);
+        BlogViewModel model;
+        model.changeSettings(kStored);
+        BlogSettingsDraft draft;
+        draft.setViewModel(&model);
+        draft.present();
+        QVERIFY(!draft.hasChanges());
+
+        QSignalSpy changed(&draft, &BlogSettingsDraft::hasChangesChanged);
+        for (const QVariant &value : std::as_const(typed))
+            QVERIFY(draft.setProperty(field.constData(), value));
+        QCOMPARE(draft.hasChanges(), expected);
+        QCOMPARE(draft.property("hasChanges").toBool(), expected);
+        QCOMPARE(changed.count(), notifications);
+
+        // Saved, the next opening starts from what was stored, with nothing changed.
+        draft.save();
+        QVERIFY(!draft.showing());
+        draft.present();
+        QVERIFY(!draft.hasChanges());
+    }
+
+    // Closing the window (its title bar, Ctrl+Q, the desktop's logout) while typed settings are
+    // open asks first, as the post editor does; Escape and Cancel in the sheet still do not.
+    void closingTheWindowAsksForTypedSettings_data()
+    {
+        QTest::addColumn<QString>("field"); // empty: nothing typed
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Answer>("answer");
+
+        const QString title = QStringLiteral("settingsTitleField");
+        const QString typedTitle = QStringLiteral("Typed, not saved");
+        QTest::newRow("Discard") << title << typedTitle << Answer::DiscardButton;
+        QTest::newRow("Discard from the keyboard") << title << typedTitle << Answer::DiscardByKeyboard;
+        QTest::newRow("Keep Editing") << title << typedTitle << Answer::KeepEditingButton;
+        QTest::newRow("Return keeps editing") << title << typedTitle << Answer::ReturnKey;
+        QTest::newRow("Escape keeps editing") << title << typedTitle << Answer::EscapeKey;
+        QTest::newRow("publish target typed, Discard")
+            << QStringLiteral("settingsPublishTargetField") << QStringLiteral("~/elsewhere/feed.xml")
+            << Answer::DiscardButton;
+        QTest::newRow("nothing typed") << QString() << QString() << Answer::NoPrompt;
+        QTest::newRow("title typed back as it was") << title << kStored.title << Answer::NoPrompt;
+        QTest::newRow("only spaces around the feed address")
+            << QStringLiteral("settingsFeedURLField") << QStringLiteral(" https://blog.example/feed.xml ")
+            << Answer::NoPrompt;
+    }
+
+    void closingTheWindowAsksForTypedSettings()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(Answer, answer);
+        const QByteArray stored = encodeSettings(kStored);
+        writeFile(settingsFile(), stored);
+        WindowHarness w(std::move(m_home));
+        QVERIFY(w.isReady());
+        QVERIFY(QMetaObject::invokeMethod(w.contentView(), "openSettings"));
+        QObject *sheet = w.find(QStringLiteral("settingsSheet"));
+        QTRY_VERIFY(isOpen(sheet));
+        if (!field.isEmpty())
+            QVERIFY(w.replaceText(field, typed));
+        const QString file = w.home().documentsFile(BlogViewModel::kSettingsFileName);
+
+        if (answer == Answer::NoPrompt) {
+            QVERIFY(w.window()->close());
+            QVERIFY(!w.window()->isVisible());
+            QVERIFY(!isOpen(w.find(QStringLiteral("settingsDiscardPrompt"))));
+            QCOMPARE(readFile(file), stored);
+            return;
+        }
+
+        QVERIFY(!w.window()->close());
+        QObject *prompt = w.find(QStringLiteral("settingsDiscardPrompt"));
+        QTRY_VERIFY(isOpen(prompt));
+        QVERIFY(w.window()->isVisible());
+        QVERIFY(isOpen(sheet));
+        QQuickItem *keepEditing = w.item(QStringLiteral("settingsKeepEditingButton"));
+        QQuickItem *discard = w.item(QStringLiteral("settingsDiscardButton"));
+        QTRY_VERIFY(keepEditing->hasActiveFocus());
+
+        switch (answer) {
+        case Answer::DiscardButton:
+            w.click(discard);
+            break;
+        case Answer::DiscardByKeyboard:
+            w.key(Qt::Key_Tab);
+            QVERIFY(discard->hasActiveFocus());
+            w.key(Qt::Key_Return);
+            break;
+        case Answer::KeepEditingButton:
+            w.click(keepEditing);
+            break;
+        case Answer::ReturnKey:
+            w.key(Qt::Key_Return);
+            break;
+        case Answer::EscapeKey:
+            w.key(Qt::Key_Escape);
+            break;
+        default:
+            QFAIL("not an answer to the prompt");
+        }
+
+        const bool discarded = answer == Answer::DiscardButton || answer == Answer::DiscardByKeyboard;
+        if (discarded) {
+            QTRY_VERIFY(!w.window()->isVisible());
+        } else {
+            QTRY_VERIFY(!isOpen(prompt));
+            // Back in the sheet, every character where it was.
+            QVERIFY(w.window()->isVisible());
+            QVERIFY(isOpen(sheet));
+            QCOMPARE(w.item(field)->property("text").toString(), typed);
+            // And the keyboard where it was; the next closing asks again.
+            QTRY_VERIFY(w.item(field)->hasActiveFocus());
+            QVERIFY(!w.window()->close());
+            QTRY_VERIFY(isOpen(prompt));
+        }
+        QCOMPARE(w.viewModel()->settings(), kStored);
+        QVERIFY(w.viewModel()->waitForSaves());
+        QCOMPARE(readFile(file), stored);
     }
 
     void saveHandsTheValuesOverAsTyped_data()

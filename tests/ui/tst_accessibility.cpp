@@ -148,6 +148,16 @@ bool openDiscardPrompt(WindowHarness &w)
         && opens(w, QStringLiteral("discardPrompt"));
 }
 
+// Settings typed and not saved, then the window closed.
+bool openSettingsDiscardPrompt(WindowHarness &w)
+{
+    if (!invoke(w, "openSettings") || !opens(w, QStringLiteral("settingsSheet")))
+        return false;
+    auto *draft = w.find(QStringLiteral("settingsSheet"))->property("draft").value<QObject *>();
+    return draft && draft->setProperty("title", QStringLiteral("A title not saved yet"))
+        && !w.window()->close() && opens(w, QStringLiteral("settingsDiscardPrompt"));
+}
+
 bool askPassword(WindowHarness &w)
 {
     return QMetaObject::invokeMethod(w.viewModel()->publisher(), "passwordQuestion",
@@ -225,6 +235,7 @@ const QList<Screen> &screens()
         { "discard prompt", openDiscardPrompt },
         { "calendar", openCalendar },
         { "settings", [](WindowHarness &w) { return invoke(w, "openSettings"); } },
+        { "settings discard prompt", openSettingsDiscardPrompt },
         { "export prompt", [](WindowHarness &w) { return invoke(w, "openExportPrompt"); } },
         { "card menu", openCardMenu },
         { "sort orders",

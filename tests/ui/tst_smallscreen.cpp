@@ -160,6 +160,16 @@ const QList<std::pair<const char *, Opener>> &sheets()
             [](WindowHarness &w) {
                 return publishQuestion(w, "passwordQuestion", QStringLiteral("publishPasswordDialog"));
             } },
+        { "settings discard prompt",
+            [](WindowHarness &w) -> QObject * {
+                QObject *sheet = soundSettings(w);
+                auto *draft = sheet ? sheet->property("draft").value<QObject *>() : nullptr;
+                // Typed and not saved, then the window closed.
+                if (!draft || !draft->setProperty("title", QStringLiteral("A title not saved yet"))
+                    || w.window()->close())
+                    return nullptr;
+                return opened(w, QStringLiteral("settingsDiscardPrompt"));
+            } },
         // A new blog's: the feed check's findings under four of its fields.
         { "settings of a new blog",
             [](WindowHarness &w) { return invoked(w, "openSettings", QStringLiteral("settingsSheet")); } },
