@@ -5,20 +5,41 @@
 #include "publish/PublishTarget.h"
 #include "publish/SftpUpload.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTime>
 
 #include <condition_variable>
 #include <mutex>
 
-/// What a run shares with the publisher: its cancel flag and the answers to its questions.
+namespace {
+
+// Closing the window waits this long at most for a run that was told to stop. Every step of a
+// run looks at its flags within moments; only a name lookup cannot be cut short.
+constexpr std::chrono::milliseconds kAbandonWait { 1000 };
+
+} // namespace
+
+/// What a run shares with the publisher: its control flags and the answers to its questions.
 struct FeedPublisher::Run
 {
-    std::atomic<bool> cancelled { false };
+    explicit Run(FeedPublisher *publisher)
+        : owner(publisher)
+    { }
+
+    UploadControl control;
     std::mutex mutex;
     std::condition_variable answered;
+    FeedPublisher *owner; // under the mutex; null once the publisher is gone
     std::optional<bool> trusted;
     std::optional<std::optional<QString>> password;
+
+    /// Calls `call` with the publisher on its thread, unless the publisher is gone by then.
+    template <typename Call> void post(Call call)
+    {
+        const std::lock_guard lock(mutex);
+        postLocked(std::move(call));
+    }
 
     /// Forgets any earlier answer, asks, then waits for `answer` to be given, or for the run to be
     /// cancelled (then nothing). An answer given before the question, to a dialog of an earlier
@@ -27,8 +48,8 @@ struct FeedPublisher::Run
     {
         std::unique_lock lock(mutex);
         answer.reset();
-        ask();
-        answered.wait(lock, [&] { return answer.has_value() || cancelled.load(); });
+        postLocked(std::move(ask));
+        answered.wait(lock, [&] { return answer.has_value() || control.cancelled.load(); });
         std::optional<T> given = std::move(answer);
         answer.reset();
         return given;
@@ -39,7 +60,19 @@ struct FeedPublisher::Run
     {
         {
             const std::lock_guard lock(mutex);
-            cancelled = true;
+            control.cancelled = true;
+        }
+        answered.notify_all();
+    }
+
+    /// The publisher is going: the run stops at once and reports to nobody.
+    void abandon()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            control.cancelled = true;
+            control.abandoned = true;
+            owner = nullptr;
         }
         answered.notify_all();
     }
@@ -52,6 +85,15 @@ struct FeedPublisher::Run
         }
         answered.notify_all();
     }
+
+private:
+    template <typename Call> void postLocked(Call call)
+    {
+        if (owner)
+            QMetaObject::invokeMethod(
+                owner, [publisher = owner, call = std::move(call)] { call(publisher); },
+                Qt::QueuedConnection);
+    }
 };
 
 FeedPublisher::FeedPublisher(std::chrono::milliseconds silenceLimit, QObject *parent)
@@ -61,17 +103,18 @@ FeedPublisher::FeedPublisher(std::chrono::milliseconds silenceLimit, QObject *pa
 
 FeedPublisher::~FeedPublisher()
 {
-    if (m_thread) {
-        m_current->cancel();
-        m_thread->wait();
-        // Its outcome, still queued, goes with this object.
+    if (!m_thread)
+        return;
+    m_current->abandon();
+    // A run still in a name lookup after the wait deletes its thread itself when it ends.
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    if (m_thread->wait(QDeadlineTimer(kAbandonWait.count())))
         delete m_thread;
-    }
 }
 
 bool FeedPublisher::running() const
 {
-    return m_pending.has_value() || (m_thread && !m_current->cancelled);
+    return m_pending.has_value() || (m_thread && !m_current->control.cancelled);
 }
 
 void FeedPublisher::publish(const RSSSettings &settings, const QList<BlogPost> &posts, LocalCheck checkLocal)
@@ -99,63 +142,50 @@ void FeedPublisher::start(Snapshot snapshot)
         }
     }
     const SftpSettings sftp { QDir(QDir::homePath()).filePath(QStringLiteral(".ssh")), m_silenceLimit };
-    auto run = std::make_shared<Run>();
+    auto run = std::make_shared<Run>(this);
     m_current = run;
 
     // The questions are asked on this object's thread and answered from it; the worker waits.
     SftpQuestions questions;
-    QPointer<FeedPublisher> self(this);
-    questions.trustHost
-        = [self, run](const QString &host, const QString &keyType, const QString &fingerprint) {
-              return run
-                  ->await(run->trusted,
-                      [&] {
-                          QMetaObject::invokeMethod(
-                              self, [=] { Q_EMIT self->hostKeyQuestion(host, keyType, fingerprint); },
-                              Qt::QueuedConnection);
-                      })
-                  .value_or(false);
-          };
-    questions.password = [self, run](const QString &user, const QString &host) -> std::optional<QString> {
+    questions.trustHost = [run](const QString &host, const QString &keyType, const QString &fingerprint) {
         return run
-            ->await(run->password,
-                [&] {
-                    QMetaObject::invokeMethod(
-                        self, [=] { Q_EMIT self->passwordQuestion(user, host); }, Qt::QueuedConnection);
-                })
+            ->await(run->trusted,
+                [=](FeedPublisher *self) { Q_EMIT self->hostKeyQuestion(host, keyType, fingerprint); })
+            .value_or(false);
+    };
+    questions.password = [run](const QString &user, const QString &host) -> std::optional<QString> {
+        return run
+            ->await(run->password, [=](FeedPublisher *self) { Q_EMIT self->passwordQuestion(user, host); })
             .value_or(std::nullopt);
     };
 
-    m_thread = QThread::create([self, run, target, sftp, questions, snapshot = std::move(snapshot)] {
+    m_thread = QThread::create([run, target, sftp, questions, snapshot = std::move(snapshot)] {
         // Rendered here, not on the window's thread: the same document Export writes, and like
         // it written to a local file as it is rendered.
+        const std::atomic<bool> &cancelled = run->control.cancelled;
         Outcome outcome;
         if (target.kind == PublishTarget::Kind::Local) {
             // A cancelled publish leaves the file as it was, as the window then says.
             outcome = writeFileAtomically(
                 target.path,
-                [&snapshot, &run](const FileSink &sink) {
+                [&snapshot, &cancelled](const FileSink &sink) {
                     return writeRSSFeed(snapshot.settings, snapshot.posts,
-                        [&](QByteArrayView bytes) { return !run->cancelled && sink(bytes); });
+                        [&](QByteArrayView bytes) { return !cancelled && sink(bytes); });
                 },
                 nullptr,
-                [&run] {
-                    return run->cancelled ? Outcome::failure(FeedPublisher::tr("Cancelled"))
-                                          : Outcome::success();
+                [&cancelled] {
+                    return cancelled ? Outcome::failure(FeedPublisher::tr("Cancelled")) : Outcome::success();
                 });
         } else {
             const QByteArray feed = renderRSSFeed(snapshot.settings, snapshot.posts);
             outcome = uploadOverSftp(
-                target, std::span<const QByteArray>(&feed, 1), sftp, questions, run->cancelled);
+                target, std::span<const QByteArray>(&feed, 1), sftp, questions, run->control);
         }
-        QMetaObject::invokeMethod(
-            self,
-            [self, run, shown = displayPublishTarget(target), outcome] {
-                if (!run->cancelled)
-                    self->report(shown, outcome);
-                self->runEnded();
-            },
-            Qt::QueuedConnection);
+        run->post([run, shown = displayPublishTarget(target), outcome](FeedPublisher *self) {
+            if (!run->control.cancelled)
+                self->report(shown, outcome);
+            self->runEnded();
+        });
     });
     m_thread->start();
 }
@@ -190,7 +220,7 @@ void FeedPublisher::cancel()
 {
     const bool before = running();
     m_pending.reset();
-    if (m_thread && !m_current->cancelled) {
+    if (m_thread && !m_current->control.cancelled) {
         m_current->cancel();
         report(QString(), Outcome::failure(tr("Cancelled")));
     }

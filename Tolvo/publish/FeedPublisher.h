@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QtQml/qqmlregistration.h>
@@ -34,7 +33,7 @@ public:
     /// A server silent for longer than silenceLimit fails the upload.
     explicit FeedPublisher(
         std::chrono::milliseconds silenceLimit = std::chrono::seconds(30), QObject *parent = nullptr);
-    /// Cancels a running publish and waits for its thread.
+    /// Stops a running publish, reporting nothing, and waits a moment at most for its thread.
     ~FeedPublisher() override;
 
     /// Checks a local target before it is written, on this object's thread; refusing it fails the publish.

@@ -1,5 +1,7 @@
 #include "SftpUpload.h"
 
+#include "platform/SocketMode.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,8 +39,8 @@ QString silenceReason(std::chrono::milliseconds limit)
 class Steps
 {
 public:
-    Steps(const std::atomic<bool> &cancelled, std::chrono::milliseconds limit)
-        : m_cancelled(cancelled)
+    Steps(const UploadControl &control, std::chrono::milliseconds limit)
+        : m_cancelled(control.cancelled)
         , m_limit(limit)
     { }
 
@@ -106,8 +108,8 @@ constexpr int kWritesInFlight = 16;
 constexpr std::uint32_t kLargestReply = 256 * 1024;
 // How often a wait looks at the cancel flag.
 constexpr std::chrono::milliseconds kPollStep { 50 };
-// Tidying up after a failure waits this long at most, and is not tried when the server was quiet
-// for longer than this while a reply was due.
+// Tidying up after a failure takes this long at most, and is not tried when nothing had moved on
+// the link for longer than this.
 constexpr std::chrono::milliseconds kCleanupLimit { 2000 };
 constexpr std::chrono::milliseconds kQuietAfter { 1000 };
 
@@ -245,18 +247,25 @@ QString sessionError(ssh_session session)
     return QString::fromUtf8(ssh_get_error(session));
 }
 
-/// The SFTP subsystem of one channel. Every wait looks at the cancel flag and gives up after the
-/// silence limit without a byte from the server.
+/// The SFTP subsystem of one channel, on a session that never blocks: libssh keeps what the link
+/// cannot take yet and sends it while a wait here polls. Every wait looks at the cancel flag and
+/// gives up once no byte has moved either way for the silence limit.
 class SftpChannel
 {
 public:
     SftpChannel(ssh_session session, ssh_channel channel, std::chrono::milliseconds silenceLimit,
-        const std::atomic<bool> &cancelled)
+        const UploadControl &control)
         : m_session(session)
         , m_channel(channel)
         , m_silenceLimit(silenceLimit)
-        , m_cancelled(cancelled)
-    { }
+        , m_control(control)
+    {
+        // Counted on the socket: a slow link still moves bytes, a dead one does not.
+        ssh_set_counters(m_session, &m_traffic, nullptr);
+    }
+    ~SftpChannel() { ssh_set_counters(m_session, nullptr, nullptr); }
+    SftpChannel(const SftpChannel &) = delete;
+    SftpChannel &operator=(const SftpChannel &) = delete;
 
     [[nodiscard]] Outcome start()
     {
@@ -285,14 +294,10 @@ public:
 
     [[nodiscard]] Outcome send(const QByteArray &packet)
     {
-        const Clock::time_point silentSince = Clock::now();
-        // Waiting for room here, rather than inside libssh's write, keeps the wait cancellable.
-        while (ssh_channel_window_size(m_channel) < static_cast<std::uint32_t>(packet.size())) {
-            if (Outcome waited = wait(silentSince); !waited.ok())
-                return waited;
-        }
+        // libssh takes what the channel's window has room for; the rest waits here, where the
+        // wait can be cancelled.
         qsizetype written = 0;
-        while (written < packet.size()) {
+        while (true) {
             const int n = ssh_channel_write(
                 m_channel, packet.constData() + written, static_cast<std::uint32_t>(packet.size() - written));
             if (n < 0) {
@@ -300,13 +305,15 @@ public:
                 return Outcome::failure(sessionError(m_session));
             }
             written += n;
+            if (written == packet.size())
+                return Outcome::success();
+            if (Outcome waited = wait(); !waited.ok())
+                return waited;
         }
-        return Outcome::success();
     }
 
     [[nodiscard]] Outcome receive(Reply &reply)
     {
-        Clock::time_point silentSince = Clock::now();
         while (true) {
             if (m_incoming.size() >= 4) {
                 ReplyReader header(m_incoming);
@@ -323,11 +330,8 @@ public:
                     return Outcome::success();
                 }
             }
-            const qsizetype before = m_incoming.size();
-            if (Outcome waited = wait(silentSince); !waited.ok())
+            if (Outcome waited = wait(); !waited.ok())
                 return waited;
-            if (m_incoming.size() != before)
-                silentSince = Clock::now();
         }
     }
 
@@ -357,26 +361,28 @@ public:
     /// Whether the connection failed or went silent: nothing more can be asked of the server.
     [[nodiscard]] bool lost() const { return m_lost; }
 
-    /// Whether the last wait for a reply had heard nothing for a while when it ended (by a
-    /// cancel): a server that stalled would only make tidying up wait out its limit.
-    [[nodiscard]] bool quiet() const { return m_quietSince && Clock::now() - *m_quietSince > kQuietAfter; }
+    /// Whether nothing had moved on the link for a while: after a link stalled, tidying up would
+    /// only wait out its limit.
+    [[nodiscard]] bool quiet() const { return Clock::now() - m_movedAt > kQuietAfter; }
 
-    /// From now on waits end after `limit` and no longer look at the cancel flag: for tidying up.
+    /// From now on waits no longer look at the cancel flag, and all of them end by `limit` from
+    /// now: for tidying up.
     void limitWaits(std::chrono::milliseconds limit)
     {
-        m_silenceLimit = limit;
+        m_deadline = Clock::now() + limit;
         m_ignoreCancel = true;
     }
 
 private:
-    /// Reads what has arrived, waiting one poll step for it at most.
-    [[nodiscard]] Outcome wait(Clock::time_point silentSince)
+    /// Sends and reads what the link takes and brings within one poll step.
+    [[nodiscard]] Outcome wait()
     {
-        m_quietSince = silentSince;
-        if (!m_ignoreCancel && m_cancelled.load())
+        if (m_control.abandoned.load() || (!m_ignoreCancel && m_control.cancelled.load()))
             return Outcome::failure(cancelledReason());
         m_lost = true; // until this wait is over
-        if (Clock::now() - silentSince > m_silenceLimit)
+        noteTraffic();
+        const Clock::time_point now = Clock::now();
+        if (now - m_movedAt > m_silenceLimit || (m_deadline && now > *m_deadline))
             return Outcome::failure(silenceReason(m_silenceLimit));
         const int available = ssh_channel_poll_timeout(m_channel, int(kPollStep.count()), 0);
         if (available == SSH_ERROR)
@@ -394,20 +400,31 @@ private:
                 return Outcome::failure(sessionError(m_session));
             }
             m_incoming.resize(before + n);
-            if (n > 0)
-                m_quietSince.reset();
         }
+        noteTraffic();
         m_lost = false;
         return Outcome::success();
+    }
+
+    void noteTraffic()
+    {
+        const std::uint64_t moved = m_traffic.in_bytes + m_traffic.out_bytes;
+        if (moved != m_moved) {
+            m_moved = moved;
+            m_movedAt = Clock::now();
+        }
     }
 
     ssh_session m_session;
     ssh_channel m_channel;
     std::chrono::milliseconds m_silenceLimit;
-    const std::atomic<bool> &m_cancelled;
+    const UploadControl &m_control;
+    ssh_counter_struct m_traffic {};
+    std::uint64_t m_moved = 0;
+    Clock::time_point m_movedAt = Clock::now();
+    std::optional<Clock::time_point> m_deadline;
     bool m_ignoreCancel = false;
     bool m_lost = false;
-    std::optional<Clock::time_point> m_quietSince;
     QByteArray m_incoming;
     QList<QByteArray> m_extensions;
     std::uint32_t m_nextId = 1;
@@ -587,9 +604,6 @@ Outcome connect(ssh_session session, const PublishTarget &target, const SftpSett
     const QByteArray knownHosts
         = QFile::encodeName(QDir(settings.sshFolder).filePath(QStringLiteral("known_hosts")));
     const unsigned int port = unsigned(target.port);
-    const long seconds
-        = long(std::chrono::duration_cast<std::chrono::seconds>(settings.silenceLimit).count());
-    const long microseconds = long((settings.silenceLimit - std::chrono::seconds(seconds)).count() * 1000);
     const bool no = false;
     const int yes = 1;
     // The folder is given, not looked up: libssh would take the home folder from the password
@@ -599,8 +613,6 @@ Outcome connect(ssh_session session, const PublishTarget &target, const SftpSett
         || ssh_options_set(session, SSH_OPTIONS_USER, user.constData()) != SSH_OK
         || ssh_options_set(session, SSH_OPTIONS_SSH_DIR, sshFolder.constData()) != SSH_OK
         || ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData()) != SSH_OK
-        || ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &seconds) != SSH_OK
-        || ssh_options_set(session, SSH_OPTIONS_TIMEOUT_USEC, &microseconds) != SSH_OK
         || ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &no) != SSH_OK
         || ssh_options_set(session, SSH_OPTIONS_NODELAY, &yes) != SSH_OK)
         return Outcome::failure(sessionError(session));
@@ -611,6 +623,12 @@ Outcome connect(ssh_session session, const PublishTarget &target, const SftpSett
         return Outcome::failure(
             QCoreApplication::translate("SftpUpload", "Cannot connect to %1: %2")
                 .arg(target.host, rc == SSH_AGAIN ? steps.stopped().error : sessionError(session)));
+    // libssh makes the socket blocking once it is connected, then hands the kernel all it holds in
+    // one send, which on a stalled link never returns. Non-blocking, the send takes what fits and
+    // libssh keeps the rest for its next poll.
+    if (!makeSocketNonBlocking(qintptr(ssh_get_fd(session))))
+        return Outcome::failure(QCoreApplication::translate("SftpUpload", "Cannot connect to %1: %2")
+                                    .arg(target.host, qt_error_string()));
     return Outcome::success();
 }
 
@@ -839,26 +857,26 @@ Outcome upload(SftpChannel &sftp, const QString &path, std::span<const QByteArra
 } // namespace
 
 Outcome uploadOverSftp(const PublishTarget &target, std::span<const QByteArray> parts,
-    const SftpSettings &settings, const SftpQuestions &questions, const std::atomic<bool> &cancelled)
+    const SftpSettings &settings, const SftpQuestions &questions, const UploadControl &control)
 {
     const Session session(ssh_new());
     if (!session)
         return Outcome::failure(QCoreApplication::translate("SftpUpload", "Cannot start an SSH session"));
-    // Until the SFTP channel is open the session does not block, so that a server that stops
-    // answering, or never starts, can still be cancelled at once.
+    // The session never blocks: a blocking one waits inside libssh, where neither a cancel nor the
+    // silence limit reaches, and flushes again when it is freed.
     ssh_set_blocking(session.get(), 0);
-    Steps steps(cancelled, settings.silenceLimit);
+    Steps steps(control, settings.silenceLimit);
     if (Outcome connected = connect(session.get(), target, settings, steps); !connected.ok())
         return connected;
-    if (cancelled.load())
+    if (control.cancelled.load())
         return Outcome::failure(cancelledReason());
     if (Outcome trusted = checkHostKey(session.get(), target, questions); !trusted.ok())
         return trusted;
-    if (cancelled.load())
+    if (control.cancelled.load())
         return Outcome::failure(cancelledReason());
     if (Outcome loggedIn = login(session.get(), target, settings, questions, steps); !loggedIn.ok())
         return loggedIn;
-    if (cancelled.load())
+    if (control.cancelled.load())
         return Outcome::failure(cancelledReason());
 
     const Channel channel(ssh_channel_new(session.get()));
@@ -871,9 +889,7 @@ Outcome uploadOverSftp(const PublishTarget &target, std::span<const QByteArray> 
     if (!opened)
         return Outcome::failure(QCoreApplication::translate("SftpUpload", "The server offers no SFTP: %1")
                                     .arg(sessionError(session.get())));
-    // From here on the SFTP requests have deadlines of their own.
-    ssh_set_blocking(session.get(), 1);
-    SftpChannel sftp(session.get(), channel.get(), settings.silenceLimit, cancelled);
+    SftpChannel sftp(session.get(), channel.get(), settings.silenceLimit, control);
     if (Outcome started = sftp.start(); !started.ok())
         return started;
     return upload(sftp, target.path, parts);

@@ -29,12 +29,21 @@ struct SftpSettings
     std::chrono::milliseconds silenceLimit { std::chrono::seconds(30) };
 };
 
+/// How the publisher steers an upload running on another thread.
+struct UploadControl
+{
+    /// Stops the upload; what it left on the server is taken away if the server still answers.
+    std::atomic<bool> cancelled { false };
+    /// Stops it at once, tidying nothing up: nobody waits for its outcome any more.
+    std::atomic<bool> abandoned { false };
+};
+
 /// Writes the parts, one after another, to the target's file on its SFTP server: first to a
 /// temporary file in the same folder, then renamed over the target in one step (the server's POSIX
 /// rename where it has one, else remove then rename), so a reader gets the old file or the new
 /// one, never a part. The host key is checked against known_hosts (an unknown one is asked about,
 /// a changed one refused); the user is authenticated by the ssh agent, the default keys, then a
-/// password, as ssh does. Returns the reason of the first failure; a failure, a server silent for
-/// longer than the limit or `cancelled` turning true leave the target's file as it was.
+/// password, as ssh does. Returns the reason of the first failure; a failure, a link on which nothing
+/// moved either way for longer than the limit, or a cancel leave the target's file as it was.
 [[nodiscard]] Outcome uploadOverSftp(const PublishTarget &target, std::span<const QByteArray> parts,
-    const SftpSettings &settings, const SftpQuestions &questions, const std::atomic<bool> &cancelled);
+    const SftpSettings &settings, const SftpQuestions &questions, const UploadControl &control);

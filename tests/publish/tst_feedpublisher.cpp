@@ -1,3 +1,4 @@
+#include "LinkRelay.h"
 #include "SampleBlog.h"
 #include "SshServer.h"
 #include "TestEnvironment.h"
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void interruptedUploadKeepsTheOldFeed();
     void silentServerFailsAfterTheLimit();
     void cancelDuringAStallEndsAtOnce();
+    void stalledLinkEndsSoon_data();
+    void stalledLinkEndsSoon();
     void quickChangesCoalesce();
     void localTargetIsWrittenAtomically();
     void cancelledLocalPublishKeepsTheOldFeed();
@@ -49,6 +52,10 @@ private Q_SLOTS:
 private:
     [[nodiscard]] RSSSettings settingsFor(const QString &target) const;
     void trustServer() const;
+    /// Trusts the server's key when it is reached through a relay at port.
+    void trustServerAt(int port) const;
+    /// The feed's address on the server, reached through the relay.
+    [[nodiscard]] QString addressThrough(const LinkRelay &link) const;
     void useClientKey(const QString &key) const;
     [[nodiscard]] QStringList siteFiles() const;
     /// Waits until the upload's temporary file has taken some bytes, well before its end.
@@ -118,6 +125,22 @@ RSSSettings FeedPublisherTest::settingsFor(const QString &target) const
 void FeedPublisherTest::trustServer() const
 {
     writeFile(m_home->path() + "/.ssh/known_hosts", m_server->knownHostsLine());
+}
+
+void FeedPublisherTest::trustServerAt(int port) const
+{
+    QByteArray line = m_server->knownHostsLine();
+    line.replace(
+        QStringLiteral("]:%1 ").arg(m_server->port()).toUtf8(), QStringLiteral("]:%1 ").arg(port).toUtf8());
+    writeFile(m_home->path() + "/.ssh/known_hosts", line);
+}
+
+QString FeedPublisherTest::addressThrough(const LinkRelay &link) const
+{
+    return QStringLiteral("sftp://%1@127.0.0.1:%2%3/feed.xml")
+        .arg(m_server->user())
+        .arg(link.port())
+        .arg(m_server->siteFolder());
 }
 
 void FeedPublisherTest::useClientKey(const QString &key) const
@@ -440,6 +463,50 @@ void FeedPublisherTest::cancelDuringAStallEndsAtOnce()
     const qint64 elapsed = took.elapsed();
     m_server->pause(false);
     QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+}
+
+void FeedPublisherTest::stalledLinkEndsSoon_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("left to the silence limit") << false;
+    QTest::newRow("cancelled, then the window closed") << true;
+}
+
+// The link drops in the middle of a large upload on a slow uplink: nothing moves either way any
+// more, while libssh still holds unsent writes. The publish fails about the silence limit after
+// the stall; cancelled, it ends at once and closing the window does not wait for it.
+void FeedPublisherTest::stalledLinkEndsSoon()
+{
+    QFETCH(bool, cancel);
+    LinkRelay link(m_server->port(), 8192, 0ms);
+    link.upRate = 200 * 1024;
+    trustServerAt(link.port());
+    auto publisher = std::make_unique<FeedPublisher>(2s);
+    QSignalSpy finished(publisher.get(), &FeedPublisher::finished);
+    publisher->publish(settingsFor(addressThrough(link)), largePosts());
+    QVERIFY(uploadHasBegun());
+    QTest::qWait(1000);
+    link.stalled = true;
+    QElapsedTimer took;
+    took.start();
+    if (cancel) {
+        QTest::qWait(500);
+        took.restart();
+        publisher->cancel();
+        QCOMPARE(publisher->message(), QStringLiteral("Could not publish: Cancelled"));
+        publisher.reset(); // what closing the window does
+    } else {
+        QVERIFY(finished.wait(15000));
+        QVERIFY2(
+            publisher->message().contains("did not answer for 2 seconds"), qPrintable(publisher->message()));
+    }
+    const qint64 elapsed = took.elapsed();
+    link.stalled = false;
+    if (cancel)
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    else
+        QVERIFY2(elapsed >= 1800 && elapsed < 3500, qPrintable(QString::number(elapsed)));
+    QVERIFY(!siteFiles().contains("feed.xml"));
 }
 
 void FeedPublisherTest::quickChangesCoalesce()
