@@ -120,7 +120,9 @@ StoredDocument::WriteReport StoredDocument::write(const FileProducer &produce)
         const FileIdentity now = identifyFile(here);
         if (!now.exists() || now == known)
             return Outcome::success();
-        report.keptAside = moveAside(here, QStringLiteral("changed"));
+        // Beside the file a link leads to, which the write replaces: moving the link would leave
+        // their version to be overwritten through it.
+        report.keptAside = moveAside(fileWrittenThrough(here), QStringLiteral("changed"));
         if (report.keptAside.isEmpty()) {
             return Outcome::failure(QCoreApplication::translate(
                 "StoredDocument", "another program changed the file, and it could not be kept aside"));

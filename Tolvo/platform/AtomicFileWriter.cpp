@@ -30,15 +30,6 @@ QString randomSuffix()
     return suffix;
 }
 
-/// Where the bytes go: through symbolic links to the file they name.
-QString writtenPath(const QString &path)
-{
-    QFileInfo info(path);
-    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
-        info = QFileInfo(info.symLinkTarget());
-    return info.absoluteFilePath();
-}
-
 /// Gives the open file the owner and group of the file at `like`, where this process may.
 void copyOwner(QFile &file, const QString &like)
 {
@@ -70,12 +61,20 @@ bool writeAll(QFile &file, QByteArrayView bytes)
 
 } // namespace
 
+QString fileWrittenThrough(const QString &path)
+{
+    QFileInfo info(path);
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
+        info = QFileInfo(info.symLinkTarget());
+    return info.absoluteFilePath();
+}
+
 Outcome writeFileAtomically(const QString &path, const FileProducer &produce, FileIdentity *written,
     const std::function<Outcome()> &beforeReplace)
 {
     if (path.isEmpty())
         return Outcome::failure(QStringLiteral("No file name given"));
-    const QString target = writtenPath(path);
+    const QString target = fileWrittenThrough(path);
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
 

@@ -25,6 +25,9 @@
 /// The same for bytes made beforehand.
 [[nodiscard]] Outcome writeFileAtomically(const QString &path, QByteArrayView bytes);
 
+/// The file a write of path replaces: path itself, or the file its symbolic links lead to.
+[[nodiscard]] QString fileWrittenThrough(const QString &path);
+
 /// Whether `entry` is the name of a temporary file that a write of `fileName` makes.
 [[nodiscard]] bool isInterruptedWrite(const QString &entry, const QString &fileName);
 /// Removes what writes of these files in folder left when they were killed: only regular files

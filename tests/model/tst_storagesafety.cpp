@@ -54,6 +54,7 @@ private Q_SLOTS:
     void rewriteOfTheSameContentKeepsTheHistory_data();
     void rewriteOfTheSameContentKeepsTheHistory();
     void outsideWriteBeforeASaveIsKeptAside();
+    void outsideWriteThroughALinkIsKeptAside();
     void outsideWriteAfterAFailedSaveKeepsTheEdit();
     void repeatedIdsGetNewOnes();
     void unreadableFileMakesTheBlogReadOnly();
@@ -295,6 +296,33 @@ void StorageSafetyTest::outsideWriteBeforeASaveIsKeptAside()
     QVERIFY(model.waitForSaves());
     QCOMPARE(changedAside(m_home->documents()).size(), 2);
     QCOMPARE(readFile(asidePath), theirs);
+}
+
+// posts.json a link into a synced folder: the other program's version is kept beside the file the
+// link names, and the link stays the link, naming Tolvo's version.
+void StorageSafetyTest::outsideWriteThroughALinkIsKeptAside()
+{
+    const QString synced = QDir(m_home->path()).filePath(QStringLiteral("Sync"));
+    QVERIFY(QDir().mkpath(synced) && QDir().mkpath(m_home->documents()));
+    const QString target = QDir(synced).filePath(QStringLiteral("posts.json"));
+    writeFile(target, *encodePosts(titledPosts({ "mine" })));
+    QVERIFY(QFile::link(target, postsPath()));
+    BlogViewModel model;
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "mine" }));
+    const QByteArray theirs = *encodePosts(titledPosts({ "theirs" }));
+    writeFile(target, theirs);
+    model.addPost(titledPost("new"));
+    QVERIFY(model.waitForSaves());
+
+    QCOMPARE(QFileInfo(postsPath()).symLinkTarget(), target);
+    QCOMPARE(titlesOf(decodePosts(readFile(target)).value()), QStringList({ "new", "mine" }));
+    const QStringList aside = changedAside(synced);
+    QCOMPARE(aside.size(), 1);
+    const QString asidePath = QDir(synced).filePath(aside.first());
+    QVERIFY(!QFileInfo(asidePath).isSymLink());
+    QCOMPARE(readFile(asidePath), theirs);
+    QVERIFY2(model.notice().contains(asidePath), qPrintable(model.notice()));
+    QCOMPARE(titlesOf(BlogViewModel().posts()), QStringList({ "new", "mine" }));
 }
 
 void StorageSafetyTest::repeatedIdsGetNewOnes()
