@@ -25,12 +25,15 @@ struct FeedPublisher::Run
 {
     explicit Run(FeedPublisher *publisher)
         : owner(publisher)
-    { }
+    {
+        control.commit = [this] { return commit(); };
+    }
 
     UploadControl control;
     std::mutex mutex;
     std::condition_variable answered;
     FeedPublisher *owner; // under the mutex; null once the publisher is gone
+    bool committing = false; // under the mutex: the new feed is replacing the old one
     std::optional<bool> trusted;
     std::optional<std::optional<QString>> password;
 
@@ -55,14 +58,26 @@ struct FeedPublisher::Run
         return given;
     }
 
-    /// Under the lock, so that a worker just about to wait for an answer cannot miss it.
-    void cancel()
+    /// Under the lock, so that a worker just about to wait for an answer cannot miss it. Too late
+    /// once the new feed is replacing the old one: then false, and the run goes on to its outcome.
+    bool cancel()
     {
         {
             const std::lock_guard lock(mutex);
+            if (committing)
+                return false;
             control.cancelled = true;
         }
         answered.notify_all();
+        return true;
+    }
+
+    /// Whether the new feed may replace the old one: not after a cancel, and no cancel after this.
+    bool commit()
+    {
+        const std::lock_guard lock(mutex);
+        committing = !control.cancelled;
+        return committing;
     }
 
     /// The publisher is going: the run stops at once and reports to nobody.
@@ -173,8 +188,9 @@ void FeedPublisher::start(Snapshot snapshot)
                         [&](QByteArrayView bytes) { return !cancelled && sink(bytes); });
                 },
                 nullptr,
-                [&cancelled] {
-                    return cancelled ? Outcome::failure(FeedPublisher::tr("Cancelled")) : Outcome::success();
+                [&run] {
+                    return run->commit() ? Outcome::success()
+                                         : Outcome::failure(FeedPublisher::tr("Cancelled"));
                 });
         } else {
             const QByteArray feed = renderRSSFeed(snapshot.settings, snapshot.posts);
@@ -220,10 +236,8 @@ void FeedPublisher::cancel()
 {
     const bool before = running();
     m_pending.reset();
-    if (m_thread && !m_current->control.cancelled) {
-        m_current->cancel();
+    if (m_thread && !m_current->control.cancelled && m_current->cancel())
         report(QString(), Outcome::failure(tr("Cancelled")));
-    }
     updateRunning(before);
 }
 

@@ -48,6 +48,8 @@ public:
     [[nodiscard]] bool failed() const { return m_failed; }
 
     /// Stops the running publish at once, leaving the target as it was, and drops a waiting one.
+    /// Once the new feed is replacing the old one it is too late: that publish goes on to report
+    /// what became of it.
     Q_INVOKABLE void cancel();
     /// The answer to hostKeyQuestion.
     Q_INVOKABLE void answerHostKey(bool trusted);

@@ -777,7 +777,8 @@ Outcome resolveLinks(SftpChannel &sftp, const QString &path, QString &resolved)
 }
 
 /// Uploads through an open SFTP channel; on failure, removes what it left behind if it can.
-Outcome upload(SftpChannel &sftp, const QString &path, std::span<const QByteArray> parts)
+Outcome upload(
+    SftpChannel &sftp, const QString &path, std::span<const QByteArray> parts, const UploadControl &control)
 {
     QString target;
     if (Outcome resolved = resolveLinks(sftp, path, target); !resolved.ok())
@@ -834,6 +835,8 @@ Outcome upload(SftpChannel &sftp, const QString &path, std::span<const QByteArra
     }
     if (outcome.ok())
         outcome = close();
+    if (outcome.ok() && control.commit && !control.commit())
+        outcome = Outcome::failure(cancelledReason());
     if (outcome.ok()) {
         outcome = replace(sftp, temporary, target.toUtf8());
         if (!outcome.ok())
@@ -892,5 +895,5 @@ Outcome uploadOverSftp(const PublishTarget &target, std::span<const QByteArray> 
     SftpChannel sftp(session.get(), channel.get(), settings.silenceLimit, control);
     if (Outcome started = sftp.start(); !started.ok())
         return started;
-    return upload(sftp, target.path, parts);
+    return upload(sftp, target.path, parts, control);
 }

@@ -36,6 +36,10 @@ struct UploadControl
     std::atomic<bool> cancelled { false };
     /// Stops it at once, tidying nothing up: nobody waits for its outcome any more.
     std::atomic<bool> abandoned { false };
+    /// Asked just before the new file replaces the target; false (cancelled meanwhile) stops there.
+    /// Once it said yes the server replaces the file whatever happens here, so `cancelled` must
+    /// stay false and the upload waits for the server's reply.
+    std::function<bool()> commit;
 };
 
 /// Writes the parts, one after another, to the target's file on its SFTP server: first to a

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void cancelDuringAStallEndsAtOnce();
     void stalledLinkEndsSoon_data();
     void stalledLinkEndsSoon();
+    void cancelWhileTheFeedIsReplacedReportsTheOutcome();
     void quickChangesCoalesce();
     void localTargetIsWrittenAtomically();
     void cancelledLocalPublishKeepsTheOldFeed();
@@ -507,6 +508,37 @@ void FeedPublisherTest::stalledLinkEndsSoon()
     else
         QVERIFY2(elapsed >= 1800 && elapsed < 3500, qPrintable(QString::number(elapsed)));
     QVERIFY(!siteFiles().contains("feed.xml"));
+}
+
+// Cancel pressed after the server has replaced the feed, while its reply is still on the way (the
+// link delays what the server sends): the new feed is live, so the publish says so, not "Cancelled".
+void FeedPublisherTest::cancelWhileTheFeedIsReplacedReportsTheOutcome()
+{
+    LinkRelay link(m_server->port(), 0, 250ms);
+    trustServerAt(link.port());
+    const QString feed = m_server->siteFolder() + "/feed.xml";
+    writeFile(feed, "old");
+    FeedPublisher publisher;
+    QSignalSpy finished(&publisher, &FeedPublisher::finished);
+    const RSSSettings settings = settingsFor(addressThrough(link));
+    const QList<BlogPost> posts = titledPosts({ "New" });
+    const QByteArray newFeed = exported(settings, posts);
+    publisher.publish(settings, posts);
+    QElapsedTimer waited;
+    waited.start();
+    while (readFile(feed) != newFeed && waited.elapsed() < 20000)
+        QThread::usleep(200);
+    QCOMPARE(readFile(feed), newFeed);
+    publisher.cancel();
+
+    QVERIFY(!finished.isEmpty() || finished.wait(5000));
+    QCOMPARE(finished.count(), 1);
+    const Outcome outcome = finished.constFirst().constFirst().value<Outcome>();
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QVERIFY2(publisher.message().startsWith("Published to "), qPrintable(publisher.message()));
+    QVERIFY(!publisher.running());
+    QCOMPARE(readFile(feed), newFeed);
+    QCOMPARE(siteFiles(), QStringList { "feed.xml" });
 }
 
 void FeedPublisherTest::quickChangesCoalesce()
