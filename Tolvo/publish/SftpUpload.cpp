@@ -99,7 +99,9 @@ enum : std::uint32_t {
 };
 constexpr std::uint32_t kFileTypeMask = 0170000;
 constexpr std::uint32_t kSymbolicLink = 0120000;
+constexpr std::uint32_t kFolder = 0040000;
 constexpr std::uint32_t kFxOk = 0;
+constexpr std::uint32_t kFxFailure = 4;
 
 constexpr qsizetype kChunkSize = 64 * 1024;
 // Writes in flight at once: enough to keep the link busy, well below the channel's window.
@@ -339,6 +341,7 @@ public:
     /// Replies to earlier requests still on their way, as after a failed write, are passed over.
     [[nodiscard]] Outcome receiveStatus(std::uint32_t id)
     {
+        m_refusal.reset();
         Reply reply;
         do {
             if (Outcome received = receive(reply); !received.ok())
@@ -347,7 +350,7 @@ public:
         return statusOf(reply, id);
     }
 
-    [[nodiscard]] static Outcome statusOf(const Reply &reply, std::uint32_t id)
+    [[nodiscard]] Outcome statusOf(const Reply &reply, std::uint32_t id)
     {
         ReplyReader reader(reply.body);
         const std::uint32_t code = reader.u32();
@@ -355,8 +358,15 @@ public:
         if (reply.type != FxpStatus || reply.id != id || !reader.ok())
             return Outcome::failure(
                 QCoreApplication::translate("SftpUpload", "The server sent an unexpected SFTP reply"));
-        return code == kFxOk ? Outcome::success() : Outcome::failure(statusText(code, message));
+        if (code == kFxOk)
+            return Outcome::success();
+        m_refusal = code;
+        return Outcome::failure(statusText(code, message));
     }
+
+    /// The status code with which the server refused the request of the last receiveStatus, if it
+    /// did: not when the link failed or the wait was cancelled.
+    [[nodiscard]] std::optional<std::uint32_t> refusal() const { return m_refusal; }
 
     /// Whether the connection failed or went silent: nothing more can be asked of the server.
     [[nodiscard]] bool lost() const { return m_lost; }
@@ -425,6 +435,7 @@ private:
     std::optional<Clock::time_point> m_deadline;
     bool m_ignoreCancel = false;
     bool m_lost = false;
+    std::optional<std::uint32_t> m_refusal;
     QByteArray m_incoming;
     QList<QByteArray> m_extensions;
     std::uint32_t m_nextId = 1;
@@ -776,17 +787,35 @@ Outcome resolveLinks(SftpChannel &sftp, const QString &path, QString &resolved)
     return Outcome::success();
 }
 
+/// The server's refusal to take the feed's bytes, named for the feed and the server. OpenSSH reports
+/// a full disk, a file too large for the server and most else as one generic failure.
+Outcome writeRefused(const SftpChannel &sftp, const Outcome &failed, const QString &path, const QString &host)
+{
+    if (!sftp.refusal())
+        return failed;
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const QString reason = *sftp.refusal() == kFxFailure
+        ? QCoreApplication::translate("SftpUpload", "the server reports a failure (its disk may be full)")
+        : failed.error;
+    return Outcome::failure(
+        QCoreApplication::translate("SftpUpload", "Cannot write %1 on %2: %3").arg(name, host, reason));
+}
+
 /// Uploads through an open SFTP channel; on failure, removes what it left behind if it can.
-Outcome upload(
-    SftpChannel &sftp, const QString &path, std::span<const QByteArray> parts, const UploadControl &control)
+Outcome upload(SftpChannel &sftp, const PublishTarget &destination, std::span<const QByteArray> parts,
+    const UploadControl &control)
 {
     QString target;
-    if (Outcome resolved = resolveLinks(sftp, path, target); !resolved.ok())
+    if (Outcome resolved = resolveLinks(sftp, destination.path, target); !resolved.ok())
         return resolved;
     // The feed keeps its permissions, as a local publish keeps them; a new one is readable by all.
     std::optional<std::uint32_t> mode;
     if (Outcome read = readMode(sftp, FxpStat, target, mode); !read.ok())
         return read;
+    // Else the feed would be written in full before the server refused to rename it over a folder.
+    if (mode && (*mode & kFileTypeMask) == kFolder)
+        return Outcome::failure(
+            QCoreApplication::translate("SftpUpload", "%1 is a folder on %2").arg(target, destination.host));
     const std::uint32_t permissions = mode.value_or(0644) & 07777;
     const QByteArray temporary = temporaryPath(target);
     // What an earlier publish left; there is seldom anything, and then the server says so.
@@ -807,7 +836,7 @@ Outcome upload(
     if (Outcome received = sftp.receive(opened); !received.ok())
         return received;
     if (opened.type != FxpHandle) {
-        const Outcome refused = SftpChannel::statusOf(opened, openId);
+        const Outcome refused = sftp.statusOf(opened, openId);
         return Outcome::failure(QCoreApplication::translate("SftpUpload", "Cannot create a file in %1: %2")
                                     .arg(folderOf(target), refused.error));
     }
@@ -835,6 +864,8 @@ Outcome upload(
     }
     if (outcome.ok())
         outcome = close();
+    if (!outcome.ok())
+        outcome = writeRefused(sftp, outcome, target, destination.host);
     if (outcome.ok() && control.commit && !control.commit())
         outcome = Outcome::failure(cancelledReason());
     if (outcome.ok()) {
@@ -895,5 +926,5 @@ Outcome uploadOverSftp(const PublishTarget &target, std::span<const QByteArray> 
     SftpChannel sftp(session.get(), channel.get(), settings.silenceLimit, control);
     if (Outcome started = sftp.start(); !started.ok())
         return started;
-    return upload(sftp, target.path, parts, control);
+    return upload(sftp, target, parts, control);
 }

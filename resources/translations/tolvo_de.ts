@@ -1019,6 +1019,18 @@
         <source>The host key of %1 (%2 key %3) is marked as revoked in known_hosts; publishing is refused</source>
         <translation>Der Hostschlüssel von %1 (%2-Schlüssel %3) ist in known_hosts als widerrufen markiert; Veröffentlichen wird verweigert</translation>
     </message>
+    <message>
+        <source>the server reports a failure (its disk may be full)</source>
+        <translation>der Server meldet einen Fehler (vielleicht ist sein Speicherplatz voll)</translation>
+    </message>
+    <message>
+        <source>Cannot write %1 on %2: %3</source>
+        <translation>%1 kann auf %2 nicht geschrieben werden: %3</translation>
+    </message>
+    <message>
+        <source>%1 is a folder on %2</source>
+        <translation>%1 ist auf %2 ein Ordner</translation>
+    </message>
 </context>
 <context>
     <name>StatusBanners</name>

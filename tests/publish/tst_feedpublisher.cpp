@@ -44,6 +44,8 @@ private Q_SLOTS:
     void stalledLinkEndsSoon_data();
     void stalledLinkEndsSoon();
     void cancelWhileTheFeedIsReplacedReportsTheOutcome();
+    void serverRefusalsAreExplained_data();
+    void serverRefusalsAreExplained();
     void quickChangesCoalesce();
     void localTargetIsWrittenAtomically();
     void cancelledLocalPublishKeepsTheOldFeed();
@@ -539,6 +541,53 @@ void FeedPublisherTest::cancelWhileTheFeedIsReplacedReportsTheOutcome()
     QVERIFY(!publisher.running());
     QCOMPARE(readFile(feed), newFeed);
     QCOMPARE(siteFiles(), QStringList { "feed.xml" });
+}
+
+void FeedPublisherTest::serverRefusalsAreExplained_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("expected");
+    // OpenSSH reports a write past the disk's end or the file-size limit as "Failure", nothing more.
+    QTest::newRow("disk full") << "feed.xml" << true
+                               << "Cannot write feed.xml on 127.0.0.1: the server reports a failure (its "
+                                  "disk may be full)";
+    QTest::newRow("target is a folder") << "www" << false << "%site/www is a folder on 127.0.0.1";
+}
+
+void FeedPublisherTest::serverRefusalsAreExplained()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, expected);
+    SshServer *server = m_server.get();
+    std::unique_ptr<SshServer> limited;
+    if (diskFull) {
+        // sshd and its sessions inherit the limit, and SIGXFSZ ignored: writes past 1 MB fail.
+        const FileSizeLimit limit(1024 * 1024);
+        limited = std::make_unique<SshServer>();
+        server = limited.get();
+    }
+    QVERIFY2(server->failure().isEmpty(), qPrintable(server->failure()));
+    useClientKey(server->clientKey());
+    writeFile(m_home->path() + "/.ssh/known_hosts", server->knownHostsLine());
+    const QString site = server->siteFolder();
+    QVERIFY(QDir(site).mkpath("www"));
+    writeFile(site + "/feed.xml", "old");
+    writeFile(site + "/www/keep", "x");
+    FeedPublisher publisher;
+    const QList<BlogPost> posts = diskFull ? largePosts() : titledPosts({ "Hi" });
+    const Outcome outcome = publish(publisher, settingsFor(server->sftpAddress(target)), posts);
+
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.error, expected.replace("%site", site));
+    QCOMPARE(publisher.message(), "Could not publish: " + outcome.error);
+    QCOMPARE(readFile(site + "/feed.xml"), QByteArray("old"));
+    QCOMPARE(QDir(site).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ "feed.xml", "www" }));
+    QCOMPARE(QDir(site + "/www").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { "keep" });
+    QVERIFY(QDir(site + "/www").removeRecursively());
 }
 
 void FeedPublisherTest::quickChangesCoalesce()
