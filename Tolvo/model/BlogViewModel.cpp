@@ -55,6 +55,24 @@ BlogViewModel::BlogViewModel(QObject *parent)
     loadPosts();
     loadSettings();
     connect(&m_outsideChanges, &OutsideChanges::changed, this, &BlogViewModel::reloadChangedFiles);
+
+    // The writer reports a save, which starts its publish, before it says it is idle.
+    const auto endCloseWaitWhenIdle = [this] {
+        if (m_waitingToClose && closingIdle())
+            endCloseWait();
+    };
+    connect(&m_writer, &DocumentWriter::idle, this, endCloseWaitWhenIdle);
+    connect(&m_publisher, &FeedPublisher::runningChanged, this, endCloseWaitWhenIdle);
+    m_closeWait.setSingleShot(true);
+    m_closeWait.setInterval(kCloseWaitMs);
+    connect(&m_closeWait, &QTimer::timeout, this, &BlogViewModel::endCloseWait);
+    // A short save closes the window without a word; a long one is told.
+    m_sayWhySaving.setSingleShot(true);
+    m_sayWhySaving.setInterval(kSayWhySavingMs);
+    connect(&m_sayWhySaving, &QTimer::timeout, this, [this] {
+        m_savingBeforeClose = true;
+        Q_EMIT savingBeforeCloseChanged();
+    });
 }
 
 void BlogViewModel::readPostsAhead()
@@ -429,35 +447,56 @@ void BlogViewModel::reloadChangedFiles()
 
 bool BlogViewModel::mayClose()
 {
-    // A publish, the last change's when each is published, goes out before the window closes.
-    const auto idle = [this] { return !m_writer.busy() && !m_publisher.running(); };
-    if (m_closeAllowed || idle())
+    if (m_closeAllowed)
         return true;
     if (m_waitingToClose)
         return false;
+    // A full disk may have room again, a mount may be writable again.
+    const QList<StorageFailure> failed = m_storageFailures;
+    for (const StorageFailure &failure : failed) {
+        if (failure.fileName == kPostsFileName)
+            savePosts();
+        else
+            saveSettings();
+    }
+    if (closingIdle() && m_storageFailures.isEmpty())
+        return true;
     m_waitingToClose = true;
-    const auto allowClose = [this] {
-        if (m_closeAllowed)
-            return;
-        m_closeAllowed = true;
-        Q_EMIT readyToClose();
-    };
-    // The writer reports a save, which starts its publish, before it says it is idle.
-    const auto allowCloseWhenIdle = [idle, allowClose] {
-        if (idle())
-            allowClose();
-    };
-    connect(&m_writer, &DocumentWriter::idle, this, allowCloseWhenIdle);
-    connect(&m_publisher, &FeedPublisher::runningChanged, this, allowCloseWhenIdle);
-    QTimer::singleShot(kCloseWaitMs, this, allowClose);
-    // A short save closes the window without a word; a long one is told.
-    QTimer::singleShot(kSayWhySavingMs, this, [this] {
-        if (m_closeAllowed)
-            return;
-        m_savingBeforeClose = true;
-        Q_EMIT savingBeforeCloseChanged();
-    });
+    m_closeWait.start();
+    m_sayWhySaving.start();
+    // Read-only, the retry writes nothing: the failure stands now.
+    if (closingIdle())
+        endCloseWait();
     return false;
+}
+
+void BlogViewModel::endCloseWait()
+{
+    if (!m_waitingToClose)
+        return;
+    stopWaitingToClose();
+    if (!m_storageFailures.isEmpty()) {
+        Q_EMIT closeUnsavedAsked();
+        return;
+    }
+    m_closeAllowed = true;
+    Q_EMIT readyToClose();
+}
+
+void BlogViewModel::stopWaitingToClose()
+{
+    m_waitingToClose = false;
+    m_closeWait.stop();
+    m_sayWhySaving.stop();
+    if (m_savingBeforeClose) {
+        m_savingBeforeClose = false;
+        Q_EMIT savingBeforeCloseChanged();
+    }
+}
+
+void BlogViewModel::closeWithoutSaving()
+{
+    m_closeAllowed = true;
 }
 
 bool BlogViewModel::waitForSaves(int timeoutMs)

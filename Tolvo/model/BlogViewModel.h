@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -180,11 +181,15 @@ public:
     /// Reads the files that could not be read again; a file that now reads ends the read-only state.
     Q_INVOKABLE void tryLoadingAgain();
 
-    /// Whether the window may close now: nothing is being saved or published. Otherwise it stays
-    /// open until the last save is written and the publish it started, if any, has ended, or
-    /// kCloseWaitMs passed; then readyToClose() is emitted. Waiting longer than a moment turns
-    /// savingBeforeClose on, for the window to say so.
+    /// Whether the window may close now: nothing is being saved or published, and no save has
+    /// failed. Otherwise it stays open until the last save is written and the publish it started,
+    /// if any, has ended, or kCloseWaitMs passed; then readyToClose() is emitted. Waiting longer
+    /// than a moment turns savingBeforeClose on, for the window to say so. A save that failed is
+    /// tried again first; when a save still fails, closeUnsavedAsked() is emitted instead and the
+    /// window stays open.
     Q_INVOKABLE bool mayClose();
+    /// The user chose to close over the changes that could not be saved: mayClose() allows it.
+    Q_INVOKABLE void closeWithoutSaving();
     [[nodiscard]] bool savingBeforeClose() const { return m_savingBeforeClose; }
     static constexpr int kCloseWaitMs = 5000;
     static constexpr int kSayWhySavingMs = 400;
@@ -207,6 +212,9 @@ Q_SIGNALS:
     void savingBeforeCloseChanged();
     /// The save that kept the window open has ended, or taken too long: close now.
     void readyToClose();
+    /// Closing found changes that could not be saved, even tried again: the window asks whether
+    /// to close without them.
+    void closeUnsavedAsked();
     /// posts.json or rss_settings.json (the file name given) now holds what the window shows.
     void saved(const QString &fileName);
 
@@ -253,6 +261,11 @@ private:
     void setNotice(const QString &notice);
     void setPublishSettings(const QString &target, bool autoPublish);
     void setFeedURL(const QString &feedURL);
+    // A publish, the last change's when each is published, goes out before the window closes.
+    [[nodiscard]] bool closingIdle() const { return !m_writer.busy() && !m_publisher.running(); }
+    /// Ends the wait of mayClose(): closes, or asks when a save still fails.
+    void endCloseWait();
+    void stopWaitingToClose();
 
     PostListModel m_postList;
     PostFilterModel m_visiblePosts { m_postList };
@@ -272,6 +285,8 @@ private:
     bool m_waitingToClose = false;
     bool m_closeAllowed = false;
     bool m_savingBeforeClose = false;
+    QTimer m_closeWait;
+    QTimer m_sayWhySaving;
     OutsideChanges m_outsideChanges { FileLocations::documentsDirectory(),
         { kPostsFileName, kSettingsFileName } };
 };

@@ -700,6 +700,27 @@ Control {
     }
 
     Loader {
+        id: unsavedCloseLoader
+    }
+
+    Connections {
+        target: contentView.viewModel
+
+        function onCloseUnsavedAsked() {
+            contentView.built(unsavedCloseLoader, "UnsavedClosePrompt.qml", { viewModel: contentView.viewModel })
+                .open()
+        }
+    }
+
+    Connections {
+        target: unsavedCloseLoader.item
+
+        function onWindowCloseConfirmed() {
+            contentView.windowCloseConfirmed()
+        }
+    }
+
+    Loader {
         id: exportLoader
     }
 

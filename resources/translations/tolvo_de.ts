@@ -1108,4 +1108,25 @@
         <translation>Wieder&amp;herstellen</translation>
     </message>
 </context>
+<context>
+    <name>UnsavedClosePrompt</name>
+    <message>
+        <source>Close without saving?</source>
+        <translation>Ohne Speichern schließen?</translation>
+    </message>
+    <message>
+        <source>Your latest changes could not be saved to %1: %2
+If you close Tolvo now, they are lost.</source>
+        <translation>Ihre letzten Änderungen konnten nicht in %1 gespeichert werden: %2
+Wenn Sie Tolvo jetzt schließen, gehen sie verloren.</translation>
+    </message>
+    <message>
+        <source>Close Without Saving</source>
+        <translation>Ohne Speichern schließen</translation>
+    </message>
+    <message>
+        <source>Keep Open</source>
+        <translation>Geöffnet lassen</translation>
+    </message>
+</context>
 </TS>

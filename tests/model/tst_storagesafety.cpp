@@ -62,6 +62,8 @@ private Q_SLOTS:
     void exportRefusesWhatIsNoFeedFile();
     void exportIntoAMissingFolderSaysSo();
     void closingWaitsForTheLastSave();
+    void closingAfterAFailedSaveSavesAgainOrAsks_data();
+    void closingAfterAFailedSaveSavesAgainOrAsks();
 
 private:
     [[nodiscard]] QString postsPath() const { return m_home->documentsFile(BlogViewModel::kPostsFileName); }
@@ -473,6 +475,67 @@ void StorageSafetyTest::closingWaitsForTheLastSave()
     QCOMPARE(decodePosts(readFile(postsPath())).value_or(QList<BlogPost> {}).size(), 100000);
     QTest::qWait(BlogViewModel::kSayWhySavingMs + 100);
     QCOMPARE(ready.count(), 1);
+}
+
+void StorageSafetyTest::closingAfterAFailedSaveSavesAgainOrAsks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("stillFull");
+    for (const QString &file : { BlogViewModel::kPostsFileName, BlogViewModel::kSettingsFileName }) {
+        QTest::addRow("%s, disk still full", qPrintable(file)) << file << true;
+        QTest::addRow("%s, room again", qPrintable(file)) << file << false;
+    }
+}
+
+void StorageSafetyTest::closingAfterAFailedSaveSavesAgainOrAsks()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, stillFull);
+    const bool posts = file == BlogViewModel::kPostsFileName;
+    BlogViewModel model;
+    QSignalSpy ready(&model, &BlogViewModel::readyToClose);
+    QSignalSpy asked(&model, &BlogViewModel::closeUnsavedAsked);
+    auto full = std::make_unique<FileSizeLimit>(10);
+    if (posts) {
+        model.addPost(titledPost("unsaved"));
+    } else {
+        RSSSettings settings = model.settings();
+        settings.title = QStringLiteral("Unsaved title");
+        model.changeSettings(settings);
+    }
+    QVERIFY(model.waitForSaves());
+    QCOMPARE(model.storageErrorFile(), file);
+    if (!stillFull)
+        full.reset();
+
+    // Saved again first: the window stays open for it.
+    QVERIFY(!model.mayClose());
+    QVERIFY(model.waitForSaves());
+    const QByteArray written = readFile(m_home->documentsFile(file));
+    const QByteArray change = posts ? "unsaved" : "Unsaved title";
+    if (!stillFull) {
+        QTRY_COMPARE(ready.count(), 1);
+        QCOMPARE(asked.count(), 0);
+        QVERIFY(written.contains(change));
+        QVERIFY(model.mayClose());
+        return;
+    }
+    QTRY_COMPARE(asked.count(), 1);
+    QVERIFY(!written.contains(change));
+    QVERIFY(!model.savingBeforeClose());
+    QTest::qWait(BlogViewModel::kSayWhySavingMs + 100);
+    QCOMPARE(ready.count(), 0);
+    QVERIFY(!model.savingBeforeClose());
+
+    // Kept open, the next closing tries and asks again; only the user's word closes over the loss.
+    QVERIFY(!model.mayClose());
+    QTRY_COMPARE(asked.count(), 2);
+    QVERIFY(!model.mayClose());
+    QTRY_COMPARE(asked.count(), 3);
+    model.closeWithoutSaving();
+    QVERIFY(model.mayClose());
+    QCOMPARE(ready.count(), 0);
+    full.reset();
 }
 
 QTEST_GUILESS_MAIN(StorageSafetyTest)

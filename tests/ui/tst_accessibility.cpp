@@ -158,6 +158,15 @@ bool openSettingsDiscardPrompt(WindowHarness &w)
         && !w.window()->close() && opens(w, QStringLiteral("settingsDiscardPrompt"));
 }
 
+// A save the disk refuses, then the window closed.
+bool openUnsavedClosePrompt(WindowHarness &w)
+{
+    const FileSizeLimit full(0);
+    w.viewModel()->addPost(samplePost(1));
+    return w.viewModel()->waitForSaves() && !w.window()->close()
+        && opens(w, QStringLiteral("unsavedClosePrompt"));
+}
+
 bool askPassword(WindowHarness &w)
 {
     return QMetaObject::invokeMethod(w.viewModel()->publisher(), "passwordQuestion",
@@ -236,6 +245,7 @@ const QList<Screen> &screens()
         { "calendar", openCalendar },
         { "settings", [](WindowHarness &w) { return invoke(w, "openSettings"); } },
         { "settings discard prompt", openSettingsDiscardPrompt },
+        { "unsaved close prompt", openUnsavedClosePrompt },
         { "export prompt", [](WindowHarness &w) { return invoke(w, "openExportPrompt"); } },
         { "card menu", openCardMenu },
         { "sort orders",

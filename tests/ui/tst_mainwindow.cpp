@@ -158,6 +158,8 @@ class MainWindowTest : public QObject
 private Q_SLOTS:
     void windowAndHeader();
     void quitShortcutClosesTheWindow();
+    void closingOverAFailedSaveAsks_data();
+    void closingOverAFailedSaveAsks();
     void emptyStateAndList_data();
     void emptyStateAndList();
     void cardsShowTheirPosts();
@@ -245,6 +247,68 @@ void MainWindowTest::quitShortcutClosesTheWindow()
     w.key(Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!w.window()->isVisible());
     QVERIFY(w.postsFile().contains("Post 1"));
+}
+
+void MainWindowTest::closingOverAFailedSaveAsks_data()
+{
+    QTest::addColumn<QString>("press"); // a button's name, or a key
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Keep Open") << QStringLiteral("keepOpenButton") << false;
+    QTest::newRow("Return keeps it open") << QStringLiteral("Return") << false;
+    QTest::newRow("Escape keeps it open") << QStringLiteral("Escape") << false;
+    QTest::newRow("Close Without Saving") << QStringLiteral("closeWithoutSavingButton") << true;
+    QTest::newRow("Close Without Saving from the keyboard") << QStringLiteral("Tab, Return") << true;
+}
+
+void MainWindowTest::closingOverAFailedSaveAsks()
+{
+    QFETCH(QString, press);
+    QFETCH(bool, closes);
+    WindowHarness w;
+    QVERIFY(w.isReady());
+    // The disk stays full for the save tried again on closing.
+    const FileSizeLimit full(0);
+    w.viewModel()->addPost(samplePost(1));
+    QVERIFY(w.viewModel()->waitForSaves());
+    QVERIFY(!w.viewModel()->storageError().isEmpty());
+
+    w.key(Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(isOpen(w.find(QStringLiteral("unsavedClosePrompt"))));
+    QObject *prompt = w.find(QStringLiteral("unsavedClosePrompt"));
+    QVERIFY(w.window()->isVisible());
+    QCOMPARE(prompt->property("title").toString(), QStringLiteral("Close without saving?"));
+    const QString told = prompt->property("text").toString();
+    QVERIFY2(told.contains(QStringLiteral("posts.json")) && told.contains(w.viewModel()->storageError()),
+        qPrintable(told));
+    QQuickItem *keepOpen = w.item(QStringLiteral("keepOpenButton"));
+    QQuickItem *closeAnyway = w.item(QStringLiteral("closeWithoutSavingButton"));
+    QCOMPARE(keepOpen->property("text").toString(), QStringLiteral("Keep Open"));
+    QCOMPARE(closeAnyway->property("text").toString(), QStringLiteral("Close Without Saving"));
+    QTRY_VERIFY(keepOpen->hasActiveFocus());
+
+    if (press == QStringLiteral("Return")) {
+        w.key(Qt::Key_Return);
+    } else if (press == QStringLiteral("Escape")) {
+        w.key(Qt::Key_Escape);
+    } else if (press == QStringLiteral("Tab, Return")) {
+        w.key(Qt::Key_Tab);
+        QVERIFY(closeAnyway->hasActiveFocus());
+        w.key(Qt::Key_Return);
+    } else {
+        w.click(w.item(press));
+    }
+
+    if (closes) {
+        QTRY_VERIFY(!w.window()->isVisible());
+        return;
+    }
+    QTRY_VERIFY(!isOpen(prompt));
+    QTest::qWait(BlogViewModel::kSayWhySavingMs + 100);
+    QVERIFY(w.window()->isVisible());
+    QCOMPARE(w.viewModel()->posts().size(), 1);
+    // The title bar's close asks again.
+    QVERIFY(!w.window()->close());
+    QTRY_VERIFY(isOpen(prompt));
 }
 
 void MainWindowTest::emptyStateAndList_data()
