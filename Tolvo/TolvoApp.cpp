@@ -3,6 +3,7 @@
 #include "platform/FileLocations.h"
 #include "ui/TolvoImportPath.h"
 #include "ui/Translations.h"
+#include "ui/WindowActivation.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,14 +83,8 @@ int main(int argc, char *argv[])
     addTolvoImportPath(engine);
     QObject::connect(&instance, &SingleInstance::activationRequested, &engine, [&engine] {
         for (QObject *root : engine.rootObjects()) {
-            if (auto *window = qobject_cast<QQuickWindow *>(root)) {
-                if (window->visibility() == QWindow::Minimized)
-                    window->showNormal();
-                else
-                    window->show();
-                window->raise();
-                window->requestActivate();
-            }
+            if (auto *window = qobject_cast<QQuickWindow *>(root))
+                bringWindowForward(window);
         }
     });
     QObject::connect(

@@ -499,6 +499,12 @@ void BlogViewModel::closeWithoutSaving()
     m_closeAllowed = true;
 }
 
+void BlogViewModel::cancelClose()
+{
+    if (m_waitingToClose)
+        stopWaitingToClose();
+}
+
 bool BlogViewModel::waitForSaves(int timeoutMs)
 {
     return m_writer.waitUntilIdle(timeoutMs);

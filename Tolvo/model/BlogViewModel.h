@@ -190,6 +190,8 @@ public:
     Q_INVOKABLE bool mayClose();
     /// The user chose to close over the changes that could not be saved: mayClose() allows it.
     Q_INVOKABLE void closeWithoutSaving();
+    /// Stops waiting to close: the window stays open, and readyToClose() is not emitted.
+    void cancelClose();
     [[nodiscard]] bool savingBeforeClose() const { return m_savingBeforeClose; }
     static constexpr int kCloseWaitMs = 5000;
     static constexpr int kSayWhySavingMs = 400;

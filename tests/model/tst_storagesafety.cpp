@@ -64,6 +64,7 @@ private Q_SLOTS:
     void closingWaitsForTheLastSave();
     void closingAfterAFailedSaveSavesAgainOrAsks_data();
     void closingAfterAFailedSaveSavesAgainOrAsks();
+    void cancelledClosingKeepsTheWindow();
 
 private:
     [[nodiscard]] QString postsPath() const { return m_home->documentsFile(BlogViewModel::kPostsFileName); }
@@ -536,6 +537,28 @@ void StorageSafetyTest::closingAfterAFailedSaveSavesAgainOrAsks()
     QVERIFY(model.mayClose());
     QCOMPARE(ready.count(), 0);
     full.reset();
+}
+
+// A later start asks for the window while it waits for its last save.
+void StorageSafetyTest::cancelledClosingKeepsTheWindow()
+{
+    BlogViewModel model;
+    QList<BlogPost> many;
+    for (int i = 0; i < 100000; ++i)
+        many.append(titledPost(QString::number(i)));
+    model.setPosts(many);
+    model.savePosts();
+    QSignalSpy ready(&model, &BlogViewModel::readyToClose);
+    QVERIFY(!model.mayClose());
+    model.cancelClose();
+    QVERIFY(model.waitForSaves());
+    QTest::qWait(BlogViewModel::kSayWhySavingMs + 100);
+    QCOMPARE(ready.count(), 0);
+    QVERIFY(!model.savingBeforeClose());
+    // Closed again later, it closes as ever.
+    model.savePosts();
+    QVERIFY(!model.mayClose());
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, BlogViewModel::kCloseWaitMs + 5000);
 }
 
 QTEST_GUILESS_MAIN(StorageSafetyTest)

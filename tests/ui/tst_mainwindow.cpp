@@ -9,6 +9,7 @@
 #include "ui/DateTimeText.h"
 #include "ui/FeedImporter.h"
 #include "ui/PostEditor.h"
+#include "ui/WindowActivation.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -160,6 +161,7 @@ private Q_SLOTS:
     void quitShortcutClosesTheWindow();
     void closingOverAFailedSaveAsks_data();
     void closingOverAFailedSaveAsks();
+    void aLaterStartKeepsAClosingWindowOpen();
     void emptyStateAndList_data();
     void emptyStateAndList();
     void cardsShowTheirPosts();
@@ -309,6 +311,27 @@ void MainWindowTest::closingOverAFailedSaveAsks()
     // The title bar's close asks again.
     QVERIFY(!w.window()->close());
     QTRY_VERIFY(isOpen(prompt));
+}
+
+// A second start while the window waits for its last save: the window it was told of stays.
+void MainWindowTest::aLaterStartKeepsAClosingWindowOpen()
+{
+    WindowHarness w;
+    QVERIFY(w.isReady());
+    QList<BlogPost> many;
+    for (int i = 0; i < 100000; ++i)
+        many.append(samplePost(i));
+    w.viewModel()->setPosts(many);
+    w.viewModel()->savePosts();
+    QVERIFY(!w.window()->close());
+
+    bringWindowForward(w.window());
+    QVERIFY(w.viewModel()->waitForSaves());
+    QTest::qWait(BlogViewModel::kSayWhySavingMs + 100);
+    QVERIFY(w.window()->isVisible());
+    QVERIFY(!w.viewModel()->savingBeforeClose());
+    // Closed again, it closes.
+    QVERIFY(w.window()->close());
 }
 
 void MainWindowTest::emptyStateAndList_data()
