@@ -481,16 +481,36 @@
         <translation>Die Blog-Beschreibung enthält HTML-Tags, die Feedreader unverändert anzeigen. Schreiben Sie sie als reinen Text.</translation>
     </message>
     <message>
-        <source>The description contains a style sheet, which readers remove. Style its elements with their own style attributes instead.</source>
-        <translation>Die Beschreibung enthält ein Stylesheet, das Feedreader entfernen. Gestalten Sie die Elemente stattdessen mit ihren eigenen style-Attributen.</translation>
-    </message>
-    <message>
         <source>The address contains “%1”, which a link cannot hold as it is. Write it as %2.</source>
         <translation>Die Adresse enthält „%1“, das ein Link nicht unverändert enthalten kann. Schreiben Sie es als %2.</translation>
     </message>
     <message>
         <source>The text contains control characters, “�” or pairs such as “Ã©” for “é”, left by text read in the wrong encoding. Retype the characters around them.</source>
         <translation>Der Text enthält Steuerzeichen, „�“ oder Paare wie „Ã©“ für „é“, Reste von Text, der in der falschen Kodierung gelesen wurde. Tippen Sie die Zeichen darum neu.</translation>
+    </message>
+    <message>
+        <source>The description contains a style sheet, which readers remove: they show posts in their own styles. Take it out.</source>
+        <translation>Die Beschreibung enthält ein Stylesheet, das Feedreader entfernen: Sie zeigen Beiträge in ihren eigenen Stilen. Nehmen Sie es heraus.</translation>
+    </message>
+    <message>
+        <source>The description contains the element “%1”, which readers remove. Take it out.</source>
+        <translation>Die Beschreibung enthält das Element „%1“, das Feedreader entfernen. Nehmen Sie es heraus.</translation>
+    </message>
+    <message>
+        <source>The description contains the tag “%1”, which is not HTML: readers drop it or show it as text. Take it out.</source>
+        <translation>Die Beschreibung enthält das Tag „%1“, das kein HTML ist: Feedreader lassen es weg oder zeigen es als Text. Nehmen Sie es heraus.</translation>
+    </message>
+    <message>
+        <source>The description gives the element “%1” the attribute “%2”, which readers remove. Take it out.</source>
+        <translation>Die Beschreibung gibt dem Element „%1“ das Attribut „%2“, das Feedreader entfernen. Nehmen Sie es heraus.</translation>
+    </message>
+    <message>
+        <source>A style attribute in the description contains “%1”, which readers remove as unsafe. Take it out.</source>
+        <translation>Ein style-Attribut in der Beschreibung enthält „%1“, das Feedreader als unsicher entfernen. Nehmen Sie es heraus.</translation>
+    </message>
+    <message>
+        <source>The description contains “%1”, which stands for a control character or “�”, as text read in the wrong encoding leaves. Write the character meant instead.</source>
+        <translation>Die Beschreibung enthält „%1“, das für ein Steuerzeichen oder „�“ steht, wie es Text hinterlässt, der in der falschen Kodierung gelesen wurde. Schreiben Sie stattdessen das gemeinte Zeichen.</translation>
     </message>
 </context>
 <context>

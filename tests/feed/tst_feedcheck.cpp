@@ -299,6 +299,68 @@ private Q_SLOTS:
             << soundChannel() << described("<script></script><embed><b onclick=x>b</b><a href=x>a</a>")
             << ExpectedFindings { problem(1, Field::Description), problem(1, Field::Description),
                    problem(1, Field::Description), problem(1, Field::Description) };
+        // HTML readers keep as it is, as the validator's HTML check passes it.
+        QTest::newRow("sound HTML") << soundChannel()
+                                    << described("<p><a href=\"https://x.example/\">a</a> <img "
+                                                 "src=\"https://x.example/i.png\" alt=\"i\"> <em "
+                                                 "style=\"color: red\">x</em></p>")
+                                    << ExpectedFindings {};
+        QTest::newRow("a table") << soundChannel()
+                                 << described("<table><tr><td>1</td><td>2</td></tr></table>")
+                                 << ExpectedFindings {};
+        QTest::newRow("kept names in any letter case")
+            << soundChannel()
+            << described("<IMG SRC=\"https://x.example/i.png\" Alt=i WIDTH=10 class=\"c\"><br/><P "
+                         "xml:lang=\"de\" DIR=ltr>x</P>")
+            << ExpectedFindings {};
+        QTest::newRow("plain styles")
+            << soundChannel()
+            << described("<p style=\"margin: 0 auto; padding: 10px 1.5em; border: 1px solid #CCC; "
+                         "background-color: rgb(255, 0, 0); font-family: 'Helvetica Neue', Arial; COLOR: red "
+                         "!important\">x</p><p style='border-top-color:blue;'>y</p>")
+            << ExpectedFindings {};
+        QTest::newRow("a style with quotes written as references")
+            << soundChannel()
+            << described("<span style=\"font-family: &quot;Times New Roman&quot;, serif\">x</span>")
+            << ExpectedFindings {};
+        QTest::newRow("comments are not looked into")
+            << soundChannel() << described("<!-- <custom-box data-x=\"1\"> &#150; -- ><p>x</p>")
+            << ExpectedFindings {};
+        QTest::newRow("a script's content is not looked into")
+            << soundChannel() << described("<script>if (a<b) x = '<custom-box data-x=\"1\">&#150;';</script>")
+            << ExpectedFindings { problem(1, Field::Description) };
+        // The validator's check of addresses reads the raw text, comments and scripts too.
+        QTest::newRow("a relative link in a comment")
+            << soundChannel() << described("<!-- <a href=\"/old\">old</a> --><p>x</p>")
+            << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("a relative image in a script")
+            << soundChannel() << described("<script>x = '<img src=\"a.png\">';</script>")
+            << ExpectedFindings { problem(1, Field::Description), problem(1, Field::Description) };
+        QTest::newRow("references to other characters")
+            << soundChannel() << described("a&ndash;b &#8211; &#x2013; &#127; &#160;") << ExpectedFindings {};
+        QTest::newRow("a tag never closed is no tag")
+            << soundChannel() << described("a <custom-box") << ExpectedFindings {};
+        // Within an open embed or object the validator names no element readers remove.
+        QTest::newRow("inside an object")
+            << soundChannel()
+            << described("<object data=\"https://x.example/a\"><param name=\"a\" value=\"b\"></object>")
+            << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("after an embed closed with its parent")
+            << soundChannel() << described("<div><embed src=\"https://x.example/a\"></div><meta name=\"x\">")
+            << ExpectedFindings { problem(1, Field::Description), problem(1, Field::Description) };
+        QTest::newRow("after an embed closing itself")
+            << soundChannel() << described("<embed src=\"https://x.example/a\" /><meta name=\"x\">")
+            << ExpectedFindings { problem(1, Field::Description), problem(1, Field::Description) };
+        QTest::newRow("an embed whose bare value ends in a slash stays open")
+            << soundChannel() << described("<embed src=https://x.example/a/><meta name=\"x\">")
+            << ExpectedFindings { problem(1, Field::Description) };
+        QTest::newRow("every other fault, twice: one finding each")
+            << soundChannel()
+            << described("<meta name=a><link rel=b><custom-box></custom-box><x-y/><p data-a=\"1\" role=\"x\">"
+                         "<p style=\"position: fixed\"><p style=\"z-index: 1\">&#150; &#151;")
+            << ExpectedFindings { problem(1, Field::Description), problem(1, Field::Description),
+                   problem(1, Field::Description), problem(1, Field::Description),
+                   problem(1, Field::Description) };
 
         QTest::newRow("problems first, then advice")
             << channelWith([](RSSSettings &c) { c.feedURL.clear(); })
@@ -357,6 +419,102 @@ private Q_SLOTS:
         const QList<FeedFinding> found = checkFeed(channel, posts, kNow);
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().message, message);
+    }
+
+    // A description fault names the first offender, as the validator's warning does, in lower case.
+    void descriptionFaultsAreNamed_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("message");
+
+        const auto removed = [](const char *element) {
+            return QStringLiteral(
+                "The description contains the element “%1”, which readers remove. Take it out.")
+                .arg(QLatin1String(element));
+        };
+        QTest::newRow("meta") << QStringLiteral("<meta name=\"x\" content=\"y\"><p>Text</p>")
+                              << removed("meta");
+        QTest::newRow("link in capitals")
+            << QStringLiteral("<LINK rel=stylesheet href=\"https://x.example/s.css\">") << removed("link");
+        QTest::newRow("the first of two")
+            << QStringLiteral("<base href=\"https://x.example/\"><title>t</title>") << removed("base");
+        QTest::newRow("one closing itself") << QStringLiteral("<br><frame/>") << removed("frame");
+
+        const auto unknown = [](const char *tag) {
+            return QStringLiteral("The description contains the tag “%1”, which is not HTML: readers drop it "
+                                  "or show it as text. Take it out.")
+                .arg(QLatin1String(tag));
+        };
+        QTest::newRow("custom element")
+            << QStringLiteral("<custom-box>x</custom-box>") << unknown("custom-box");
+        QTest::newRow("a word processor's tag") << QStringLiteral("<p>a<O:P></O:P></p>") << unknown("o:p");
+
+        const auto attribute = [](const char *element, const char *name) {
+            return QStringLiteral("The description gives the element “%1” the attribute “%2”, which readers "
+                                  "remove. Take it out.")
+                .arg(QLatin1String(element), QLatin1String(name));
+        };
+        QTest::newRow("data attribute")
+            << QStringLiteral("<p data-id=\"1\">x</p>") << attribute("p", "data-id");
+        QTest::newRow("aria attribute in capitals")
+            << QStringLiteral("<IMG SRC=\"https://x.example/i.png\" ARIA-LABEL=\"i\">")
+            << attribute("img", "aria-label");
+        QTest::newRow("role, then another") << QStringLiteral("<div class=c role=\"note\" itemprop=x><span "
+                                                              "slot=a>x</span></div>")
+                                            << attribute("div", "role");
+
+        const auto style = [](const QString &named) {
+            return QStringLiteral("A style attribute in the description contains “%1”, which readers remove "
+                                  "as unsafe. Take it out.")
+                .arg(named);
+        };
+        QTest::newRow("a property off the list")
+            << QStringLiteral("<p style=\"color: red; Position: absolute\">x</p>") << style(u"position"_qs);
+        QTest::newRow("a margin of too many digits")
+            << QStringLiteral("<p style=\"margin: 0 12.5px\">x</p>") << style(u"12.5px"_qs);
+        QTest::newRow("a border value off the keywords")
+            << QStringLiteral("<td style=\"border: 1px INHERIT\">x</td>") << style(u"inherit"_qs);
+        QTest::newRow("the first of a property and a value")
+            << QStringLiteral("<p style=\"padding: 4px 1000px; cursor: x; float: left; z-index: 2\">x</p>")
+            << style(u"1000px"_qs);
+        const QString background = QStringLiteral("background: url(https://x.example/a.png)");
+        QTest::newRow("an address") << QStringLiteral("<div style=\"%1\">x</div>").arg(background)
+                                    << style(background);
+        QTest::newRow("a negative length")
+            << QStringLiteral("<p style='margin-left: -5px'>x</p>") << style(u"margin-left: -5px"_qs);
+        QTest::newRow("hyphens joining single letters")
+            << QStringLiteral("<p style='font-family: a-b-c'>x</p>") << style(u"font-family: a-b-c"_qs);
+        QTest::newRow("space after the last semicolon")
+            << QStringLiteral("<p style=\"color: red; \">x</p>") << style(u"color: red; "_qs);
+        QTest::newRow("no colon") << QStringLiteral("<p style=\"color red\">x</p>") << style(u"color red"_qs);
+
+        const auto garbled = [](const char *reference) {
+            return QStringLiteral("The description contains “%1”, which stands for a control character or "
+                                  "“�”, as text read in the wrong encoding leaves. Write the character meant "
+                                  "instead.")
+                .arg(QLatin1String(reference));
+        };
+        QTest::newRow("a Windows dash read as Latin-1")
+            << QStringLiteral("<p>2010&#150;2020</p>") << garbled("&#150;");
+        QTest::newRow("hex, in capitals") << QStringLiteral("a&#X9D;b &#x80;") << garbled("&#X9D;");
+        QTest::newRow("the replacement character, no semicolon")
+            << QStringLiteral("Caf&#65533 au lait") << garbled("&#65533");
+        QTest::newRow("before a tag") << QStringLiteral("<p>a&#x96</p>") << garbled("&#x96");
+
+        QTest::newRow("style sheet") << QStringLiteral("<style>p { color: red }</style><p>Text</p>")
+                                     << QStringLiteral(
+                                            "The description contains a style sheet, which readers "
+                                            "remove: they show posts in their own styles. Take it out.");
+    }
+
+    void descriptionFaultsAreNamed()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, message);
+        BlogPost post = soundPost(1);
+        post.description = html;
+        const QList<FeedFinding> expected { { Severity::Problem, post.id, Field::Description, message } };
+        QCOMPARE(checkPost(post, {}, kNow), expected);
     }
 
     void findings()
