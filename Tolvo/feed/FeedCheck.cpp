@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -22,7 +21,7 @@ using Field = FeedFinding::Field;
 // Dates readers and the validator take for mistakes: before 1990, or more than a day ahead.
 constexpr double kEarliestPlausibleDate = -347155200.0; // 1990-01-01T00:00:00Z
 
-bool isAsciiLetter(QChar c)
+constexpr bool isAsciiLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
@@ -84,10 +83,17 @@ bool isFullWebAddress(QStringView url)
 /// "|", "[") with the %-escapes it is written as, or nothing. Spaces have a finding of their own.
 std::optional<std::pair<QString, QString>> unencodedCharacter(QStringView url)
 {
-    constexpr std::u16string_view kAllowed = u";/?:@&=+$.-_!~*'()%,#";
+    // A table, not a search of the punctuation for every character of every permalink.
+    static constexpr std::array<bool, 128> kAllowed = [] {
+        std::array<bool, 128> allowed {};
+        for (char16_t c = 0; c < 128; ++c)
+            allowed[c] = isAsciiLetter(QChar(c)) || (c >= u'0' && c <= u'9')
+                || std::u16string_view(u";/?:@&=+$.-_!~*'()%,#").find(c) != std::u16string_view::npos;
+        return allowed;
+    }();
     for (qsizetype i = 0; i < url.size(); ++i) {
         const QChar c = url[i];
-        if (isAsciiLetter(c) || (c >= u'0' && c <= u'9') || kAllowed.find(c.unicode()) != kAllowed.npos)
+        if (c.unicode() < kAllowed.size() && kAllowed[c.unicode()])
             continue;
         const qsizetype length
             = c.isHighSurrogate() && i + 1 < url.size() && url[i + 1].isLowSurrogate() ? 2 : 1;
@@ -123,17 +129,28 @@ bool isUtf8ReadAsLatin1(QStringView text)
 /// UTF-8 read as Latin-1 ("CafÃ©"). Or C0 controls, which XML cannot hold: the writer drops them.
 bool containsGarbledCharacters(QStringView text)
 {
-    bool doubledUtf8 = false;
-    char16_t previous = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x80 && u <= 0x9F) || u == 0xFFFD)
-            return true;
-        // The UTF-8 test costs a copy: only a lead byte before a trail byte calls for it.
-        doubledUtf8 = doubledUtf8 || (u >= 0xA0 && u <= 0xBF && (previous == 0xC2 || previous == 0xC3));
-        previous = u;
+    // One pass without branches, which the compiler turns into vector compares: texts are mostly
+    // letters. The few with a UTF-8 trail byte as a character (U+00A0–U+00BF) are read again.
+    const char16_t *const units = text.utf16();
+    // Flags as wide as the characters, so that the vectors need no widening.
+    char16_t garbled = 0;
+    char16_t trailByte = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = units[i];
+        garbled |= char16_t((u < 0x20) & (u != u'\t') & (u != u'\n') & (u != u'\r'))
+            | char16_t(char16_t(u - 0x80) < 0x20) | char16_t(u == 0xFFFD);
+        trailByte |= char16_t(char16_t(u - 0xA0) < 0x20);
     }
-    return doubledUtf8 && isUtf8ReadAsLatin1(text);
+    if (garbled != 0)
+        return true;
+    if (trailByte == 0)
+        return false;
+    // The UTF-8 test costs a copy: only a lead byte before a trail byte calls for it.
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (char16_t(units[i] - 0xA0) < 0x20 && (units[i - 1] == 0xC2 || units[i - 1] == 0xC3))
+            return isUtf8ReadAsLatin1(text);
+    }
+    return false;
 }
 
 // What the validator knows of HTML, by lower-case name: each element it takes for HTML and
@@ -941,16 +958,19 @@ QList<FeedFinding> checkFeed(const RSSSettings &channel, const QList<BlogPost> &
     checkChannel(channel, found);
     // One look-up per post: a permalink seen before marks both this post and the first with it.
     std::vector<bool> sharesPermalink(std::size_t(posts.size()));
-    std::unordered_map<std::u16string_view, std::size_t> firstWithPermalink;
-    firstWithPermalink.reserve(std::size_t(posts.size()));
+    // Qt's hash keeps its entries in blocks, not a node each: no allocation per post.
+    QHash<QStringView, std::size_t> firstWithPermalink;
+    firstWithPermalink.reserve(posts.size());
     for (std::size_t i = 0; i < sharesPermalink.size(); ++i) {
         const QString &permalink = posts[qsizetype(i)].permalink;
         if (permalink.isEmpty())
             continue;
-        const auto [first, isFirst] = firstWithPermalink.try_emplace(
-            std::u16string_view(QStringView(permalink).utf16(), std::size_t(permalink.size())), i);
-        if (!isFirst) {
-            sharesPermalink[first->second] = true;
+        // One past the first post's index: 0 is the new entry's value.
+        std::size_t &firstPlusOne = firstWithPermalink[QStringView(permalink)];
+        if (firstPlusOne == 0) {
+            firstPlusOne = i + 1;
+        } else {
+            sharesPermalink[firstPlusOne - 1] = true;
             sharesPermalink[i] = true;
         }
     }

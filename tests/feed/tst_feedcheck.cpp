@@ -229,6 +229,22 @@ private Q_SLOTS:
         QTest::newRow("NUL in a description") << soundChannel() << postWith([](BlogPost &p) {
             p.description = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
         }) << ExpectedFindings { problem(1, Field::Description) };
+        // Deep in long texts, where the check reads many characters at a time.
+        const QString longText = QString(70, u'a') + QStringLiteral(" é \r\n\t ") + QString(70, u'b');
+        QTest::newRow("long texts are fine")
+            << channelWith([&](RSSSettings &c) { c.description = longText; })
+            << postWith([&](BlogPost &p) { p.title = p.description = longText; }) << ExpectedFindings {};
+        for (const char16_t garbled : { u'\x01', u'\x1F', u'\x80', u'\x9F', u'\uFFFD' }) {
+            QTest::addRow("U+%04X deep in a long description", unsigned(garbled))
+                << soundChannel()
+                << postWith([&](BlogPost &p) { p.description = longText + QChar(garbled) + longText; })
+                << ExpectedFindings { problem(1, Field::Description) };
+        }
+        QTest::newRow("UTF-8 read as Latin-1 deep in a long title")
+            << soundChannel() << postWith([&](BlogPost &p) {
+                   p.title = QString(70, u'a') + QStringLiteral("Ã¼\n") + QString(70, u'b');
+               })
+            << ExpectedFindings { problem(1, Field::Title) };
         QTest::newRow("tab, line feed and carriage return are fine")
             << channelWith([](RSSSettings &c) { c.description = QStringLiteral("a\tb\r\nc"); })
             << postWith([](BlogPost &p) { p.description = QStringLiteral("<p>a</p>\r\n\t<p>b</p>\n"); })
