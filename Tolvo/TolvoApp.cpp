@@ -20,6 +20,16 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
 Q_IMPORT_QML_PLUGIN(TolvoPlugin)
 
 namespace {
@@ -41,6 +51,55 @@ void moveSettingsFromUnknownOrganization()
     if (QFileInfo::exists(before) && !QFileInfo::exists(now) && QDir().mkpath(QFileInfo(now).path()))
         QFile::rename(before, now);
 }
+
+#ifdef Q_OS_UNIX
+int signalSockets[2] = { -1, -1 };
+
+void tellEventLoop(int)
+{
+    const char signalled = 1;
+    // Full, it already holds one to read; never blocks.
+    [[maybe_unused]] const ssize_t written = ::write(signalSockets[1], &signalled, 1);
+}
+
+// A logout, systemctl --user stop or kill ends Tolvo as closing its window does: after the last
+// save. Caught from the start, so that one sent while the window is built waits for it.
+void catchEndingSignals()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0)
+        return;
+    ::fcntl(signalSockets[1], F_SETFL, ::fcntl(signalSockets[1], F_GETFL) | O_NONBLOCK);
+    struct sigaction action = {};
+    action.sa_handler = tellEventLoop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP })
+        ::sigaction(signal, &action, nullptr);
+}
+
+// No one is there to answer a question, so a save that fails again does not keep Tolvo open.
+void closeOnSignals(QQmlApplicationEngine &engine)
+{
+    if (signalSockets[0] < 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, &engine);
+    QObject::connect(notifier, &QSocketNotifier::activated, &engine, [&engine, notifier] {
+        char signalled = 0;
+        [[maybe_unused]] const ssize_t got = ::read(signalSockets[0], &signalled, 1);
+        // The first one ends Tolvo; later ones change nothing.
+        notifier->setEnabled(false);
+        auto *window = engine.rootObjects().isEmpty() ? nullptr : engine.rootObjects().constFirst();
+        auto *model = window ? window->findChild<BlogViewModel *>() : nullptr;
+        if (!model) {
+            QCoreApplication::quit();
+            return;
+        }
+        QObject::connect(model, &BlogViewModel::readyToClose, &engine, [] { QCoreApplication::quit(); });
+        if (model->mayCloseUnattended())
+            QCoreApplication::quit();
+    });
+}
+#endif
 
 } // namespace
 
@@ -64,6 +123,9 @@ int main(int argc, char *argv[])
     installTranslations(QLocale::system(),
         QCoreApplication::applicationDirPath() + QStringLiteral("/" TOLVO_TRANSLATIONS_FROM_BINARY));
 
+#ifdef Q_OS_UNIX
+    catchEndingSignals();
+#endif
     SingleInstance instance(FileLocations::documentsDirectory());
     switch (instance.claim()) {
     case SingleInstance::Claim::Activated:
@@ -90,6 +152,9 @@ int main(int argc, char *argv[])
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
+#ifdef Q_OS_UNIX
+    closeOnSignals(engine);
+#endif
     engine.load(QUrl(QStringLiteral("qrc:/Tolvo/ui/TolvoWindow.qml")));
     return QGuiApplication::exec();
 }

@@ -475,7 +475,7 @@ void BlogViewModel::endCloseWait()
     if (!m_waitingToClose)
         return;
     stopWaitingToClose();
-    if (!m_storageFailures.isEmpty()) {
+    if (!m_storageFailures.isEmpty() && !m_closingUnattended) {
         Q_EMIT closeUnsavedAsked();
         return;
     }
@@ -501,8 +501,15 @@ void BlogViewModel::closeWithoutSaving()
 
 void BlogViewModel::cancelClose()
 {
+    m_closingUnattended = false;
     if (m_waitingToClose)
         stopWaitingToClose();
+}
+
+bool BlogViewModel::mayCloseUnattended()
+{
+    m_closingUnattended = true;
+    return !m_waitingToClose && mayClose();
 }
 
 bool BlogViewModel::waitForSaves(int timeoutMs)

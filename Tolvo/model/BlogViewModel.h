@@ -192,6 +192,9 @@ public:
     Q_INVOKABLE void closeWithoutSaving();
     /// Stops waiting to close: the window stays open, and readyToClose() is not emitted.
     void cancelClose();
+    /// As mayClose(), for an end no one can answer (a logout, a signal): a save that still fails
+    /// after the retry does not keep the window open, and readyToClose() follows the wait.
+    bool mayCloseUnattended();
     [[nodiscard]] bool savingBeforeClose() const { return m_savingBeforeClose; }
     static constexpr int kCloseWaitMs = 5000;
     static constexpr int kSayWhySavingMs = 400;
@@ -286,6 +289,7 @@ private:
     QList<StorageFailure> m_loadFailures; // files there but unreadable, in the order found
     bool m_waitingToClose = false;
     bool m_closeAllowed = false;
+    bool m_closingUnattended = false;
     bool m_savingBeforeClose = false;
     QTimer m_closeWait;
     QTimer m_sayWhySaving;

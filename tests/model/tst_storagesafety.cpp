@@ -65,6 +65,8 @@ private Q_SLOTS:
     void closingAfterAFailedSaveSavesAgainOrAsks_data();
     void closingAfterAFailedSaveSavesAgainOrAsks();
     void cancelledClosingKeepsTheWindow();
+    void closingUnattendedSavesAgainAndEnds_data();
+    void closingUnattendedSavesAgainAndEnds();
 
 private:
     [[nodiscard]] QString postsPath() const { return m_home->documentsFile(BlogViewModel::kPostsFileName); }
@@ -559,6 +561,34 @@ void StorageSafetyTest::cancelledClosingKeepsTheWindow()
     model.savePosts();
     QVERIFY(!model.mayClose());
     QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, BlogViewModel::kCloseWaitMs + 5000);
+}
+
+void StorageSafetyTest::closingUnattendedSavesAgainAndEnds_data()
+{
+    QTest::addColumn<bool>("stillFull");
+    QTest::newRow("disk still full") << true;
+    QTest::newRow("room again") << false;
+}
+
+// A logout: no one answers a question, so the retry is the last chance.
+void StorageSafetyTest::closingUnattendedSavesAgainAndEnds()
+{
+    QFETCH(bool, stillFull);
+    BlogViewModel model;
+    QSignalSpy ready(&model, &BlogViewModel::readyToClose);
+    QSignalSpy asked(&model, &BlogViewModel::closeUnsavedAsked);
+    auto full = std::make_unique<FileSizeLimit>(10);
+    model.addPost(titledPost("unsaved"));
+    QVERIFY(model.waitForSaves());
+    QVERIFY(!model.storageError().isEmpty());
+    if (!stillFull)
+        full.reset();
+
+    QVERIFY(!model.mayCloseUnattended());
+    QTRY_COMPARE(ready.count(), 1);
+    QCOMPARE(asked.count(), 0);
+    QCOMPARE(readFile(postsPath()).contains("unsaved"), !stillFull);
+    full.reset();
 }
 
 QTEST_GUILESS_MAIN(StorageSafetyTest)
