@@ -173,6 +173,11 @@ void FeedPublisher::start(Snapshot snapshot)
             ->await(run->password, [=](FeedPublisher *self) { Q_EMIT self->passwordQuestion(user, host); })
             .value_or(std::nullopt);
     };
+    questions.passphrase = [run](const QString &keyFile) -> std::optional<QString> {
+        return run
+            ->await(run->password, [=](FeedPublisher *self) { Q_EMIT self->passphraseQuestion(keyFile); })
+            .value_or(std::nullopt);
+    };
 
     m_thread = QThread::create([run, target, sftp, questions, snapshot = std::move(snapshot)] {
         // Rendered here, not on the window's thread: the same document Export writes, and like

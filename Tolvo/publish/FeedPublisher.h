@@ -18,8 +18,8 @@
 /// Publishes the feed to the target in its settings, on a worker thread: renders the same
 /// document Export writes, then writes it to a local file or uploads it over SFTP. A request made
 /// while one runs waits for it and then publishes the latest state; requests it replaced are
-/// dropped. Questions for the user (an unknown host key, a password) and every outcome arrive as
-/// signals on the thread the publisher lives in.
+/// dropped. Questions for the user (an unknown host key, a password, a key's passphrase) and
+/// every outcome arrive as signals on the thread the publisher lives in.
 class FeedPublisher : public QObject
 {
     Q_OBJECT
@@ -53,7 +53,7 @@ public:
     Q_INVOKABLE void cancel();
     /// The answer to hostKeyQuestion.
     Q_INVOKABLE void answerHostKey(bool trusted);
-    /// The answer to passwordQuestion; refusePassword gives up the publish.
+    /// The answer to passwordQuestion or passphraseQuestion; refusePassword gives up the publish.
     Q_INVOKABLE void answerPassword(const QString &password);
     Q_INVOKABLE void refusePassword();
 
@@ -66,6 +66,9 @@ Q_SIGNALS:
     void hostKeyQuestion(const QString &host, const QString &keyType, const QString &fingerprint);
     /// The server wants a password; it is asked again at each publish and never kept.
     void passwordQuestion(const QString &user, const QString &host);
+    /// The server would take the private key in keyFile, which has a passphrase; like a password it
+    /// is asked again at each publish and never kept.
+    void passphraseQuestion(const QString &keyFile);
 
 private:
     struct Snapshot

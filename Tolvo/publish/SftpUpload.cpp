@@ -559,6 +559,61 @@ Outcome loginWithPassword(ssh_session session, int methods, const PublishTarget 
             .arg(target.user, sessionError(session)));
 }
 
+int noteAskedForPassphrase(const char *, char *, size_t, int, int, void *asked)
+{
+    *static_cast<bool *>(asked) = true;
+    return SSH_ERROR;
+}
+
+/// Whether the server would take the key in keyFile, asked with its public half (from keyFile.pub,
+/// or from an OpenSSH key file itself); when neither can be read, perhaps.
+bool serverMayTake(ssh_session session, const QString &keyFile, Steps &steps)
+{
+    ssh_key rawKey = nullptr;
+    if (ssh_pki_import_pubkey_file(QFile::encodeName(keyFile + QStringLiteral(".pub")).constData(), &rawKey)
+            != SSH_OK
+        && ssh_pki_import_pubkey_file(QFile::encodeName(keyFile).constData(), &rawKey) != SSH_OK)
+        return true;
+    const Key key(rawKey);
+    return steps.run([&] { return ssh_userauth_try_publickey(session, nullptr, key.get()); }, SSH_AUTH_AGAIN)
+        == SSH_AUTH_SUCCESS;
+}
+
+/// Reads the private key in keyFile into `key`. For a key with a passphrase that the server would
+/// take, the passphrase is asked for, up to three times as ssh does; it is wiped once used. `key`
+/// stays empty for a key that cannot be read or that the server would not take.
+Outcome loadKey(
+    ssh_session session, const QString &keyFile, const SftpQuestions &questions, Steps &steps, Key &key)
+{
+    const QByteArray file = QFile::encodeName(keyFile);
+    bool encrypted = false;
+    ssh_key rawKey = nullptr;
+    if (ssh_pki_import_privkey_file(file.constData(), nullptr, noteAskedForPassphrase, &encrypted, &rawKey)
+        == SSH_OK) {
+        key.reset(rawKey);
+        return Outcome::success();
+    }
+    if (!encrypted || !serverMayTake(session, keyFile, steps))
+        return steps.stopped();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::optional<QString> typed = questions.passphrase ? questions.passphrase(keyFile) : std::nullopt;
+        if (!typed)
+            return Outcome::failure(cancelledReason());
+        QByteArray passphrase = typed->toUtf8();
+        typed->fill(u'\0');
+        const int rc = ssh_pki_import_privkey_file(
+            file.constData(), passphrase.constData(), nullptr, nullptr, &rawKey);
+        passphrase.fill('\0');
+        if (rc == SSH_OK) {
+            key.reset(rawKey);
+            return Outcome::success();
+        }
+    }
+    return Outcome::failure(
+        QCoreApplication::translate("SftpUpload", "The passphrase of the key %1 was not accepted")
+            .arg(keyFile));
+}
+
 Outcome login(ssh_session session, const PublishTarget &target, const SftpSettings &settings,
     const SftpQuestions &questions, Steps &steps)
 {
@@ -583,13 +638,11 @@ Outcome login(ssh_session session, const PublishTarget &target, const SftpSettin
             const QString path = QDir(settings.sshFolder).filePath(QString::fromLatin1(name));
             if (!QFileInfo::exists(path))
                 continue;
-            ssh_key rawKey = nullptr;
-            // A key with a passphrase does not load without one and is passed over.
-            if (ssh_pki_import_privkey_file(
-                    QFile::encodeName(path).constData(), nullptr, nullptr, nullptr, &rawKey)
-                != SSH_OK)
+            Key key;
+            if (Outcome loaded = loadKey(session, path, questions, steps, key); !loaded.ok())
+                return loaded;
+            if (!key)
                 continue;
-            const Key key(rawKey);
             rc = steps.run(
                 [&] { return ssh_userauth_publickey(session, nullptr, key.get()); }, SSH_AUTH_AGAIN);
             if (!steps.stopped().ok())

@@ -20,6 +20,8 @@ struct SftpQuestions
     std::function<bool(const QString &host, const QString &keyType, const QString &fingerprint)> trustHost;
     /// The password of user at host; nothing gives up.
     std::function<std::optional<QString>(const QString &user, const QString &host)> password;
+    /// The passphrase of the private key in keyFile; nothing gives up.
+    std::function<std::optional<QString>(const QString &keyFile)> passphrase;
 };
 
 /// How an upload finds the user's keys and known hosts, and how long it waits for the server.
@@ -46,8 +48,9 @@ struct UploadControl
 /// temporary file in the same folder, then renamed over the target in one step (the server's POSIX
 /// rename where it has one, else remove then rename), so a reader gets the old file or the new
 /// one, never a part. The host key is checked against known_hosts (an unknown one is asked about,
-/// a changed one refused); the user is authenticated by the ssh agent, the default keys, then a
-/// password, as ssh does. Returns the reason of the first failure; a failure, a link on which nothing
-/// moved either way for longer than the limit, or a cancel leave the target's file as it was.
+/// a changed one refused); the user is authenticated by the ssh agent, the default keys (asking
+/// for the passphrase of one the server would take), then a password, as ssh does. Returns the reason of the
+/// first failure; a failure, a link on which nothing moved either way for longer than the limit, or a cancel
+/// leave the target's file as it was.
 [[nodiscard]] Outcome uploadOverSftp(const PublishTarget &target, std::span<const QByteArray> parts,
     const SftpSettings &settings, const SftpQuestions &questions, const UploadControl &control);

@@ -739,6 +739,9 @@ Control {
         function onPasswordQuestion(user, host) {
             contentView.built(publishLoader, "PublishStatus.qml", { publisher: target }).askPassword(user, host)
         }
+        function onPassphraseQuestion(keyFile) {
+            contentView.built(publishLoader, "PublishStatus.qml", { publisher: target }).askPassphrase(keyFile)
+        }
     }
 
     Loader {

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Tolvo
 
 // What publishing shows: its outcome briefly at the foot of the window, as the import's is, and the
-// questions it asks on the way (an unknown server's key, a password).
+// questions it asks on the way (an unknown server's key, a password, a key's passphrase).
 Item {
     id: status
 
@@ -29,6 +29,14 @@ Item {
     function askPassword(user, host) {
         passwordDialog.user = user
         passwordDialog.host = host
+        passwordDialog.keyFile = ""
+        passwordDialog.answered = false
+        passwordField.text = ""
+        passwordDialog.open()
+    }
+
+    function askPassphrase(keyFile) {
+        passwordDialog.keyFile = keyFile
         passwordDialog.answered = false
         passwordField.text = ""
         passwordDialog.open()
@@ -169,6 +177,8 @@ Item {
 
         property string user
         property string host
+        // Set when the question is a key's passphrase, not the server's password.
+        property string keyFile
         property bool answered: false
 
         parent: Overlay.overlay
@@ -178,7 +188,7 @@ Item {
         padding: 12
         modal: true
         focus: true
-        title: qsTr("Password")
+        title: keyFile ? qsTr("Passphrase") : qsTr("Password")
         closePolicy: Popup.CloseOnEscape
         onOpened: passwordField.forceActiveFocus()
         onAccepted: {
@@ -195,7 +205,7 @@ Item {
         contentItem: SheetScrollView {
             id: passwordForm
 
-            scrollBarName: qsTr("Scroll Password")
+            scrollBarName: passwordDialog.keyFile ? qsTr("Scroll Passphrase") : qsTr("Scroll Password")
 
             ColumnLayout {
                 width: passwordForm.width
@@ -203,10 +213,13 @@ Item {
 
                 Label {
                     id: passwordLabel
+                    objectName: "publishPasswordLabel"
 
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
-                    text: qsTr("Password for %1 at %2").arg(passwordDialog.user).arg(passwordDialog.host)
+                    text: passwordDialog.keyFile
+                          ? qsTr("Passphrase for the key %1").arg(passwordDialog.keyFile)
+                          : qsTr("Password for %1 at %2").arg(passwordDialog.user).arg(passwordDialog.host)
                     // The field below is named the same; read once, there.
                     Accessible.ignored: true
                 }

@@ -875,6 +875,18 @@
         <source>Scroll Password</source>
         <translation>Passwort rollen</translation>
     </message>
+    <message>
+        <source>Passphrase</source>
+        <translation>Passphrase</translation>
+    </message>
+    <message>
+        <source>Passphrase for the key %1</source>
+        <translation>Passphrase für den Schlüssel %1</translation>
+    </message>
+    <message>
+        <source>Scroll Passphrase</source>
+        <translation>Passphrase rollen</translation>
+    </message>
 </context>
 <context>
     <name>PublishTarget</name>
@@ -1050,6 +1062,10 @@
     <message>
         <source>%1 is a folder on %2</source>
         <translation>%1 ist auf %2 ein Ordner</translation>
+    </message>
+    <message>
+        <source>The passphrase of the key %1 was not accepted</source>
+        <translation>Die Passphrase für den Schlüssel %1 wurde nicht angenommen</translation>
     </message>
 </context>
 <context>

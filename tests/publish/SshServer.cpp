@@ -217,10 +217,20 @@ void SshServer::pause(bool paused)
         ::kill(pid_t(pid), paused ? SIGSTOP : SIGCONT);
 }
 
-bool SshServer::makeKey(const QString &path)
+bool SshServer::authorizeKey(const QString &publicKeyFile) const
+{
+    QFile key(publicKeyFile);
+    QFile authorized(QDir(m_dir.path()).filePath(QStringLiteral("authorized_keys")));
+    if (!key.open(QIODevice::ReadOnly) || !authorized.open(QIODevice::Append))
+        return false;
+    const QByteArray line = key.readAll();
+    return !line.isEmpty() && authorized.write(line) == line.size();
+}
+
+bool SshServer::makeKey(const QString &path, const QString &passphrase)
 {
     return run(QStringLiteral("ssh-keygen"),
         { QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
-            QString(), QStringLiteral("-C"), QStringLiteral("tolvo-test"), QStringLiteral("-f"), path })
+            passphrase, QStringLiteral("-C"), QStringLiteral("tolvo-test"), QStringLiteral("-f"), path })
         .has_value();
 }

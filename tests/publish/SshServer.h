@@ -40,8 +40,12 @@ public:
     /// Stops, or resumes, the server and its sessions, so that it goes silent.
     void pause(bool paused);
 
-    /// Makes a key pair with ssh-keygen at path (and path.pub); false when it cannot.
-    [[nodiscard]] static bool makeKey(const QString &path);
+    /// Lets in, as well, the holder of the key whose public half is in publicKeyFile.
+    [[nodiscard]] bool authorizeKey(const QString &publicKeyFile) const;
+
+    /// Makes a key pair with ssh-keygen at path (and path.pub), with the passphrase given; false
+    /// when it cannot.
+    [[nodiscard]] static bool makeKey(const QString &path, const QString &passphrase = {});
 
 private:
     [[nodiscard]] bool start();

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void revokedHostKeyIsRefused_data();
     void revokedHostKeyIsRefused();
     void wrongKeyIsRefusedWithTheServersReason();
+    void keyPassphraseIsAskedFor_data();
+    void keyPassphraseIsAskedFor();
     void interruptedUploadKeepsTheOldFeed_data();
     void interruptedUploadKeepsTheOldFeed();
     void silentServerFailsAfterTheLimit();
@@ -369,6 +371,65 @@ void FeedPublisherTest::wrongKeyIsRefusedWithTheServersReason()
     QVERIFY2(outcome.error.contains("Access denied", Qt::CaseInsensitive), qPrintable(outcome.error));
     QVERIFY2(outcome.error.contains("publickey"), qPrintable(outcome.error));
     QCOMPARE(passwordAsked.count(), 0);
+    QVERIFY(siteFiles().isEmpty());
+}
+
+void FeedPublisherTest::keyPassphraseIsAskedFor_data()
+{
+    QTest::addColumn<bool>("authorized");
+    QTest::addColumn<QStringList>("answers"); // refused once they run out
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("error"); // empty: published; %key: the key's file
+    QTest::newRow("right passphrase") << true << QStringList { "correct horse" } << 1 << "";
+    QTest::newRow("wrong, then right") << true << QStringList { "wrong", "correct horse" } << 2 << "";
+    QTest::newRow("refused") << true << QStringList() << 1 << "Cancelled";
+    QTest::newRow("wrong three times")
+        << true << QStringList { "a", "b", "c" } << 3 << "The passphrase of the key %key was not accepted";
+    // As ssh: a key the server would not take is not worth its passphrase.
+    QTest::newRow("key the server does not take") << false << QStringList { "correct horse" } << 0
+                                                  << "The server refused the login of %user: Access denied";
+}
+
+// ssh's usual set-up: ~/.ssh/id_ed25519 has a passphrase and no agent runs.
+void FeedPublisherTest::keyPassphraseIsAskedFor()
+{
+    QFETCH(bool, authorized);
+    QFETCH(QStringList, answers);
+    QFETCH(int, asked);
+    QFETCH(QString, error);
+    trustServer();
+    QTemporaryDir keys;
+    QVERIFY(SshServer::makeKey(keys.filePath("protected"), "correct horse"));
+    if (authorized)
+        QVERIFY(m_server->authorizeKey(keys.filePath("protected.pub")));
+    useClientKey(keys.filePath("protected"));
+    const QString keyFile = m_home->path() + "/.ssh/id_ed25519";
+
+    FeedPublisher publisher;
+    QSignalSpy passphraseAsked(&publisher, &FeedPublisher::passphraseQuestion);
+    QSignalSpy passwordAsked(&publisher, &FeedPublisher::passwordQuestion);
+    connect(&publisher, &FeedPublisher::passphraseQuestion, &publisher, [&] {
+        if (answers.isEmpty())
+            publisher.refusePassword();
+        else
+            publisher.answerPassword(answers.takeFirst());
+    });
+    const RSSSettings settings = settingsFor(m_server->sftpAddress("feed.xml"));
+    const QList<BlogPost> posts = titledPosts({ "Hi" });
+    const Outcome outcome = publish(publisher, settings, posts);
+
+    QCOMPARE(passphraseAsked.count(), asked);
+    for (const QList<QVariant> &question : passphraseAsked)
+        QCOMPARE(question.constFirst().toString(), keyFile);
+    QCOMPARE(passwordAsked.count(), 0);
+    if (error.isEmpty()) {
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+        QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), exported(settings, posts));
+        return;
+    }
+    error.replace("%key", keyFile).replace("%user", m_server->user());
+    QVERIFY2(outcome.error.startsWith(error), qPrintable(outcome.error));
+    QCOMPARE(publisher.message(), "Could not publish: " + outcome.error);
     QVERIFY(siteFiles().isEmpty());
 }
 

@@ -9,7 +9,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
-/// The window's side of publishing to a server it does not know yet: the question, and the answer.
+/// The window's side of publishing: the questions it asks on the way, and their answers.
 class PublishWindowTest : public QObject
 {
     Q_OBJECT
@@ -18,6 +18,7 @@ private Q_SLOTS:
     void initTestCase();
     void unknownHostIsAskedAbout_data();
     void unknownHostIsAskedAbout();
+    void keyPassphraseIsTypedInTheWindow();
 
 private:
     std::unique_ptr<SshServer> m_server;
@@ -99,6 +100,46 @@ void PublishWindowTest::unknownHostIsAskedAbout()
         QVERIFY(!QFile::exists(m_server->siteFolder() + "/feed.xml"));
         QVERIFY(!QFile::exists(w.home().path() + "/.ssh/known_hosts"));
     }
+}
+
+// The key has a passphrase and no agent runs: the window asks for it in a hidden field, publishes
+// with it, and keeps nothing of it.
+void PublishWindowTest::keyPassphraseIsTypedInTheWindow()
+{
+    QFile::remove(m_server->siteFolder() + "/feed.xml");
+    auto home = std::make_unique<TemporaryHome>();
+    const QString keyFile = home->path() + "/.ssh/id_ed25519";
+    QVERIFY(QDir().mkpath(home->path() + "/.ssh"));
+    QVERIFY(SshServer::makeKey(keyFile, "correct horse"));
+    QVERIFY(m_server->authorizeKey(keyFile + ".pub"));
+    writeFile(home->path() + "/.ssh/known_hosts", m_server->knownHostsLine());
+    writeFile(home->documentsFile(BlogViewModel::kSettingsFileName),
+        QStringLiteral(R"({"title":"T","link":"https://t.example","description":"D","publishTarget":"%1"})")
+            .arg(m_server->sftpAddress("feed.xml"))
+            .toUtf8());
+    WindowHarness w(std::move(home));
+    QVERIFY(w.isReady());
+    QTRY_VERIFY(w.item("publishButton")->isEnabled());
+    w.key(Qt::Key_P, Qt::ControlModifier);
+
+    QTRY_VERIFY(
+        w.find("publishPasswordDialog") && w.find("publishPasswordDialog")->property("opened").toBool());
+    QCOMPARE(w.find("publishPasswordDialog")->property("title").toString(), QStringLiteral("Passphrase"));
+    QQuickItem *field = w.item("publishPasswordField");
+    QCOMPARE(
+        w.item("publishPasswordLabel")->property("text").toString(), "Passphrase for the key " + keyFile);
+    QCOMPARE(field->property("echoMode").toInt(), 2); // TextInput.Password
+    QTRY_VERIFY(field->hasActiveFocus());
+    w.type("correct horse");
+    w.key(Qt::Key_Return);
+
+    QTRY_VERIFY(!w.find("publishPasswordDialog")->property("visible").toBool());
+    QCOMPARE(field->property("text").toString(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.viewModel()->publisher()->running(), 20000);
+    QTRY_VERIFY(w.item("publishMessage") && w.item("publishMessage")->isVisible());
+    const QString message = w.item("publishMessage")->property("text").toString();
+    QVERIFY2(message.startsWith("Published to " + m_server->sftpAddress("feed.xml")), qPrintable(message));
+    QVERIFY(QFile::exists(m_server->siteFolder() + "/feed.xml"));
 }
 
 QTEST_MAIN(PublishWindowTest)

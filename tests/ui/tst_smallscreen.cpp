@@ -94,11 +94,17 @@ QObject *importReview(WindowHarness &w)
 QObject *publishQuestion(WindowHarness &w, const char *signal, const QString &sheet)
 {
     FeedPublisher *publisher = w.viewModel()->publisher();
-    const bool asked = qstrcmp(signal, "hostKeyQuestion") == 0
-        ? QMetaObject::invokeMethod(publisher, signal, Q_ARG(QString, QStringLiteral("example.org")),
+    bool asked = false;
+    if (qstrcmp(signal, "hostKeyQuestion") == 0)
+        asked = QMetaObject::invokeMethod(publisher, signal, Q_ARG(QString, QStringLiteral("example.org")),
             Q_ARG(QString, QStringLiteral("ssh-ed25519")),
-            Q_ARG(QString, QStringLiteral("SHA256:q0Hz2pT1uXo8m3vNf7cYbLkR4eWsJ6dA9gUiK5lMhPE")))
-        : QMetaObject::invokeMethod(publisher, signal, Q_ARG(QString, QStringLiteral("ann")),
+            Q_ARG(QString, QStringLiteral("SHA256:q0Hz2pT1uXo8m3vNf7cYbLkR4eWsJ6dA9gUiK5lMhPE")));
+    else if (qstrcmp(signal, "passphraseQuestion") == 0)
+        // A long path without spaces, as a home folder's can be.
+        asked = QMetaObject::invokeMethod(publisher, signal,
+            Q_ARG(QString, QStringLiteral("/home/annemarie.vandenberg-schulze/.ssh/id_ed25519")));
+    else
+        asked = QMetaObject::invokeMethod(publisher, signal, Q_ARG(QString, QStringLiteral("ann")),
             Q_ARG(QString, QStringLiteral("example.org")));
     return asked ? opened(w, sheet) : nullptr;
 }
@@ -159,6 +165,10 @@ const QList<std::pair<const char *, Opener>> &sheets()
         { "password question",
             [](WindowHarness &w) {
                 return publishQuestion(w, "passwordQuestion", QStringLiteral("publishPasswordDialog"));
+            } },
+        { "passphrase question",
+            [](WindowHarness &w) {
+                return publishQuestion(w, "passphraseQuestion", QStringLiteral("publishPasswordDialog"));
             } },
         { "settings discard prompt",
             [](WindowHarness &w) -> QObject * {
