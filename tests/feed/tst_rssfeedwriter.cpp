@@ -96,45 +96,29 @@ private Q_SLOTS:
                                                  "</rss>");
 
         // A post may be a description alone; a blank title element would draw a validator's warning.
-        QTest::newRow("description alone")
-            << kChannel
-            << QList<BlogPost> { post(QStringLiteral(" \t"), k2024, QStringLiteral("Just a note"),
-                   QStringLiteral("https://blog.example/note")) }
-            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-                          "<rss version=\"2.0\">\n"
-                          "  <channel>\n"
-                          "    <title>Blog</title>\n"
-                          "    <link>https://blog.example</link>\n"
-                          "    <description>About</description>\n"
-                          "    <item>\n"
-                          "  <link>https://blog.example/note</link>\n"
-                          "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
-                          "  <description>Just a note</description>\n"
-                          "</item>\n"
-                          "  </channel>\n"
-                          "</rss>");
-
-        // The same for a title of nothing but what XML cannot hold: it would be written blank.
+        // So would one of nothing but what XML cannot hold, which would be written blank.
         QString unwritable = QStringLiteral("\x01 \x1F");
         unwritable += QChar(0xD800); // lone high surrogate
         unwritable += QChar(0xFFFE);
-        QTest::newRow("title of characters XML cannot hold")
-            << kChannel
-            << QList<BlogPost> { post(unwritable, k2024, QStringLiteral("Just a note"),
-                   QStringLiteral("https://blog.example/note")) }
-            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-                          "<rss version=\"2.0\">\n"
-                          "  <channel>\n"
-                          "    <title>Blog</title>\n"
-                          "    <link>https://blog.example</link>\n"
-                          "    <description>About</description>\n"
-                          "    <item>\n"
-                          "  <link>https://blog.example/note</link>\n"
-                          "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
-                          "  <description>Just a note</description>\n"
-                          "</item>\n"
-                          "  </channel>\n"
-                          "</rss>");
+        for (const auto &[name, title] : { std::pair("description alone", QStringLiteral(" \t")),
+                 std::pair("title of characters XML cannot hold", unwritable) }) {
+            QTest::newRow(name) << kChannel
+                                << QList<BlogPost> { post(title, k2024, QStringLiteral("Just a note"),
+                                       QStringLiteral("https://blog.example/note")) }
+                                << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                                              "<rss version=\"2.0\">\n"
+                                              "  <channel>\n"
+                                              "    <title>Blog</title>\n"
+                                              "    <link>https://blog.example</link>\n"
+                                              "    <description>About</description>\n"
+                                              "    <item>\n"
+                                              "  <link>https://blog.example/note</link>\n"
+                                              "  <pubDate>Mon, 1 Jan 2024 00:00:00 +0000</pubDate>\n"
+                                              "  <description>Just a note</description>\n"
+                                              "</item>\n"
+                                              "  </channel>\n"
+                                              "</rss>");
+        }
 
         QTest::newRow("every value escaped, quotes kept")
             << RSSSettings { QStringLiteral("Tom & Jerry's <Blog>"),

@@ -9,6 +9,19 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace {
+
+// A blog whose feed is published to the server's feed.xml.
+void writePublishSettings(const TemporaryHome &home, const SshServer &server)
+{
+    writeFile(home.documentsFile(BlogViewModel::kSettingsFileName),
+        QStringLiteral(R"({"title":"T","link":"https://t.example","description":"D","publishTarget":"%1"})")
+            .arg(server.sftpAddress("feed.xml"))
+            .toUtf8());
+}
+
+} // namespace
+
 /// The window's side of publishing: the questions it asks on the way, and their answers.
 class PublishWindowTest : public QObject
 {
@@ -52,10 +65,7 @@ void PublishWindowTest::unknownHostIsAskedAbout()
     auto home = std::make_unique<TemporaryHome>();
     QVERIFY(QDir().mkpath(home->path() + "/.ssh"));
     QVERIFY(QFile::copy(m_server->clientKey(), home->path() + "/.ssh/id_ed25519"));
-    writeFile(home->documentsFile(BlogViewModel::kSettingsFileName),
-        QStringLiteral(R"({"title":"T","link":"https://t.example","description":"D","publishTarget":"%1"})")
-            .arg(m_server->sftpAddress("feed.xml"))
-            .toUtf8());
+    writePublishSettings(*home, *m_server);
     WindowHarness w(std::move(home));
     QVERIFY(w.isReady());
     QTRY_VERIFY(w.item("publishButton")->isEnabled());
@@ -113,10 +123,7 @@ void PublishWindowTest::keyPassphraseIsTypedInTheWindow()
     QVERIFY(SshServer::makeKey(keyFile, "correct horse"));
     QVERIFY(m_server->authorizeKey(keyFile + ".pub"));
     writeFile(home->path() + "/.ssh/known_hosts", m_server->knownHostsLine());
-    writeFile(home->documentsFile(BlogViewModel::kSettingsFileName),
-        QStringLiteral(R"({"title":"T","link":"https://t.example","description":"D","publishTarget":"%1"})")
-            .arg(m_server->sftpAddress("feed.xml"))
-            .toUtf8());
+    writePublishSettings(*home, *m_server);
     WindowHarness w(std::move(home));
     QVERIFY(w.isReady());
     QTRY_VERIFY(w.item("publishButton")->isEnabled());
