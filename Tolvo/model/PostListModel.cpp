@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 QString descriptionExcerpt(const QString &description)
 {
@@ -163,7 +164,7 @@ void PostListModel::announceDatesNoLongerAhead()
     // The one moment looked through the whole list: a post removed or changed since may have been
     // the one the timer was set for.
     m_nextDateAhead = std::numeric_limits<double>::infinity();
-    watchDatesAhead(m_posts);
+    watchDatesAhead(std::as_const(m_posts));
 }
 
 void PostListModel::insertAtFront(const BlogPost &post)
@@ -256,5 +257,6 @@ void PostListModel::reset(QList<BlogPost> posts, std::optional<QHash<QString, in
         Q_EMIT countChanged();
     m_nextDateAhead = std::numeric_limits<double>::infinity();
     m_datesAhead.stop();
-    watchDatesAhead(m_posts);
+    // Read-only: the writer shares the list, and a writable view would copy every post.
+    watchDatesAhead(std::as_const(m_posts));
 }
