@@ -4,6 +4,7 @@
 #include "ui/TolvoImportPath.h"
 #include "ui/Translations.h"
 #include "ui/WindowActivation.h"
+#include "ui/WindowLook.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QUrl>
@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tolvo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvo.Tolvo"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Tolvo/rss-logo.svg")));
-    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    useWindowLook();
     // The catalogues lie in the data folder beside the binary's, installed or in the build tree.
     installTranslations(QLocale::system(),
         QCoreApplication::applicationDirPath() + QStringLiteral("/" TOLVO_TRANSLATIONS_FROM_BINARY));

@@ -10,6 +10,7 @@
 #include "model/BlogViewModel.h"
 #include "records/BlogJson.h"
 #include "ui/TolvoImportPath.h"
+#include "ui/WindowLook.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,10 +51,13 @@ ApplicationWindow {
 int runWindow(int argc, char *argv[], const QElapsedTimer &sinceMain, bool bare)
 {
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    // As main() does, once it knows it opens the window.
-    if (!bare)
+    // As main() does, once it knows it opens the window; the bare window keeps Qt's text.
+    if (bare) {
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    } else {
+        useWindowLook();
         BlogViewModel::readPostsAhead();
+    }
     QQmlApplicationEngine engine;
     addTolvoImportPath(engine);
     if (bare)

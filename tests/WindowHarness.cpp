@@ -5,12 +5,12 @@
 #include "records/BlogJson.h"
 #include "ui/PostEditor.h"
 #include "ui/TolvoImportPath.h"
+#include "ui/WindowLook.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QQmlComponent>
-#include <QQuickStyle>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
@@ -103,9 +103,9 @@ WindowHarness::~WindowHarness()
 
 std::unique_ptr<QQmlApplicationEngine> WindowHarness::startEngine()
 {
-    // The style can be chosen only once per process, before the first QML is loaded.
+    // The look can be chosen only once per process, before the first QML is loaded.
     static const bool styled = [] {
-        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        useWindowLook();
         return true;
     }();
     Q_UNUSED(styled);
