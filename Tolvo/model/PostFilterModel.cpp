@@ -7,6 +7,26 @@
 
 #include <utility>
 
+namespace {
+
+bool marksAreAccents(QChar::Script script)
+{
+    switch (script) {
+    case QChar::Script_Common:
+    case QChar::Script_Inherited:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Arabic:
+    case QChar::Script_Hebrew:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QString foldedForSearch(QStringView text)
 {
     QString folded;
@@ -33,6 +53,8 @@ QString foldedForSearch(QStringView text)
             folded += QChar(char16_t(point));
         }
     };
+    // The script of the last letter: a mark on it may be an accent or a letter of its own.
+    QChar::Script baseScript = QChar::Script_Common;
     const char16_t *chars = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
@@ -44,10 +66,13 @@ QString foldedForSearch(QStringView text)
             } else {
                 folded += QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
                 afterSpace = false;
+                baseScript = QChar::Script_Latin;
             }
             continue;
         }
         // Each character decomposes on its own; the marks that reordering would move are dropped.
+        // Only accents are: in most scripts a mark is a letter of the word (Devanagari's vowel
+        // signs, Thai's, kana's voicing), while Arabic's and Hebrew's vowel points are optional.
         const qsizetype length
             = QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(chars[i + 1]) ? 2 : 1;
         const QString decomposed
@@ -60,10 +85,17 @@ QString foldedForSearch(QStringView text)
             const qsizetype units = QChar::requiresSurrogates(point) ? 2 : 1;
             j += units - 1;
             const auto category = QChar::category(point);
-            if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-                || category == QChar::Mark_Enclosing)
+            // Soft hyphens, zero-width spaces and direction marks come with pasted text, unseen.
+            if (category == QChar::Other_Format)
                 continue;
-            put(QChar::toCaseFolded(point));
+            const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+                || category == QChar::Mark_Enclosing;
+            if (mark && marksAreAccents(baseScript))
+                continue;
+            if (!mark)
+                baseScript = QChar::script(point);
+            // Turkish dotless ı is typed for i as often as the dotted İ, which folds to i.
+            put(point == U'\u0131' ? U'i' : QChar::toCaseFolded(point));
         }
     }
     return folded;

@@ -10,9 +10,11 @@
 
 class PostListModel;
 
-/// A text folded for searching: compatibility-decomposed, without combining marks, case-folded, so
-/// "Café", "CAFE" and "café" all fold to "cafe"; white space runs become one space, ’ ‘ ʼ become '
-/// and ß becomes ss.
+/// A text folded for searching: compatibility-decomposed, without accents, case-folded, so "Café",
+/// "CAFE" and "café" all fold to "cafe"; white space runs become one space, ’ ‘ ʼ become ', ß becomes
+/// ss and ı becomes i. Accents are the combining marks on Latin, Greek, Cyrillic, Arabic and Hebrew
+/// letters; other scripts' marks are letters of their words and stay. Invisible format characters
+/// (soft hyphens, zero-width spaces) are dropped.
 [[nodiscard]] QString foldedForSearch(QStringView text);
 
 /// The posts as the window shows them: those matching the search text, in the chosen order. A

@@ -98,6 +98,21 @@ void PostFilterModelTest::foldsCaseAndAccents_data()
                                              << "don't 'quote' 'x";
     QTest::newRow("sharp s") << "Straße STRAẞE"
                              << "strasse strasse";
+    QTest::newRow("dotless and dotted i") << "ılık İLIK"
+                                          << "ilik ilik";
+    QTest::newRow("invisible format characters") << "Donau\u00ADdampf\u200Bschiff\u200E"
+                                                 << "donaudampfschiff";
+    // Vowel signs and voicing marks are letters: "दिन" (day) is not "दान" (gift), "が" is not "か".
+    QTest::newRow("devanagari vowel signs") << "दिन दान"
+                                            << "दिन दान";
+    QTest::newRow("thai vowel and tone marks") << "ที่ ทาง"
+                                               << "ที่ ทาง";
+    QTest::newRow("kana voicing") << "が"
+                                  << "か\u3099";
+    QTest::newRow("arabic vowel points") << "كَتَبَ"
+                                         << "كتب";
+    QTest::newRow("hebrew points") << "שָׁלוֹם"
+                                   << "שלום";
 }
 
 void PostFilterModelTest::foldsCaseAndAccents()
