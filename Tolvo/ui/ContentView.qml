@@ -464,6 +464,24 @@ Control {
                         event.accepted = false
                 }
 
+                // A new sort order moves every card at once, and the list would keep the chosen row
+                // rather than the post: its keys would then act on another post.
+                Connections {
+                    property string chosenPostId
+
+                    target: postListView.model
+
+                    function onLayoutAboutToBeChanged() {
+                        chosenPostId = postListView.currentItem ? postListView.currentItem.postId : ""
+                    }
+
+                    function onLayoutChanged() {
+                        const row = chosenPostId.length > 0 ? postListView.model.rowOfPost(chosenPostId) : -1
+                        if (row >= 0)
+                            postListView.currentIndex = row
+                    }
+                }
+
                 Connections {
                     target: contentView.viewModel
 

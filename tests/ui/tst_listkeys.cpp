@@ -50,6 +50,8 @@ private Q_SLOTS:
     void footButtonsHandTheKeyboardBack();
     void tabIntoTheListStartsAtWhatIsShown();
     void changedPostsAreScrolledIntoView();
+    void sortingKeepsTheChosenCard_data();
+    void sortingKeepsTheChosenCard();
     void aChangedPostTheSearchHidesIsShown_data();
     void aChangedPostTheSearchHidesIsShown();
     void listEndsKeepTheirMargins();
@@ -210,6 +212,41 @@ void ListKeysTest::changedPostsAreScrolledIntoView()
     w.viewModel()->updatePost(changed);
     QCOMPARE(currentIndex(list), 35);
     QTRY_VERIFY(currentCardInView(list));
+}
+
+void ListKeysTest::sortingKeepsTheChosenCard_data()
+{
+    QTest::addColumn<PostFilterModel::SortOrder>("from");
+    QTest::addColumn<PostFilterModel::SortOrder>("to");
+    QTest::newRow("as added to newest first") << PostFilterModel::AsAdded << PostFilterModel::NewestFirst;
+    QTest::newRow("newest first to oldest first")
+        << PostFilterModel::NewestFirst << PostFilterModel::OldestFirst;
+    QTest::newRow("newest first to as added") << PostFilterModel::NewestFirst << PostFilterModel::AsAdded;
+}
+
+// The keys act on the post chosen before the order changed, wherever it now stands.
+void ListKeysTest::sortingKeepsTheChosenCard()
+{
+    QFETCH(PostFilterModel::SortOrder, from);
+    QFETCH(PostFilterModel::SortOrder, to);
+    const QList<BlogPost> posts = samplePosts(5);
+    WindowHarness w(posts);
+    QVERIFY(w.isReady());
+    QQuickItem *list = w.item(QStringLiteral("postListView"));
+    auto *filter = w.viewModel()->visiblePosts();
+    filter->setSortOrder(from);
+    list->forceActiveFocus();
+    w.key(Qt::Key_Down);
+    const QString chosen = list->property("currentItem").value<QQuickItem *>()->property("postId").toString();
+    const int rowBefore = currentIndex(list);
+
+    filter->setSortOrder(to);
+    QVERIFY(filter->rowOfPost(chosen) != rowBefore);
+    QCOMPARE(currentIndex(list), filter->rowOfPost(chosen));
+    QCOMPARE(list->property("currentItem").value<QQuickItem *>()->property("postId").toString(), chosen);
+    w.key(Qt::Key_Delete);
+    QCOMPARE(w.viewModel()->posts().size(), posts.size() - 1);
+    QCOMPARE(w.viewModel()->indexOfPost(QUuid::fromString(chosen)), -1);
 }
 
 void ListKeysTest::aChangedPostTheSearchHidesIsShown_data()
