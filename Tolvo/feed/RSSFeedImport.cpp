@@ -1,6 +1,7 @@
 #include "RSSFeedImport.h"
 
 #include "RFC822Date.h"
+#include "W3CDate.h"
 #include "XmlText.h"
 #include "platform/SafeFileRead.h"
 #include "platform/UuidText.h"
@@ -102,9 +103,13 @@ QString permalinkOf(const RSSItemText &item)
 
 double itemDate(std::string_view pubDate, double importMoment)
 {
-    const std::optional<double> date = findXmlMarkup(pubDate) == pubDate.npos
-        ? parseRFC822Date(pubDate)
-        : parseRFC822Date(decodeXmlText(pubDate).toStdString());
+    // Some generators write pubDate in the W3C form of dc:date.
+    const auto read = [](std::string_view text) {
+        const std::optional<double> date = parseRFC822Date(text);
+        return date ? date : parseW3CDate(text);
+    };
+    const std::optional<double> date
+        = findXmlMarkup(pubDate) == pubDate.npos ? read(pubDate) : read(decodeXmlText(pubDate).toStdString());
     return date.value_or(importMoment);
 }
 

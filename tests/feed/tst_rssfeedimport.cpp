@@ -133,8 +133,8 @@ private Q_SLOTS:
         QCOMPARE(itemsOf(document), expected);
     }
 
-    // Every item becomes a post with its decoded texts; a date that is not RFC 822 gives the
-    // moment of the import. A document that is not UTF-8 anywhere gives nothing at all.
+    // Every item becomes a post with its decoded texts; a date that is neither RFC 822 nor W3C
+    // gives the moment of the import. A document that is not UTF-8 anywhere gives nothing at all.
     void makesPostsOfUtf8Only_data()
     {
         QTest::addColumn<QByteArray>("document");
@@ -145,8 +145,11 @@ private Q_SLOTS:
               "<pubDate>Mon, 1 Jan 2001 00:00:09 +0000</pubDate></item>\n";
         const QStringList one { "T&1|L1|<b>D|9" };
         QTest::newRow("one item") << item << std::optional(one);
-        QTest::newRow("date not RFC 822")
-            << QByteArray("<item><title>A</title><pubDate>2024-01-01</pubDate></item>")
+        QTest::newRow("date in the W3C form")
+            << QByteArray("<item><title>A</title><pubDate>2001-01-01T00:00:09Z</pubDate></item>")
+            << std::optional(QStringList { "A|||9" });
+        QTest::newRow("date in no known form")
+            << QByteArray("<item><title>A</title><pubDate>yesterday at noon</pubDate></item>")
             << std::optional(QStringList { "A|||7" });
         QTest::newRow("date with an entity")
             << QByteArray("<item><pubDate>Mon, 1 Jan 2001 00:00:09 &#x2B;0000</pubDate></item>")
