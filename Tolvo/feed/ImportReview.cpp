@@ -37,8 +37,8 @@ ImportReview reviewImport(const RSSFeedImport &read, double importMoment, const 
     ImportReview review;
     review.itemCount = int(read.posts.size());
     review.replacedCount = int(current.size());
-    review.mayBeCutShort = !read.shape.closed && !read.shape.atom;
-    review.atomFeed = read.shape.atom;
+    review.documentKind = read.shape.kind;
+    review.mayBeCutShort = read.shape.kind == RSSDocumentKind::RSS && !read.shape.closed;
     const QSet<PostKey> currentKeys = keysOf(current);
     for (const BlogPost &post : read.posts) {
         if (review.firstTitles.size() < ImportReview::kShownTitles)

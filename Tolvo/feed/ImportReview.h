@@ -19,8 +19,8 @@ struct ImportReview
     int untitledCount = 0; // items whose title is empty or white space
     int undatedCount = 0; // items without a date that could be read: they are dated at the import
     int emptyDescriptionCount = 0; // items whose description is empty or white space: no text
-    bool mayBeCutShort = false; // the file ends before "</rss>"
-    bool atomFeed = false;
+    bool mayBeCutShort = false; // an RSS document that ends before "</rss>"
+    RSSDocumentKind documentKind = RSSDocumentKind::RSS;
 
     friend bool operator==(const ImportReview &, const ImportReview &) = default;
 };

@@ -13,6 +13,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -35,6 +36,18 @@ std::string_view elementText(std::string_view item, std::string_view open, std::
 bool isXmlSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+/// Where the first start tag `open` ("<" and the name) stands at or after `from`: the name must be
+/// followed by white space, ">" or "/", so that "<item" does not find "<items>".
+std::size_t findStartTag(std::string_view text, std::string_view open, std::size_t from = 0)
+{
+    for (std::size_t at = text.find(open, from); at != text.npos; at = text.find(open, at + 1)) {
+        const std::size_t next = at + open.size();
+        if (next < text.size() && (isXmlSpace(text[next]) || text[next] == '>' || text[next] == '/'))
+            return at;
+    }
+    return text.npos;
 }
 
 /// Whether a guid's attributes leave it a permalink: RSS makes it one unless isPermaLink is "false".
@@ -179,9 +192,16 @@ std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, double im
 
 RSSDocumentShape rssDocumentShape(std::string_view document)
 {
-    const bool rss = document.find("<rss") != std::string_view::npos;
-    return { document.find("</rss>") != std::string_view::npos,
-        !rss && document.find("<feed") != std::string_view::npos };
+    const bool closed = document.find("</rss>") != document.npos;
+    if (findStartTag(document, "<rss") != document.npos)
+        return { RSSDocumentKind::RSS, closed };
+    if (std::all_of(document.begin(), document.end(), isXmlSpace))
+        return { RSSDocumentKind::Empty, closed };
+    if (findStartTag(document, "<rdf:RDF") != document.npos)
+        return { RSSDocumentKind::RSS1, closed };
+    if (findStartTag(document, "<feed") != document.npos)
+        return { RSSDocumentKind::Atom, closed };
+    return { RSSDocumentKind::NotAFeed, closed };
 }
 
 RSSFeedImport readRSSFeedFile(const QString &path, double importMoment)
@@ -200,5 +220,8 @@ RSSFeedImport readRSSFeedFile(const QString &path, double importMoment)
     if (!posts)
         return { Outcome::failure(QCoreApplication::translate("RSSFeedImport", "The file is not UTF-8 text")),
             {}, {} };
-    return { Outcome::success(), std::move(*posts), rssDocumentShape(document) };
+    const RSSDocumentShape shape = rssDocumentShape(document);
+    if (shape.kind != RSSDocumentKind::RSS)
+        posts->clear();
+    return { Outcome::success(), std::move(*posts), shape };
 }

@@ -42,13 +42,23 @@ struct RSSItemText
 /// when the document is not valid UTF-8.
 [[nodiscard]] std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, double importMoment);
 
+/// What a document is, by the first of these its text fits.
+enum class RSSDocumentKind {
+    RSS, // has an "<rss" start tag
+    Empty, // nothing but white space
+    RSS1, // an RSS 1.0 feed: an "<rdf:RDF" start tag
+    Atom, // an Atom feed: a "<feed" start tag
+    NotAFeed, // anything else, such as a web page
+};
+
 /// What a document's text says about it beyond its items, for the import's review.
 struct RSSDocumentShape
 {
-    bool closed = false; // holds "</rss>"; without it the file may have been cut short
-    bool atom = false; // an Atom feed ("<feed", no "<rss"), whose entries are no RSS items
+    RSSDocumentKind kind = RSSDocumentKind::RSS;
+    bool closed = false; // holds "</rss>"; an RSS document without it may have been cut short
 };
 
+/// A start tag is its name followed by white space, ">" or "/>": "<rss" does not start "<rss2>".
 [[nodiscard]] RSSDocumentShape rssDocumentShape(std::string_view document);
 
 /// The posts an RSS file gives, one per item in file order, or why the file could not be read.
@@ -60,5 +70,6 @@ struct RSSFeedImport
 };
 
 /// Reads the whole file at `path` and makes its posts as readRSSPosts does; a file that cannot be
-/// read or is not valid UTF-8 fails with the reason.
+/// read or is not valid UTF-8 fails with the reason. A document that is no RSS document gives no
+/// posts: the items of an RSS 1.0 feed, say, are not RSS 2.0 items.
 [[nodiscard]] RSSFeedImport readRSSFeedFile(const QString &path, double importMoment);

@@ -41,8 +41,22 @@ QString FeedImporter::replaceNote() const
 QStringList FeedImporter::warnings() const
 {
     QStringList warnings;
-    if (m_review.atomFeed)
+    switch (m_review.documentKind) {
+    case RSSDocumentKind::RSS:
+        break;
+    case RSSDocumentKind::Empty:
+        warnings.append(tr("The file is empty: it has no RSS items to import."));
+        break;
+    case RSSDocumentKind::RSS1:
+        warnings.append(tr("This is an RSS 1.0 feed: it has no RSS 2.0 items to import."));
+        break;
+    case RSSDocumentKind::Atom:
         warnings.append(tr("This is an Atom feed: it has no RSS items to import."));
+        break;
+    case RSSDocumentKind::NotAFeed:
+        warnings.append(tr("This file is not an RSS feed: it has no RSS items to import."));
+        break;
+    }
     if (m_review.mayBeCutShort)
         warnings.append(tr("The file ends before </rss>: it may have been cut short."));
     // One item is said apart, as the summary does, so that English needs no plural catalogue.

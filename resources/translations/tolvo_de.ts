@@ -636,6 +636,18 @@
             <numerusform>%n Einträge ohne Beschreibung: ihre Beiträge haben keinen Text.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The file is empty: it has no RSS items to import.</source>
+        <translation>Die Datei ist leer: Sie enthält keine RSS-Einträge zum Importieren.</translation>
+    </message>
+    <message>
+        <source>This is an RSS 1.0 feed: it has no RSS 2.0 items to import.</source>
+        <translation>Dies ist ein RSS-1.0-Feed: Er enthält keine RSS-2.0-Einträge zum Importieren.</translation>
+    </message>
+    <message>
+        <source>This file is not an RSS feed: it has no RSS items to import.</source>
+        <translation>Diese Datei ist kein RSS-Feed: Sie enthält keine RSS-Einträge zum Importieren.</translation>
+    </message>
 </context>
 <context>
     <name>FeedPublisher</name>

@@ -82,7 +82,7 @@ private:
 
     static RSSFeedImport readAs(const QList<BlogPost> &posts)
     {
-        return { Outcome::success(), posts, { true, false } };
+        return { Outcome::success(), posts, { RSSDocumentKind::RSS, true } };
     }
 
     /// The review's warnings as shown, top to bottom.
@@ -687,18 +687,26 @@ private Q_SLOTS:
                                   << QStringLiteral("Replace Posts takes the place of your 1 post.")
                                   << QStringList {} << true;
         QTest::newRow("cut short, untitled")
-            << RSSFeedImport { Outcome::success(), { titledPost("One"), untitled }, { false, false } }
+            << RSSFeedImport { Outcome::success(), { titledPost("One"), untitled },
+                   { RSSDocumentKind::RSS, false } }
             << QStringLiteral("2 items found")
             << QStringLiteral("Replace Posts takes the place of your 1 post.")
             << QStringList { QStringLiteral("⚠ The file ends before </rss>: it may have been cut short."),
                    QStringLiteral("⚠ 1 item without a title.") }
             << true;
-        QTest::newRow("atom") << RSSFeedImport { Outcome::success(), {}, { false, true } }
-                              << QStringLiteral("No items found")
-                              << QStringLiteral("Your posts are unchanged.")
-                              << QStringList { QStringLiteral(
-                                     "⚠ This is an Atom feed: it has no RSS items to import.") }
-                              << false;
+        // A file that is no RSS document says what it is, not that it was cut short.
+        const auto noFeed = [](const char *tag, RSSDocumentKind kind, const char *warning) {
+            QTest::newRow(tag) << RSSFeedImport { Outcome::success(), {}, { kind, false } }
+                               << QStringLiteral("No items found")
+                               << QStringLiteral("Your posts are unchanged.")
+                               << QStringList { QString::fromUtf8(warning) } << false;
+        };
+        noFeed("atom", RSSDocumentKind::Atom, "⚠ This is an Atom feed: it has no RSS items to import.");
+        noFeed("RSS 1.0", RSSDocumentKind::RSS1,
+            "⚠ This is an RSS 1.0 feed: it has no RSS 2.0 items to import.");
+        noFeed("empty", RSSDocumentKind::Empty, "⚠ The file is empty: it has no RSS items to import.");
+        noFeed("web page", RSSDocumentKind::NotAFeed,
+            "⚠ This file is not an RSS feed: it has no RSS items to import.");
     }
 
     void reviewSaysWhatWasFound()

@@ -358,7 +358,7 @@ private Q_SLOTS:
             "<item></item>\n"
             "</channel></rss>");
         const QString second = QDir(m_home->path()).filePath(QStringLiteral("second.rss"));
-        writeFile(second, "<item><title>Later import</title></item>");
+        writeFile(second, "<rss><channel><item><title>Later import</title></item></channel></rss>");
         QSignalSpy willChange(&model, &BlogViewModel::objectWillChange);
         QSignalSpy reported(&model, &BlogViewModel::changeReported);
 

@@ -58,41 +58,61 @@ void ImportReviewTest::findings_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<ImportReview>("expected");
-    const auto review
-        = [](int items, QStringList titles, int already, int untitled, int undated, bool cut, bool atom) {
-              ImportReview r;
-              r.itemCount = items;
-              r.firstTitles = std::move(titles);
-              r.replacedCount = 2;
-              r.alreadyThereCount = already;
-              r.untitledCount = untitled;
-              r.undatedCount = undated;
-              r.mayBeCutShort = cut;
-              r.atomFeed = atom;
-              return r;
-          };
+    using Kind = RSSDocumentKind;
+    const auto review = [](int items, QStringList titles, int already, int untitled, int undated, bool cut,
+                            Kind kind = Kind::RSS) {
+        ImportReview r;
+        r.itemCount = items;
+        r.firstTitles = std::move(titles);
+        r.replacedCount = 2;
+        r.alreadyThereCount = already;
+        r.untitledCount = untitled;
+        r.undatedCount = undated;
+        r.mayBeCutShort = cut;
+        r.documentKind = kind;
+        return r;
+    };
 
     QTest::newRow("plain feed") << rss(item("One", "https://a/1") + item("Two", "https://a/2"))
-                                << review(2, { "One", "Two" }, 0, 0, 0, false, false);
+                                << review(2, { "One", "Two" }, 0, 0, 0, false);
     QTest::newRow("first five titles only") << rss(
         item("1", "l") + item("2", "l") + item("3", "l") + item("4", "l") + item("5", "l") + item("6", "l"))
-                                            << review(6, { "1", "2", "3", "4", "5" }, 0, 0, 0, false, false);
+                                            << review(6, { "1", "2", "3", "4", "5" }, 0, 0, 0, false);
     QTest::newRow("cut short") << QByteArray("<rss><channel>" + item("One", "l") + "<item><title>Tw")
-                               << review(1, { "One" }, 0, 0, 0, true, false);
-    QTest::newRow("no items at all") << rss({}) << review(0, {}, 0, 0, 0, false, false);
+                               << review(1, { "One" }, 0, 0, 0, true);
+    QTest::newRow("no items at all") << rss({}) << review(0, {}, 0, 0, 0, false);
     QTest::newRow("untitled items") << rss(item(QByteArray(), "l") + item("  ", "l") + item("Named", "l"))
-                                    << review(3, { "", "", "Named" }, 0, 2, 0, false, false);
+                                    << review(3, { "", "", "Named" }, 0, 2, 0, false);
     QTest::newRow("dates not read") << rss(item("A", "l", "yesterday") + item("B", "l", QByteArray())
-        + item("C", "l")) << review(3, { "A", "B", "C" }, 0, 0, 2, false, false);
+        + item("C", "l")) << review(3, { "A", "B", "C" }, 0, 0, 2, false);
     QTest::newRow("atom feed") << QByteArray(
         "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\">"
         "<entry><title>E</title></entry></feed>")
-                               << review(0, {}, 0, 0, 0, false, true);
+                               << review(0, {}, 0, 0, 0, false, Kind::Atom);
+    // None of these is an RSS document cut short: each is named for what it is.
+    QTest::newRow("empty file") << QByteArray() << review(0, {}, 0, 0, 0, false, Kind::Empty);
+    QTest::newRow("white space only")
+        << QByteArray(" \r\n\t\n") << review(0, {}, 0, 0, 0, false, Kind::Empty);
+    QTest::newRow("web page") << QByteArray(
+        "<!DOCTYPE html><html><head><title>Page</title><link rel=\"alternate\" href=\"/rss\"></head>"
+        "<body><p>See <a href=\"/feed\">the feed</a> or <b>&lt;rss&gt;</b>.</p></body></html>")
+                              << review(0, {}, 0, 0, 0, false, Kind::NotAFeed);
+    QTest::newRow("tags that only start like a feed's")
+        << QByteArray("<rss2><feedback/><rdf:RDFx/></rss2>") << review(0, {}, 0, 0, 0, false, Kind::NotAFeed);
+    QTest::newRow("RSS 1.0") << QByteArray(
+        "<?xml version=\"1.0\"?><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+        "xmlns=\"http://purl.org/rss/1.0/\"><channel rdf:about=\"https://e/\"><title>R</title>"
+        "<items><rdf:Seq><rdf:li resource=\"https://e/1\"/></rdf:Seq></items></channel>"
+        "<item rdf:about=\"https://e/1\"><title>One</title><link>https://e/1</link></item>"
+        "<item><title>Two</title><link>https://e/2</link></item></rdf:RDF>")
+                             << review(0, {}, 0, 0, 0, false, Kind::RSS1);
+    QTest::newRow("cut short before the channel")
+        << QByteArray("<?xml version=\"1.0\"?>\n<rss version=\"2.0\">\n") << review(0, {}, 0, 0, 0, true);
     // Title and permalink must both be a current post's.
     QTest::newRow("already there") << rss(item("Kept", "https://k") + item("Kept", "https://other")
-        + item("New", "https://k")) << review(3, { "Kept", "Kept", "New" }, 1, 0, 0, false, false);
+        + item("New", "https://k")) << review(3, { "Kept", "Kept", "New" }, 1, 0, 0, false);
     // A feed that keeps its text elsewhere (content:encoded only, as Medium's) gives empty posts.
-    ImportReview withoutText = review(3, { "A", "B", "C" }, 0, 0, 0, false, false);
+    ImportReview withoutText = review(3, { "A", "B", "C" }, 0, 0, 0, false);
     withoutText.emptyDescriptionCount = 2;
     QTest::newRow("items without a description") << rss(
         "<item><title>A</title><link>l</link><content:encoded>Text</content:encoded>"
@@ -101,7 +121,7 @@ void ImportReviewTest::findings_data()
         "<pubDate>Mon, 01 Jan 2024 10:00:00 GMT</pubDate></item>"
         + item("C", "l")) << withoutText;
     QTest::newRow("escaped texts compared decoded") << rss(item("Fish &amp; chips", "https://f?a=1&amp;b=2"))
-                                                    << review(1, { "Fish & chips" }, 1, 0, 0, false, false);
+                                                    << review(1, { "Fish & chips" }, 1, 0, 0, false);
 }
 
 void ImportReviewTest::findings()
@@ -123,7 +143,7 @@ void ImportReviewTest::findings()
     QCOMPARE(found.undatedCount, expected.undatedCount);
     QCOMPARE(found.emptyDescriptionCount, expected.emptyDescriptionCount);
     QCOMPARE(found.mayBeCutShort, expected.mayBeCutShort);
-    QCOMPARE(found.atomFeed, expected.atomFeed);
+    QCOMPARE(found.documentKind, expected.documentKind);
 }
 
 void ImportReviewTest::addingSkipsPostsAlreadyThere()
