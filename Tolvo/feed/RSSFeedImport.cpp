@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::string_view kItemOpen = "<item>";
+constexpr std::string_view kItemOpen = "<item";
 constexpr std::string_view kItemClose = "</item>";
 
 /// The text from the first `open` in `item` to the first `close` after it; empty when either is missing.
@@ -155,8 +155,17 @@ BlogPost makePost(const RSSItemText &item, double importMoment, QSet<QUuid> &tak
 template <typename Use> void forEachItem(std::string_view document, Use use)
 {
     std::size_t from = 0;
-    for (std::size_t open; (open = document.find(kItemOpen, from)) != document.npos;) {
-        const std::size_t start = open + kItemOpen.size();
+    for (std::size_t open; (open = findStartTag(document, kItemOpen, from)) != document.npos;) {
+        // Attributes such as xml:lang may stand in the start tag; an empty item closes itself.
+        const std::size_t tagEnd = document.find('>', open + kItemOpen.size());
+        if (tagEnd == document.npos)
+            return;
+        if (document[tagEnd - 1] == '/') {
+            use(std::string_view());
+            from = tagEnd + 1;
+            continue;
+        }
+        const std::size_t start = tagEnd + 1;
         const std::size_t close = document.find(kItemClose, start);
         if (close == document.npos)
             return;

@@ -22,9 +22,10 @@ struct RSSItemText
 };
 
 /// Finds the items of an RSS document by plain text matching, not XML parsing:
-/// - an item runs from a literal "<item>" (anywhere, even inside a comment or another element) to
-///   the first "</item>" after it; the next item is looked for after that. An item tag with
-///   attributes is not one, and an "<item>" never closed ends the search.
+/// - an item runs from an "<item" start tag (anywhere, even inside a comment or another element;
+///   "<item" followed by white space, ">" or "/>", so that "<items>" is none) to the first
+///   "</item>" after it; the next item is looked for after that. A start tag ending in "/>" is an
+///   empty item; one never ended, or an item never closed, ends the search.
 /// - in the text of an item, an element's text runs from the first literal "<tag>" to the first
 ///   "</tag>" after it. Tags are case-sensitive and carry no attributes; a self-closing or missing
 ///   element, or one not closed inside the item, gives empty text.

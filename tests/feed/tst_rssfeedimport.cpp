@@ -76,9 +76,20 @@ private Q_SLOTS:
             << QByteArray("<item>before<description>\n  line one\n  <b>bold</b> &amp; "
                           "more\n</description>after</item>")
             << QStringList { "||\n  line one\n  <b>bold</b> &amp; more\n|" };
-        QTest::newRow("item tag with attributes not found")
-            << QByteArray("<item id=\"1\"><title>A</title></item><item><title>B</title></item>")
-            << QStringList { "B|||" };
+        QTest::newRow("item tags with attributes or white space")
+            << QByteArray("<item xml:lang=\"en\"><title>A</title></item><item ><title>B</title></item>"
+                          "<item\n  rdf:about='x'\n><title>C</title></item><item\t><title>D</title></item>")
+            << QStringList { "A|||", "B|||", "C|||", "D|||" };
+        QTest::newRow("self-closing items are empty")
+            << QByteArray("<item/><item /><item a=\"1\"/><item><title>A</title></item>")
+            << QStringList { "|||", "|||", "|||", "A|||" };
+        QTest::newRow("names that only start like an item")
+            << QByteArray("<items><title>A</title></items><itemx><title>B</title></item>"
+                          "<item-1><title>C</title></item><item:x><title>D</title></item>")
+            << QStringList {};
+        QTest::newRow("item start tag never ended")
+            << QByteArray("<item><title>A</title></item><item lang=\"en\"<title>B</title>")
+            << QStringList { "A|||" };
         QTest::newRow("tags are case-sensitive")
             << QByteArray("<ITEM><title>A</title></ITEM><item><Title>B</Title><LINK>x</LINK></item>")
             << QStringList { "|||" };
