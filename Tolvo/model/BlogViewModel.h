@@ -152,6 +152,8 @@ public:
     /// posts.json and rss_settings.json, folders, FIFOs, devices and sockets are refused; a link is
     /// written through. The model is never changed.
     Q_INVOKABLE Outcome exportRSS(const QUrl &to) const;
+    /// Whether the feed may replace `target`: not one of Tolvo's own files, nor anything but a file.
+    [[nodiscard]] Outcome exportTargetAllowed(const QString &target) const;
     /// Reads the items of the local file `from` as posts. When there is at least one, they replace
     /// every post and are saved, from the event loop after this returns, and changeReported says
     /// how many; otherwise nothing changes. An unreadable or non-UTF-8 file fails, also printing
@@ -259,8 +261,6 @@ private:
     }
     void recordSave(const StoredDocument &document, const StoredDocument::WriteReport &report);
     void recordLoad(const StoredDocument &document, const FileContents &contents);
-    /// Whether the feed may replace `target`: not one of Tolvo's own files, nor anything but a file.
-    [[nodiscard]] Outcome exportTargetAllowed(const QString &target) const;
     /// Loads what another program wrote, unless a save of Tolvo's own is on its way.
     void reloadChangedFiles();
     void setNotice(const QString &notice);

@@ -2,10 +2,12 @@
 
 #include "feed/FeedCheck.h"
 #include "model/BlogViewModel.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileLocations.h"
 #include "platform/IsolatedText.h"
 #include "platform/ReferenceDate.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSettings>
 
@@ -33,8 +35,9 @@ void ExportPrompt::setPath(const QString &path)
         return;
     m_path = path;
     Q_EMIT pathChanged();
-    // The reason given for the old path says nothing about the new one.
+    // The reason given for the old path says nothing about the new one, nor does its question.
     setError({});
+    setReplaceQuestion({});
 }
 
 void ExportPrompt::present()
@@ -43,13 +46,48 @@ void ExportPrompt::present()
     setPath(last.isEmpty() ? FileLocations::defaultExportPath() : last);
     // A failure shown for an earlier path would mislead next to the new one.
     setError({});
+    setReplaceQuestion({});
     checkFeedOnce();
     setShowing(true);
 }
 
 void ExportPrompt::exportFeed()
 {
+    // Return while the question stands must not answer it.
+    if (!m_replaceQuestion.isEmpty())
+        return;
     const QUrl target = fileUrlFromTypedPath(m_path);
+    const QString file = target.toLocalFile();
+    const FileIdentity there = identifyFile(file);
+    // Writing over the feed exported last is what exporting again means; any other file may be
+    // the user's own, and the write cannot be undone.
+    if (there.exists() && there.regular && file != QSettings().value(kLastPathKey).toString()) {
+        // A file Tolvo would refuse is refused now, not after asking whether to replace it.
+        const Outcome allowed = m_viewModel ? m_viewModel->exportTargetAllowed(file) : Outcome::success();
+        setError(allowed.error);
+        if (allowed.ok())
+            setReplaceQuestion(
+                tr("“%1” already exists. Replace it?").arg(isolatedText(QFileInfo(file).fileName())));
+        return;
+    }
+    write(target);
+}
+
+void ExportPrompt::replace()
+{
+    if (m_replaceQuestion.isEmpty())
+        return;
+    setReplaceQuestion({});
+    write(fileUrlFromTypedPath(m_path));
+}
+
+void ExportPrompt::keepFile()
+{
+    setReplaceQuestion({});
+}
+
+void ExportPrompt::write(const QUrl &target)
+{
     Outcome outcome;
     if (m_exporter)
         outcome = m_exporter(target);
@@ -94,6 +132,7 @@ void ExportPrompt::checkFeedOnce()
 
 void ExportPrompt::cancel()
 {
+    setReplaceQuestion({});
     setShowing(false);
 }
 
@@ -111,4 +150,12 @@ void ExportPrompt::setError(const QString &error)
         return;
     m_error = error;
     Q_EMIT errorChanged();
+}
+
+void ExportPrompt::setReplaceQuestion(const QString &question)
+{
+    if (m_replaceQuestion == question)
+        return;
+    m_replaceQuestion = question;
+    Q_EMIT replaceQuestionChanged();
 }

@@ -29,6 +29,8 @@ class ExportPrompt : public QObject
     /// What the feed check found when the prompt was shown, problems first: each an object with
     /// `problem` (else it is advice) and `text`, which names the post by its title.
     Q_PROPERTY(QVariantList findings READ findings NOTIFY findingsChanged)
+    /// What Export asks before it writes over a file that is there; empty while it asks nothing.
+    Q_PROPERTY(QString replaceQuestion READ replaceQuestion NOTIFY replaceQuestionChanged)
 
 public:
     /// Writes the feed to a file URL.
@@ -53,6 +55,7 @@ public:
     /// Why the last export failed; empty when it did not, after a new opening or a changed path.
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] QVariantList findings() const { return m_findings; }
+    [[nodiscard]] QString replaceQuestion() const { return m_replaceQuestion; }
 
     /// Offers the last path exported to, or FileLocations::defaultExportPath() before the first
     /// export, replacing whatever was typed, checks the feed and shows the prompt. Exporting stays
@@ -61,8 +64,14 @@ public:
     /// Exports once to the typed path. On success the prompt closes, the error is cleared, the
     /// path is remembered and exported() tells where the file went; on failure the prompt stays
     /// open showing the reason (in place of any earlier one), so the path can be corrected.
+    /// A file already at the path, other than the last one exported to, is not written over:
+    /// the prompt asks first, and asked again while asking it does nothing.
     Q_INVOKABLE void exportFeed();
-    /// Closes the prompt; the typed path stays.
+    /// Answers the question with a yes: exports over the file.
+    Q_INVOKABLE void replace();
+    /// Answers the question with a no: the file stays as it is and the prompt as before Export.
+    Q_INVOKABLE void keepFile();
+    /// Closes the prompt; the typed path stays, a question does not.
     Q_INVOKABLE void cancel();
 
 Q_SIGNALS:
@@ -73,11 +82,14 @@ Q_SIGNALS:
     /// The feed was written to this full path.
     void exported(const QString &path);
     void findingsChanged();
+    void replaceQuestionChanged();
 
 private:
     void setShowing(bool showing);
     void setError(const QString &error);
+    void setReplaceQuestion(const QString &question);
     void checkFeedOnce();
+    void write(const QUrl &target);
 
     QPointer<BlogViewModel> m_viewModel;
     Exporter m_exporter;
@@ -85,4 +97,5 @@ private:
     QString m_path;
     QString m_error;
     QVariantList m_findings;
+    QString m_replaceQuestion;
 };

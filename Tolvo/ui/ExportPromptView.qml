@@ -9,6 +9,7 @@ Dialog {
 
     required property BlogViewModel viewModel
     readonly property ExportPrompt prompt: exportPrompt
+    readonly property bool asking: exportPrompt.replaceQuestion.length > 0
 
     function present() {
         exportPrompt.present()
@@ -80,6 +81,31 @@ Dialog {
                 color: StatusColors.readable(palette.placeholderText, palette.window)
             }
 
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                visible: promptView.asking
+                spacing: 4
+
+                Label {
+                    objectName: "exportReplaceQuestion"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    font.bold: true
+                    text: exportPrompt.replaceQuestion
+                    Accessible.ignored: true
+
+                    Announcement {}
+                }
+                Label {
+                    objectName: "exportReplaceWarning"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: qsTr("What it holds now is lost: the feed is written in its place.")
+                }
+            }
+
             ErrorLabel {
                 objectName: "exportErrorLine"
                 Layout.fillWidth: true
@@ -143,6 +169,7 @@ Dialog {
 
             Button {
                 objectName: "exportCancelButton"
+                visible: !promptView.asking
                 text: qsTr("Cancel")
                 onClicked: exportPrompt.cancel()
                 // A focused Cancel answers Return itself instead of exporting.
@@ -152,8 +179,39 @@ Dialog {
             }
             DefaultButton {
                 objectName: "exportConfirmButton"
+                visible: !promptView.asking
                 text: qsTr("Export")
                 onClicked: exportPrompt.exportFeed()
+            }
+            // While the question stands: keeping the file is the default, replacing it is asked for.
+            DefaultButton {
+                id: keepFileButton
+
+                objectName: "exportKeepFileButton"
+                visible: promptView.asking
+                text: qsTr("Cancel")
+                onClicked: exportPrompt.keepFile()
+                // It has the keyboard while the question stands, so Return keeps the file; once
+                // answered in a prompt that stays open, the keyboard is back at the path.
+                onVisibleChanged: {
+                    if (visible)
+                        forceActiveFocus()
+                    else if (promptView.opened)
+                        pathField.forceActiveFocus()
+                }
+                Keys.onReturnPressed: exportPrompt.keepFile()
+                Keys.onEnterPressed: exportPrompt.keepFile()
+                Accessible.description: exportPrompt.replaceQuestion
+            }
+            Button {
+                objectName: "exportReplaceButton"
+                visible: promptView.asking
+                text: qsTr("Replace")
+                onClicked: exportPrompt.replace()
+                Keys.onReturnPressed: exportPrompt.replace()
+                Keys.onEnterPressed: exportPrompt.replace()
+                Accessible.name: text
+                Accessible.description: exportPrompt.replaceQuestion
             }
         }
     }

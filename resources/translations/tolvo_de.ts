@@ -334,6 +334,10 @@
         <source>“%1”: %2</source>
         <translation>„%1“: %2</translation>
     </message>
+    <message>
+        <source>“%1” already exists. Replace it?</source>
+        <translation>„%1“ ist bereits vorhanden. Möchten Sie die Datei ersetzen?</translation>
+    </message>
 </context>
 <context>
     <name>ExportPromptView</name>
@@ -392,6 +396,14 @@
     <message>
         <source>Scroll Export</source>
         <translation>Export rollen</translation>
+    </message>
+    <message>
+        <source>What it holds now is lost: the feed is written in its place.</source>
+        <translation>Ihr jetziger Inhalt geht verloren: Der Feed wird an ihre Stelle geschrieben.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
     </message>
 </context>
 <context>

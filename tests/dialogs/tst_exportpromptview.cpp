@@ -3,6 +3,7 @@
 #include "WindowHarness.h"
 #include "model/BlogViewModel.h"
 #include "platform/ReferenceDate.h"
+#include "records/BlogJson.h"
 #include "ui/ExportPrompt.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,6 +23,15 @@ namespace {
 const QByteArray kPrompt = "ExportPromptView { id: hosted; viewModel: host.viewModel }";
 
 enum class Trigger { Button, ReturnKey, EnterKey, EscapeKey, ReturnOnCancel };
+
+// What is at the path Export is asked to write.
+enum class Target { NewFile, OtherFile, LastExported, OwnPosts };
+// What happens while the prompt asks whether to replace a file.
+enum class Answer { None, Replace, KeepFile, EditPath, ExportAgain, ClosePrompt };
+// How the question is answered in the window.
+enum class Reply { ReturnKey, EnterKey, ReturnWithButtonKeys, CancelButton, ReplaceButton, EscapeKey };
+
+const QByteArray kNotes = QByteArrayLiteral("the user's own notes, kept nowhere else");
 
 } // namespace
 
@@ -271,17 +282,28 @@ private Q_SLOTS:
     void eachButtonShowsItsFocus_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("Cancel") << QStringLiteral("exportCancelButton");
-        QTest::newRow("Export, the default") << QStringLiteral("exportConfirmButton");
+        QTest::addColumn<bool>("asking"); // whether to replace a file
+        QTest::newRow("Cancel") << QStringLiteral("exportCancelButton") << false;
+        QTest::newRow("Export, the default") << QStringLiteral("exportConfirmButton") << false;
+        QTest::newRow("the question's Cancel, the default") << QStringLiteral("exportKeepFileButton") << true;
+        QTest::newRow("Replace") << QStringLiteral("exportReplaceButton") << true;
     }
 
     void eachButtonShowsItsFocus()
     {
         QFETCH(QString, button);
+        QFETCH(bool, asking);
         BlogViewModel model;
         WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
+        if (asking) {
+            writeFile(promptOf(host)->absolutePath(), kNotes);
+            trigger(host, Trigger::ReturnKey);
+            QTRY_VERIFY(host.item(button)->isVisible());
+            // Away from the buttons, so that taking the focus shows.
+            host.item(QStringLiteral("exportPathField"))->forceActiveFocus();
+        }
         QVERIFY(focusShows(host.item(button)));
     }
 
@@ -344,7 +366,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("existing");
 
         QTest::newRow("offered Desktop feed.xml") << QString() << false;
-        QTest::newRow("another path replaces its file") << QStringLiteral("blog.rss") << true;
+        QTest::newRow("another path replaces its file once Replace is clicked")
+            << QStringLiteral("blog.rss") << true;
     }
 
     void exportWritesTheFeed()
@@ -364,10 +387,212 @@ private Q_SLOTS:
         if (!fileName.isNull())
             typePath(host, target);
         trigger(host, Trigger::Button);
+        if (existing) {
+            QQuickItem *replace = host.item(QStringLiteral("exportReplaceButton"));
+            QTRY_VERIFY(replace->isVisible());
+            host.click(replace);
+        }
 
         QTRY_VERIFY(!host.hosted()->property("visible").toBool());
         QCOMPARE(readFile(target), model.generateRSSFeed().toUtf8());
         QVERIFY(promptOf(host)->error().isEmpty());
+    }
+
+    // A file at the path is written over only once the user says so, unless it is the feed
+    // exported last; a question left unanswered, or answered no, leaves the file as it was.
+    void anExistingFileIsReplacedOnlyOnceAsked_data()
+    {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("another file: asks, writes nothing")
+            << Target::OtherFile << Answer::None << true << false;
+        QTest::newRow("another file, Replace") << Target::OtherFile << Answer::Replace << true << true;
+        QTest::newRow("another file, Cancel") << Target::OtherFile << Answer::KeepFile << true << false;
+        QTest::newRow("another file, path edited while asking")
+            << Target::OtherFile << Answer::EditPath << true << false;
+        QTest::newRow("another file, Export again while asking")
+            << Target::OtherFile << Answer::ExportAgain << true << false;
+        QTest::newRow("another file, prompt closed while asking")
+            << Target::OtherFile << Answer::ClosePrompt << true << false;
+        QTest::newRow("the file exported to last") << Target::LastExported << Answer::None << false << true;
+        QTest::newRow("a new file") << Target::NewFile << Answer::None << false << true;
+        QTest::newRow("Tolvo's own posts.json: refused, not asked")
+            << Target::OwnPosts << Answer::None << false << false;
+    }
+
+    void anExistingFileIsReplacedOnlyOnceAsked()
+    {
+        QFETCH(Target, target);
+        QFETCH(Answer, answer);
+        QFETCH(bool, asks);
+        QFETCH(bool, written);
+        const QByteArray posts = encodePosts({ samplePost(1) }).value();
+        writeFile(m_home->documentsFile(BlogViewModel::kPostsFileName), posts);
+        QString file = QDir(m_home->desktop()).filePath(QStringLiteral("notes.txt"));
+        QByteArray before = kNotes;
+        switch (target) {
+        case Target::NewFile:
+            before.clear();
+            break;
+        case Target::OtherFile:
+            writeFile(file, before);
+            break;
+        case Target::LastExported:
+            writeFile(file, before);
+            QSettings().setValue(ExportPrompt::kLastPathKey, file);
+            break;
+        case Target::OwnPosts:
+            file = m_home->documentsFile(BlogViewModel::kPostsFileName);
+            before = posts;
+            break;
+        }
+        BlogViewModel model;
+        QCOMPARE(model.posts().size(), 1);
+        ExportPrompt prompt;
+        prompt.setViewModel(&model);
+        QSignalSpy exported(&prompt, &ExportPrompt::exported);
+        prompt.present();
+        prompt.setPath(file);
+
+        prompt.exportFeed();
+        QCOMPARE(!prompt.replaceQuestion().isEmpty(), asks);
+        if (asks) {
+            QVERIFY(prompt.showing());
+            QCOMPARE(prompt.replaceQuestion(),
+                QStringLiteral("“\u2068notes.txt\u2069” already exists. Replace it?"));
+            QCOMPARE(readFile(file), before);
+        }
+        const QString edited = file + QStringLiteral(".xml");
+        switch (answer) {
+        case Answer::None:
+            break;
+        case Answer::Replace:
+            prompt.replace();
+            break;
+        case Answer::KeepFile:
+            prompt.keepFile();
+            break;
+        case Answer::EditPath:
+            prompt.setPath(edited);
+            break;
+        case Answer::ExportAgain:
+            prompt.exportFeed();
+            break;
+        case Answer::ClosePrompt:
+            prompt.cancel();
+            break;
+        }
+
+        QCOMPARE(readFile(file), written ? model.generateRSSFeed().toUtf8() : before);
+        QCOMPARE(exported.count(), written ? 1 : 0);
+        QCOMPARE(prompt.showing(), !written && answer != Answer::ClosePrompt);
+        QCOMPARE(!prompt.replaceQuestion().isEmpty(),
+            asks && (answer == Answer::None || answer == Answer::ExportAgain));
+        QCOMPARE(prompt.error().isEmpty(), target != Target::OwnPosts);
+        QVERIFY(!QFileInfo::exists(edited));
+        if (written) {
+            QCOMPARE(exported.first().first().toString(), file);
+            QCOMPARE(QSettings().value(ExportPrompt::kLastPathKey).toString(), file);
+        }
+        if (answer == Answer::ClosePrompt) {
+            // Opened again, the prompt does not ask what it asked before.
+            prompt.present();
+            QVERIFY(prompt.replaceQuestion().isEmpty());
+        }
+    }
+
+    // The question stands in the prompt, over the buttons that answer it; Cancel has the keyboard,
+    // so Return keeps the file.
+    void theReplaceQuestionIsAskedInThePrompt_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("Return keeps the file") << Reply::ReturnKey << false;
+        QTest::newRow("Enter keeps the file") << Reply::EnterKey << false;
+        QTest::newRow("Return, pressing the focused button") << Reply::ReturnWithButtonKeys << false;
+        QTest::newRow("Cancel keeps the file") << Reply::CancelButton << false;
+        QTest::newRow("Escape closes, keeping the file") << Reply::EscapeKey << false;
+        QTest::newRow("Replace writes the feed") << Reply::ReplaceButton << true;
+    }
+
+    void theReplaceQuestionIsAskedInThePrompt()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(bool, written);
+        BlogViewModel model;
+        model.addPost(titledPost(QStringLiteral("Morning & evening")));
+        // The window's keys, as the app has them: Return presses a focused button.
+        const QByteArray keys = reply == Reply::ReturnWithButtonKeys ? "\nButtonKeys { window: host }" : "";
+        WindowHarness host(kPrompt + keys, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        const QString file = QDir(m_home->desktop()).filePath(QStringLiteral("notes.txt"));
+        writeFile(file, kNotes);
+        QSignalSpy exported(promptOf(host), &ExportPrompt::exported);
+        open(host);
+        typePath(host, QStringLiteral("~/Desktop/notes.txt"));
+        trigger(host, Trigger::ReturnKey);
+
+        QQuickItem *question = host.item(QStringLiteral("exportReplaceQuestion"));
+        QQuickItem *keep = host.item(QStringLiteral("exportKeepFileButton"));
+        QQuickItem *replace = host.item(QStringLiteral("exportReplaceButton"));
+        QTRY_VERIFY(question->isVisible());
+        QCOMPARE(question->property("text").toString(),
+            QStringLiteral("“\u2068notes.txt\u2069” already exists. Replace it?"));
+        QVERIFY(host.item(QStringLiteral("exportReplaceWarning"))->isVisible());
+        QCOMPARE(host.item(QStringLiteral("exportAbsolutePath"))->property("text").toString(),
+            QStringLiteral("Writes %1").arg(file));
+        QVERIFY(keep->isVisible());
+        QVERIFY(replace->isVisible());
+        QVERIFY(!host.item(QStringLiteral("exportConfirmButton"))->isVisible());
+        QVERIFY(!host.item(QStringLiteral("exportCancelButton"))->isVisible());
+        QTRY_VERIFY(keep->hasActiveFocus());
+        QCOMPARE(readFile(file), kNotes);
+        // The buttons follow the field, as Cancel and Export do.
+        QQuickItem *field = host.item(QStringLiteral("exportPathField"));
+        QTRY_VERIFY(keep->mapToScene({ 0, 0 }).y() > question->mapToScene({ 0, question->height() }).y());
+        QTRY_VERIFY(question->mapToScene({ 0, 0 }).y() > field->mapToScene({ 0, field->height() }).y());
+
+        switch (reply) {
+        case Reply::ReturnKey:
+        case Reply::ReturnWithButtonKeys:
+            host.key(Qt::Key_Return);
+            break;
+        case Reply::EnterKey:
+            host.key(Qt::Key_Enter);
+            break;
+        case Reply::CancelButton:
+            host.click(keep);
+            break;
+        case Reply::ReplaceButton:
+            host.click(replace);
+            break;
+        case Reply::EscapeKey:
+            host.key(Qt::Key_Escape);
+            break;
+        }
+
+        if (written) {
+            QTRY_VERIFY(!host.hosted()->property("visible").toBool());
+            QCOMPARE(readFile(file), model.generateRSSFeed().toUtf8());
+            QCOMPARE(exported.count(), 1);
+            return;
+        }
+        if (reply == Reply::EscapeKey) {
+            QTRY_VERIFY(!host.hosted()->property("visible").toBool());
+        } else {
+            // Back at the prompt as before Export, the path still typed.
+            QTRY_VERIFY(!question->isVisible());
+            QVERIFY(isOpen(host.hosted()));
+            QTRY_VERIFY(field->hasActiveFocus());
+            QVERIFY(host.item(QStringLiteral("exportConfirmButton"))->isVisible());
+            QCOMPARE(shownPath(host), QStringLiteral("~/Desktop/notes.txt"));
+        }
+        QCOMPARE(readFile(file), kNotes);
+        QCOMPARE(exported.count(), 0);
     }
 
     void failedExportShowsWhyAndStaysOpen_data()
@@ -556,18 +781,49 @@ private Q_SLOTS:
             std::min(host.hosted()->property("implicitHeight").toReal(), windowSize.height() - 24.0));
     }
 
+    void tabOrderAndAccessibleNames_data()
+    {
+        using Order = QList<std::pair<QString, QString>>;
+        QTest::addColumn<bool>("asking");
+        QTest::addColumn<Order>("order"); // from where the keyboard is when it shows
+
+        QTest::newRow("the prompt") << false
+                                    << Order {
+                                           { QStringLiteral("exportPathField"), QStringLiteral("File path") },
+                                           { QStringLiteral("exportCancelButton"), QStringLiteral("Cancel") },
+                                           { QStringLiteral("exportConfirmButton"),
+                                               QStringLiteral("Export") },
+                                           { QStringLiteral("exportPathField"), QStringLiteral("File path") },
+                                       };
+        QTest::newRow("asking to replace a file")
+            << true
+            << Order {
+                   { QStringLiteral("exportKeepFileButton"), QStringLiteral("Cancel") },
+                   { QStringLiteral("exportReplaceButton"), QStringLiteral("Replace") },
+                   { QStringLiteral("exportPathField"), QStringLiteral("File path") },
+                   { QStringLiteral("exportKeepFileButton"), QStringLiteral("Cancel") },
+               };
+    }
+
     void tabOrderAndAccessibleNames()
     {
+        using Order = QList<std::pair<QString, QString>>;
+        QFETCH(bool, asking);
+        QFETCH(Order, order);
         BlogViewModel model;
         WindowHarness host(kPrompt, &model);
         QVERIFY2(host.isReady(), qPrintable(host.errors()));
         open(host);
-        const QList<std::pair<QString, QString>> order {
-            { QStringLiteral("exportPathField"), QStringLiteral("File path") },
-            { QStringLiteral("exportCancelButton"), QStringLiteral("Cancel") },
-            { QStringLiteral("exportConfirmButton"), QStringLiteral("Export") },
-            { QStringLiteral("exportPathField"), QStringLiteral("File path") },
-        };
+        if (asking) {
+            writeFile(promptOf(host)->absolutePath(), kNotes);
+            trigger(host, Trigger::ReturnKey);
+            QTRY_VERIFY(host.item(QStringLiteral("exportKeepFileButton"))->hasActiveFocus());
+            // Either button tells what it answers.
+            for (const char *button : { "exportKeepFileButton", "exportReplaceButton" }) {
+                QCOMPARE(accessibleDescription(host.item(QLatin1String(button))),
+                    QStringLiteral("“\u2068feed.xml\u2069” already exists. Replace it?"));
+            }
+        }
         for (qsizetype i = 0; i < order.size(); ++i) {
             const auto &[objectName, name] = order.at(i);
             if (i > 0)

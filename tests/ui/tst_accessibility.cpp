@@ -225,6 +225,18 @@ bool openEditMenu(WindowHarness &w)
     return menuBarItem && openPopupByClick(w, menuBarItem);
 }
 
+// The export prompt asking whether to replace the file already at its path.
+bool askToReplace(WindowHarness &w)
+{
+    if (!invoke(w, "openExportPrompt") || !opens(w, QStringLiteral("exportSheet")))
+        return false;
+    writeFile(w.contentView()->property("exportPath").toString(), QByteArrayLiteral("notes"));
+    return clickItem(w.item(QStringLiteral("exportConfirmButton"))) && QTest::qWaitFor([&] {
+        QQuickItem *replace = w.item(QStringLiteral("exportReplaceButton"));
+        return replace && replace->isVisible();
+    });
+}
+
 struct Screen
 {
     const char *name;
@@ -247,6 +259,7 @@ const QList<Screen> &screens()
         { "settings discard prompt", openSettingsDiscardPrompt },
         { "unsaved close prompt", openUnsavedClosePrompt },
         { "export prompt", [](WindowHarness &w) { return invoke(w, "openExportPrompt"); } },
+        { "export replace question", askToReplace },
         { "card menu", openCardMenu },
         { "sort orders",
             [](WindowHarness &w) { return openPopupByClick(w, w.item(QStringLiteral("sortOrderBox"))); } },
@@ -610,6 +623,7 @@ void AccessibilityTest::announcementsAreOneAlertEach_data()
     QTest::newRow("a deletion at the foot") << true << QStringLiteral("footNoticeText");
     QTest::newRow("posts.json unreadable") << false << QString();
     QTest::newRow("an import that failed") << true << QStringLiteral("importMessage");
+    QTest::newRow("an export's replace question") << true << QStringLiteral("exportReplaceQuestion");
 }
 
 // What appears unasked is an alert to a screen reader, and its text is read once, not again as text.
@@ -626,6 +640,8 @@ void AccessibilityTest::announcementsAreOneAlertEach()
     } else {
         if (objectName == QStringLiteral("importMessage"))
             QVERIFY(openImportOutcome(*w));
+        else if (objectName == QStringLiteral("exportReplaceQuestion"))
+            QVERIFY(askToReplace(*w));
         else
             w->viewModel()->deletePost({ 0 });
         QTRY_VERIFY(w->item(objectName) && w->item(objectName)->isVisible());
