@@ -54,6 +54,7 @@ void checkDocument(std::string_view document)
         checkElement(item.title, "title", document);
         checkElement(item.link, "link", document);
         checkElement(item.description, "description", document);
+        checkElement(item.encodedContent, "content:encoded", document);
         checkElement(item.pubDate, "pubDate", document);
         for (const std::string_view part : { item.title, item.link, item.description, item.pubDate }) {
             // Items come in document order and do not overlap.
@@ -74,7 +75,12 @@ void checkDocument(std::string_view document)
         FUZZ_CHECK(post.content == post.description);
         FUZZ_CHECK(post.title == decodeXmlText(item.title));
         FUZZ_CHECK(post.permalink == decodeXmlText(item.link));
-        FUZZ_CHECK(post.description == decodeXmlText(item.description));
+        // content:encoded stands in for a description without text.
+        const QString description = decodeXmlText(item.description);
+        const QString encoded = decodeXmlText(item.encodedContent);
+        const bool fromEncoded
+            = QStringView(description).trimmed().isEmpty() && !QStringView(encoded).trimmed().isEmpty();
+        FUZZ_CHECK(post.description == (fromEncoded ? encoded : description));
         FUZZ_CHECK(std::isfinite(post.date));
         FUZZ_CHECK(!post.id.isNull());
     }

@@ -98,8 +98,9 @@ RSSItemText itemText(std::string_view item)
 {
     const auto [guid, guidIsPermaLink] = guidText(item);
     return { elementText(item, "<title>", "</title>"), elementText(item, "<link>", "</link>"),
-        elementText(item, "<description>", "</description>"), elementText(item, "<pubDate>", "</pubDate>"),
-        guid, guidIsPermaLink };
+        elementText(item, "<description>", "</description>"),
+        elementText(item, "<content:encoded>", "</content:encoded>"),
+        elementText(item, "<pubDate>", "</pubDate>"), guid, guidIsPermaLink };
 }
 
 /// An item without a link is found at its guid, when that is a permalink to a web page.
@@ -145,6 +146,11 @@ BlogPost makePost(const RSSItemText &item, double importMoment, QSet<QUuid> &tak
     post.id = kept ? *kept : QUuid::createUuid();
     post.title = decodeXmlText(item.title);
     post.description = decodeXmlText(item.description);
+    if (QStringView(post.description).trimmed().isEmpty() && !item.encodedContent.empty()) {
+        QString encoded = decodeXmlText(item.encodedContent);
+        if (!QStringView(encoded).trimmed().isEmpty())
+            post.description = std::move(encoded);
+    }
     post.content = post.description;
     post.date = itemDate(item.pubDate, importMoment);
     post.permalink = permalinkOf(item);

@@ -16,6 +16,7 @@ struct RSSItemText
     std::string_view title;
     std::string_view link;
     std::string_view description;
+    std::string_view encodedContent; // content:encoded, where some feeds (Medium's) keep all the text
     std::string_view pubDate;
     std::string_view guid;
     bool guidIsPermaLink = false; // a guid whose isPermaLink is missing or not "false"
@@ -36,7 +37,8 @@ struct RSSItemText
 
 /// One post per item of a document (found as findRSSItems says): the decoded title and link (for
 /// an item without a link, the guid when it is a permalink and an http or https URL), the
-/// decoded description as both content and description, and the item's pubDate when it holds an
+/// decoded description as both content and description (the decoded content:encoded when the
+/// description is missing or blank and that is not), and the item's pubDate when it holds an
 /// RFC 822 date or a W3C one, else `importMoment`. The id is the item's guid when that is a UUID (any case,
 /// white space around it allowed, not all zeros) that no earlier item of the document took, so a
 /// feed Tolvo wrote gives its posts back with their ids; any other item gets a new id. Nothing

@@ -111,15 +111,19 @@ void ImportReviewTest::findings_data()
     // Title and permalink must both be a current post's.
     QTest::newRow("already there") << rss(item("Kept", "https://k") + item("Kept", "https://other")
         + item("New", "https://k")) << review(3, { "Kept", "Kept", "New" }, 1, 0, 0, false);
-    // A feed that keeps its text elsewhere (content:encoded only, as Medium's) gives empty posts.
-    ImportReview withoutText = review(3, { "A", "B", "C" }, 0, 0, 0, false);
+    // A feed that keeps its text in content:encoded alone (as Medium's) has text all the same;
+    // only items with text in neither have none.
+    ImportReview withoutText = review(4, { "A", "B", "C", "D" }, 0, 0, 0, false);
     withoutText.emptyDescriptionCount = 2;
     QTest::newRow("items without a description") << rss(
-        "<item><title>A</title><link>l</link><content:encoded>Text</content:encoded>"
+        "<item><title>A</title><link>l</link><content:encoded><![CDATA[<p>Text</p>]]></content:encoded>"
         "<pubDate>Mon, 01 Jan 2024 10:00:00 GMT</pubDate></item>"
         "<item><title>B</title><link>l</link><description> \n </description>"
         "<pubDate>Mon, 01 Jan 2024 10:00:00 GMT</pubDate></item>"
-        + item("C", "l")) << withoutText;
+        + item("C", "l")
+        + "<item><title>D</title><link>l</link><description></description><content:encoded> "
+          "</content:encoded><pubDate>Mon, 01 Jan 2024 10:00:00 GMT</pubDate></item>")
+                                                 << withoutText;
     QTest::newRow("escaped texts compared decoded") << rss(item("Fish &amp; chips", "https://f?a=1&amp;b=2"))
                                                     << review(1, { "Fish & chips" }, 1, 0, 0, false);
 }

@@ -168,6 +168,24 @@ private Q_SLOTS:
         QTest::newRow("an item's text holds <item>") << QByteArray(
             "<item><title>A</title><description>x <item><title>inner</title></item> y</description></item>"
             "<item><title>B</title></item>") << std::optional(QStringList { "A|||7", "B|||7" });
+        // Some feeds (Medium's) keep an item's whole text in content:encoded and have no description.
+        QTest::newRow("text in content:encoded alone") << QByteArray(
+            "<item><title>M</title><content:encoded><![CDATA[<p>Story &amp; more</p>]]>"
+            "</content:encoded></item>") << std::optional(QStringList { "M||<p>Story &amp; more</p>|7" });
+        QTest::newRow("content:encoded with entities, blank description")
+            << QByteArray("<item><description> "
+                          "\n\t</description><content:encoded>&lt;p&gt;Hi&lt;/p&gt;</content:encoded></item>")
+            << std::optional(QStringList { "||<p>Hi</p>|7" });
+        QTest::newRow("empty description element, content:encoded after it") << QByteArray(
+            "<item><description/><content:encoded>Text</content:encoded><description></description></item>")
+                                                                             << std::optional(QStringList {
+                                                                                    "||Text|7" });
+        QTest::newRow("a description with text is kept") << QByteArray(
+            "<item><content:encoded>Long</content:encoded><description>Short</description></item>")
+                                                         << std::optional(QStringList { "||Short|7" });
+        QTest::newRow("neither has text")
+            << QByteArray("<item><description> </description><content:encoded>\n</content:encoded></item>")
+            << std::optional(QStringList { "|| |7" });
         QTest::newRow("characters of every length")
             << QByteArray("<item><title>日本語😀é</title><description>ü☕😀</description></item>")
             << std::optional(QStringList { "日本語😀é||ü☕😀|7" });
