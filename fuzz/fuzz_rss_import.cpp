@@ -73,8 +73,11 @@ void checkDocument(std::string_view document)
         const BlogPost &post = posts.at(i);
         const RSSItemText &item = items.at(std::size_t(i));
         FUZZ_CHECK(post.content == post.description);
-        FUZZ_CHECK(post.title == decodeXmlText(item.title));
-        FUZZ_CHECK(post.permalink == decodeXmlText(item.link));
+        FUZZ_CHECK(post.title == withoutXmlSpaceAround(decodeXmlText(item.title)));
+        // An item without a link may be found at its guid.
+        const QString link = withoutXmlSpaceAround(decodeXmlText(item.link));
+        if (!link.isEmpty())
+            FUZZ_CHECK(post.permalink == link);
         // content:encoded stands in for a description without text.
         const QString description = decodeXmlText(item.description);
         const QString encoded = decodeXmlText(item.encodedContent);

@@ -5,6 +5,7 @@
 
 #include "feed/RSSFeedImport.h"
 #include "feed/RSSFeedWriter.h"
+#include "feed/XmlText.h"
 
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -104,10 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (qsizetype i = 0; i < posts.size(); ++i) {
         const BlogPost &before = posts.at(i);
         const BlogPost &after = imported.at(i);
-        FUZZ_CHECK(after.title == withoutForbidden(before.title));
+        FUZZ_CHECK(after.title == withoutXmlSpaceAround(withoutForbidden(before.title)));
         FUZZ_CHECK(after.description == withoutForbidden(before.description));
         FUZZ_CHECK(after.content == after.description);
-        FUZZ_CHECK(after.permalink == withoutForbidden(before.permalink));
+        FUZZ_CHECK(after.permalink == withoutXmlSpaceAround(withoutForbidden(before.permalink)));
         if (!channel.feedURL.isEmpty())
             FUZZ_CHECK(after.id == before.id);
         if (before.date >= kFirstDate && before.date <= kLastDate)

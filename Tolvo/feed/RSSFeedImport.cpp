@@ -106,10 +106,11 @@ RSSItemText itemText(std::string_view item)
 /// An item without a link is found at its guid, when that is a permalink to a web page.
 QString permalinkOf(const RSSItemText &item)
 {
-    QString link = decodeXmlText(item.link);
+    // Generators that put the link on a line of its own write the line breaks around it too.
+    QString link = withoutXmlSpaceAround(decodeXmlText(item.link));
     if (!link.isEmpty() || item.guid.empty() || !item.guidIsPermaLink)
         return link;
-    const QString guid = decodeXmlText(item.guid).trimmed();
+    const QString guid = withoutXmlSpaceAround(decodeXmlText(item.guid));
     const QUrl url(guid, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty() ? guid : link;
@@ -144,7 +145,7 @@ BlogPost makePost(const RSSItemText &item, double importMoment, QSet<QUuid> &tak
     BlogPost post;
     const std::optional<QUuid> kept = guidId(item.guid, taken);
     post.id = kept ? *kept : QUuid::createUuid();
-    post.title = decodeXmlText(item.title);
+    post.title = withoutXmlSpaceAround(decodeXmlText(item.title));
     post.description = decodeXmlText(item.description);
     if (QStringView(post.description).trimmed().isEmpty() && !item.encodedContent.empty()) {
         QString encoded = decodeXmlText(item.encodedContent);

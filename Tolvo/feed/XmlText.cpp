@@ -151,6 +151,18 @@ QString decodeXmlText(std::string_view text)
     return decoded;
 }
 
+QString withoutXmlSpaceAround(const QString &text)
+{
+    const auto isXmlSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isXmlSpace(text[start]))
+        ++start;
+    while (end > start && isXmlSpace(text[end - 1]))
+        --end;
+    return start == 0 && end == text.size() ? text : text.sliced(start, end - start);
+}
+
 bool isBlankOnceWritten(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -11,6 +11,9 @@
 /// written, as is an unterminated CDATA section and any other markup. `text` must be valid UTF-8.
 [[nodiscard]] QString decodeXmlText(std::string_view text);
 
+/// The text without the XML white space (space, tab, line feed, carriage return) at its ends.
+[[nodiscard]] QString withoutXmlSpaceAround(const QString &text);
+
 /// Where the first "&" or "<" at or after `from` stands, or npos: text without either reads as it
 /// is written.
 [[nodiscard]] std::size_t findXmlMarkup(std::string_view text, std::size_t from = 0);

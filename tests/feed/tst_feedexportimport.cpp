@@ -181,9 +181,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("expectedLine"); // of the title and link: no XML white space around
 
-        const auto same
-            = [](const QString &tag, const QString &text) { QTest::newRow(qPrintable(tag)) << text << text; };
+        const auto same = [](const QString &tag, const QString &text) {
+            QTest::newRow(qPrintable(tag)) << text << text << text;
+        };
         same(QStringLiteral("ampersands"), QStringLiteral("Fish & chips && &amp; &#38; &nbsp; &"));
         same(QStringLiteral("angle brackets and tags"),
             QStringLiteral(
@@ -200,21 +202,24 @@ private Q_SLOTS:
             QStringLiteral("e\u0301 a\u0308 Z\u0351\u0324\u0308 \u1100\u1161"));
         same(QStringLiteral("right-to-left"),
             QStringLiteral("שלום עולם — مرحبا بالعالم \u200F\u202Babc\u202C \u200E"));
-        same(QStringLiteral("whitespace kept"), QStringLiteral("  \n\t leading and trailing \n  "));
+        QTest::newRow("whitespace kept in the description")
+            << QStringLiteral("  \n\t leading and trailing \n  ")
+            << QStringLiteral("  \n\t leading and trailing \n  ") << QStringLiteral("leading and trailing");
         same(QStringLiteral("line ends of every kind"), QStringLiteral("a\rb\r\nc\nd"));
         same(QStringLiteral("DEL and C1 controls"),
             QStringLiteral("a\x7F"
                            "b")
                 + QChar(0x85) + QChar(0x9F));
-        same(QStringLiteral("very long line"), QStringLiteral("ab&<>ü😀 ").repeated(150000));
+        const QString longLine = QStringLiteral("ab&<>ü😀 ").repeated(150000);
+        QTest::newRow("very long line") << longLine << longLine << longLine.chopped(1);
 
         QString controls = QStringLiteral("a");
         for (char16_t c = 0; c < 0x20; ++c)
             controls += QChar(c) + QStringLiteral("-");
-        QTest::newRow("control characters")
-            << controls
-            << QStringLiteral("a") + QStringLiteral("-").repeated(9) + QStringLiteral("\t-\n-")
-                + QStringLiteral("-").repeated(2) + QStringLiteral("\r-") + QStringLiteral("-").repeated(18);
+        const QString writtenControls = QStringLiteral("a") + QStringLiteral("-").repeated(9)
+            + QStringLiteral("\t-\n-") + QStringLiteral("-").repeated(2) + QStringLiteral("\r-")
+            + QStringLiteral("-").repeated(18);
+        QTest::newRow("control characters") << controls << writtenControls << writtenControls;
 
         QString broken = QStringLiteral("x");
         broken += QChar(0xFFFE);
@@ -223,7 +228,8 @@ private Q_SLOTS:
         broken += QChar(0xDE00); // low surrogate with no high one
         broken += QChar(0xFFFF);
         broken += QStringLiteral("😀z");
-        QTest::newRow("non-characters and lone surrogates") << broken << QStringLiteral("xy😀z");
+        QTest::newRow("non-characters and lone surrogates")
+            << broken << QStringLiteral("xy😀z") << QStringLiteral("xy😀z");
     }
 
     // Every inserted value carries the text; a real XML parser must read the file to its end, and
@@ -232,6 +238,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
+        QFETCH(QString, expectedLine);
 
         BlogViewModel model;
         model.setBlogTitle(text);
@@ -254,8 +261,8 @@ private Q_SLOTS:
         QTRY_VERIFY(model.posts().constFirst().id != post.id);
         QCOMPARE(model.posts().size(), 1);
         const BlogPost imported = model.posts().constFirst();
-        QCOMPARE(imported.title, expected);
-        QCOMPARE(imported.permalink, expected);
+        QCOMPARE(imported.title, expectedLine);
+        QCOMPARE(imported.permalink, expectedLine);
         QCOMPARE(imported.description, expected);
         QCOMPARE(imported.content, expected);
         QCOMPARE(imported.date, kStartOf2024);

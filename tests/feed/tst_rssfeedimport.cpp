@@ -168,6 +168,19 @@ private Q_SLOTS:
         QTest::newRow("an item's text holds <item>") << QByteArray(
             "<item><title>A</title><description>x <item><title>inner</title></item> y</description></item>"
             "<item><title>B</title></item>") << std::optional(QStringList { "A|||7", "B|||7" });
+        // Title and link on lines of their own, as many generators write them; the description's
+        // white space is its text's.
+        QTest::newRow("white space around the title and link")
+            << QByteArray(
+                   "<item>\n<title>\n   Padded title\n</title>\n<link>\r\n  https://e.com/p\t\r\n</link>"
+                   "<description>\n d \n</description></item>")
+            << std::optional(QStringList { "Padded title|https://e.com/p|\n d \n|7" });
+        QTest::newRow("white space around CDATA and references")
+            << QByteArray("<item><title> <![CDATA[ T ]]>&#10;</title><link>&#32;L&#9;</link></item>")
+            << std::optional(QStringList { "T|L||7" });
+        QTest::newRow("white space inside kept, other spaces at the ends too")
+            << QByteArray("<item><title> a \n b </title><link>\xc2\xa0x\xe2\x80\x83</link></item>")
+            << std::optional(QStringList { "a \n b|\u00A0x\u2003||7" });
         // Some feeds (Medium's) keep an item's whole text in content:encoded and have no description.
         QTest::newRow("text in content:encoded alone") << QByteArray(
             "<item><title>M</title><content:encoded><![CDATA[<p>Story &amp; more</p>]]>"
@@ -310,6 +323,12 @@ private Q_SLOTS:
         QTest::newRow("isPermaLink false in single quotes, beside another attribute") << QByteArray(
             "<item><guid xml:base=\"x\" isPermaLink='false'>https://blog.example/2024/a</guid></item>")
                                                                                       << QString();
+        QTest::newRow("a link of white space only") << QByteArray(
+            "<item><link>\n  </link><guid>https://blog.example/2024/a?x=1&amp;y=2</guid></item>")
+                                                    << page;
+        QTest::newRow("white space around the link") << QByteArray(
+            "<item><link>\n  https://blog.example/l\n</link><guid>https://blog.example/g</guid></item>")
+                                                     << QStringLiteral("https://blog.example/l");
         QTest::newRow("the link comes first") << QByteArray(
             "<item><link>https://blog.example/l</link><guid>https://blog.example/g</guid></item>")
                                               << QStringLiteral("https://blog.example/l");
