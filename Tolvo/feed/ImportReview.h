@@ -14,7 +14,8 @@ struct ImportReview
     int itemCount = 0;
     QStringList firstTitles; // of the first kShownTitles items, in file order; untitled ones empty
     int replacedCount = 0; // the posts there are now, which replacing takes away
-    // Items that adding skips: their permalink and title, not both empty, equal a post's.
+    // Items that adding skips: their permalink and title, not both empty, equal a post's, or their
+    // guid is a post's id.
     int alreadyThereCount = 0;
     int untitledCount = 0; // items whose title is empty or white space
     int undatedCount = 0; // items without a date that could be read: they are dated at the import
@@ -30,6 +31,7 @@ struct ImportReview
 [[nodiscard]] ImportReview reviewImport(
     const RSSFeedImport &read, double importMoment, const QList<BlogPost> &current);
 
-/// The imported posts that adding puts above the current ones: those whose permalink and title
-/// are not both those of a current post, in their order. A post with neither is always added.
+/// The imported posts that adding puts above the current ones, in their order: those whose id (an
+/// item's guid that is a UUID gives it) is no current post's and whose permalink and title are not
+/// both those of a current post. A post with neither is added unless its id is there.
 [[nodiscard]] QList<BlogPost> postsToAdd(const QList<BlogPost> &imported, const QList<BlogPost> &current);

@@ -2,6 +2,7 @@
 #include "SampleBlog.h"
 #include "TestEnvironment.h"
 #include "feed/ImportReview.h"
+#include "feed/RSSFeedWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void findings();
     void addingSkipsPostsAlreadyThere();
     void postsWithNeitherTitleNorLinkAreNeverThere();
+    void postsNamedByTheirGuidAreThere_data();
+    void postsNamedByTheirGuidAreThere();
 
 private:
     QTemporaryDir m_dir;
@@ -174,6 +177,49 @@ void ImportReviewTest::postsWithNeitherTitleNorLinkAreNeverThere()
     const QList<BlogPost> posts { current(QString(), QString()), current("Titled", QString()) };
     QCOMPARE(reviewImport(read, kImportMoment, posts).alreadyThereCount, 1);
     QCOMPARE(titlesOf(postsToAdd(read.posts, posts)), QStringList({ "", "" }));
+}
+
+void ImportReviewTest::postsNamedByTheirGuidAreThere_data()
+{
+    QTest::addColumn<QString>("feedURL"); // set, the feed Tolvo writes carries the posts' ids as guids
+    QTest::addColumn<bool>("edited"); // the kept posts' titles, links and texts changed since
+    QTest::addColumn<QStringList>("added");
+
+    const QString address = QStringLiteral("https://blog.example/feed.xml");
+    QTest::newRow("ids, edited since") << address << true << QStringList { "Three" };
+    QTest::newRow("ids, unchanged") << address << false << QStringList { "Three" };
+    QTest::newRow("no ids, unchanged") << QString() << false << QStringList { "Three" };
+    // Without ids nothing says an edited post is the one in the feed.
+    QTest::newRow("no ids, edited since") << QString() << true << QStringList { "One", "Two", "Three" };
+}
+
+// A blog's own feed added back, after some of its posts were edited.
+void ImportReviewTest::postsNamedByTheirGuidAreThere()
+{
+    QFETCH(QString, feedURL);
+    QFETCH(bool, edited);
+    QFETCH(QStringList, added);
+    QList<BlogPost> posts = titledPosts({ "One", "Two", "Three" });
+    RSSSettings channel;
+    channel.title = QStringLiteral("Blog");
+    channel.link = QStringLiteral("https://blog.example");
+    channel.feedURL = feedURL;
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("own.xml"));
+    writeFile(path, renderRSSFeed(channel, posts));
+
+    posts.removeLast();
+    if (edited) {
+        for (BlogPost &post : posts) {
+            post.title += QStringLiteral(" (edited)");
+            post.permalink += QStringLiteral("-edited");
+            post.description = QStringLiteral("New text");
+        }
+    }
+    const RSSFeedImport read = readRSSFeedFile(path, kImportMoment);
+    QVERIFY(read.outcome.ok());
+    QCOMPARE(read.posts.size(), 3);
+    QCOMPARE(reviewImport(read, kImportMoment, posts).alreadyThereCount, 3 - added.size());
+    QCOMPARE(titlesOf(postsToAdd(read.posts, posts)), added);
 }
 
 QTEST_GUILESS_MAIN(ImportReviewTest)
