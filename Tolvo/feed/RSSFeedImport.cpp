@@ -100,7 +100,8 @@ RSSItemText itemText(std::string_view item)
     return { elementText(item, "<title>", "</title>"), elementText(item, "<link>", "</link>"),
         elementText(item, "<description>", "</description>"),
         elementText(item, "<content:encoded>", "</content:encoded>"),
-        elementText(item, "<pubDate>", "</pubDate>"), guid, guidIsPermaLink };
+        elementText(item, "<pubDate>", "</pubDate>"), elementText(item, "<dc:date>", "</dc:date>"), guid,
+        guidIsPermaLink };
 }
 
 /// An item without a link is found at its guid, when that is a permalink to a web page.
@@ -116,15 +117,19 @@ QString permalinkOf(const RSSItemText &item)
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty() ? guid : link;
 }
 
-double itemDate(std::string_view pubDate, double importMoment)
+double itemDate(const RSSItemText &item, double importMoment)
 {
     // Some generators write pubDate in the W3C form of dc:date.
-    const auto read = [](std::string_view text) {
+    const auto read = [](std::string_view text, auto parse) {
+        return findXmlMarkup(text) == text.npos ? parse(text) : parse(decodeXmlText(text).toStdString());
+    };
+    const auto readRFC822OrW3C = [](std::string_view text) {
         const std::optional<double> date = parseRFC822Date(text);
         return date ? date : parseW3CDate(text);
     };
-    const std::optional<double> date
-        = findXmlMarkup(pubDate) == pubDate.npos ? read(pubDate) : read(decodeXmlText(pubDate).toStdString());
+    std::optional<double> date = read(item.pubDate, readRFC822OrW3C);
+    if (!date)
+        date = read(item.dcDate, parseW3CDate);
     return date.value_or(importMoment);
 }
 
@@ -153,7 +158,7 @@ BlogPost makePost(const RSSItemText &item, double importMoment, QSet<QUuid> &tak
             post.description = std::move(encoded);
     }
     post.content = post.description;
-    post.date = itemDate(item.pubDate, importMoment);
+    post.date = itemDate(item, importMoment);
     post.permalink = permalinkOf(item);
     return post;
 }

@@ -18,6 +18,7 @@ struct RSSItemText
     std::string_view description;
     std::string_view encodedContent; // content:encoded, where some feeds (Medium's) keep all the text
     std::string_view pubDate;
+    std::string_view dcDate; // dc:date, which feeds without a pubDate may date their items with
     std::string_view guid;
     bool guidIsPermaLink = false; // a guid whose isPermaLink is missing or not "false"
 };
@@ -39,10 +40,11 @@ struct RSSItemText
 /// the XML white space around them (for an item without a link, the guid when it is a permalink
 /// and an http or https URL), the decoded description as both content and description (the
 /// decoded content:encoded when the description is missing or blank and that is not), and the
-/// item's pubDate when it holds an RFC 822 date or a W3C one, else `importMoment`. The id is the
-/// item's guid when that is a UUID (any case, white space around it allowed, not all zeros) that no
-/// earlier item of the document took, so a feed Tolvo wrote gives its posts back with their ids;
-/// any other item gets a new id. Nothing when the document is not valid UTF-8.
+/// item's pubDate when it holds an RFC 822 date or a W3C one, else its dc:date when that holds a
+/// W3C one, else `importMoment`. The id is the item's guid when that is a UUID (any case, white
+/// space around it allowed, not all zeros) that no earlier item of the document took, so a feed
+/// Tolvo wrote gives its posts back with their ids; any other item gets a new id. Nothing when the document
+/// is not valid UTF-8.
 [[nodiscard]] std::optional<QList<BlogPost>> readRSSPosts(std::string_view document, double importMoment);
 
 /// What a document is, by the first of these its text fits.

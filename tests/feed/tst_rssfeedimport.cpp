@@ -159,6 +159,15 @@ private Q_SLOTS:
         QTest::newRow("date in the W3C form")
             << QByteArray("<item><title>A</title><pubDate>2001-01-01T00:00:09Z</pubDate></item>")
             << std::optional(QStringList { "A|||9" });
+        QTest::newRow("dc:date without a pubDate")
+            << QByteArray("<item><title>A</title><dc:date>2001-01-01T00:00:09Z</dc:date></item>")
+            << std::optional(QStringList { "A|||9" });
+        QTest::newRow("pubDate before dc:date") << QByteArray(
+            "<item><dc:date>2001-01-01T00:00:09Z</dc:date><pubDate>Mon, 1 Jan 2001 00:00:05 "
+            "+0000</pubDate></item>") << std::optional(QStringList { "|||5" });
+        QTest::newRow("dc:date after a pubDate in no known form")
+            << QByteArray("<item><pubDate>soon</pubDate><dc:date>2001-01-01T00:00:09Z</dc:date></item>")
+            << std::optional(QStringList { "|||9" });
         QTest::newRow("date in no known form")
             << QByteArray("<item><title>A</title><pubDate>yesterday at noon</pubDate></item>")
             << std::optional(QStringList { "A|||7" });
