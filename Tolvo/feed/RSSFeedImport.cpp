@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QSet>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QUuid>
 
@@ -50,28 +51,36 @@ std::size_t findStartTag(std::string_view text, std::string_view open, std::size
     return text.npos;
 }
 
-/// Whether a guid's attributes leave it a permalink: RSS makes it one unless isPermaLink is "false".
-bool isPermaLink(std::string_view attributes)
+/// The quoted value of the first attribute `name` in a tag's attributes; nothing when it is missing
+/// or malformed.
+std::optional<std::string_view> attributeValue(std::string_view attributes, std::string_view name)
 {
-    constexpr std::string_view kName = "isPermaLink";
-    const std::size_t name = attributes.find(kName);
-    if (name == attributes.npos)
-        return true;
-    std::size_t at = name + kName.size();
+    const std::size_t found = attributes.find(name);
+    if (found == attributes.npos)
+        return std::nullopt;
+    std::size_t at = found + name.size();
     const auto skipSpace = [&] {
         while (at < attributes.size() && isXmlSpace(attributes[at]))
             ++at;
     };
     skipSpace();
     if (at == attributes.size() || attributes[at] != '=')
-        return true;
+        return std::nullopt;
     ++at;
     skipSpace();
     if (at == attributes.size() || (attributes[at] != '"' && attributes[at] != '\''))
-        return true;
+        return std::nullopt;
     const char quote = attributes[at];
     const std::size_t end = attributes.find(quote, at + 1);
-    return end == attributes.npos || attributes.substr(at + 1, end - at - 1) != "false";
+    if (end == attributes.npos)
+        return std::nullopt;
+    return attributes.substr(at + 1, end - at - 1);
+}
+
+/// Whether a guid's attributes leave it a permalink: RSS makes it one unless isPermaLink is "false".
+bool isPermaLink(std::string_view attributes)
+{
+    return attributeValue(attributes, "isPermaLink") != "false";
 }
 
 /// The guid's text and whether it is a permalink: its opening tag may carry attributes.
@@ -186,6 +195,58 @@ template <typename Use> void forEachItem(std::string_view document, Use use)
     }
 }
 
+/// The encoding the XML declaration at the start of the document names; empty when it names none.
+QByteArray declaredEncoding(std::string_view document)
+{
+    if (!document.starts_with("<?xml"))
+        return {};
+    const std::size_t end = document.find("?>");
+    if (end == document.npos)
+        return {};
+    const std::optional<std::string_view> name = attributeValue(document.substr(0, end), "encoding");
+    return name ? QByteArray(name->data(), qsizetype(name->size())) : QByteArray();
+}
+
+/// The file's text as UTF-8, or why it cannot be had.
+struct Utf8Text
+{
+    QByteArray bytes;
+    QString error;
+};
+
+/// Decodes text in another encoding, known by its byte order mark (UTF-16 and UTF-32 also by
+/// how "<" starts them) or named in its XML declaration, to UTF-8, which the reading takes.
+Utf8Text asUtf8(QByteArray bytes)
+{
+    const std::string_view document(bytes.constData(), std::size_t(bytes.size()));
+    QStringDecoder decoder;
+    if (const std::optional<QStringConverter::Encoding> marked
+        = QStringConverter::encodingForData(bytes, u'<')) {
+        if (*marked == QStringConverter::Utf8)
+            return { std::move(bytes), {} };
+        decoder = QStringDecoder(*marked);
+    } else {
+        const QByteArray name = declaredEncoding(document);
+        if (name.isEmpty() || QStringConverter::encodingForName(name.constData()) == QStringConverter::Utf8)
+            return { std::move(bytes), {} };
+        decoder = QStringDecoder(name.constData());
+        if (!decoder.isValid()) {
+            return { {},
+                QCoreApplication::translate(
+                    "RSSFeedImport", "The file is in the encoding %1, which cannot be read here")
+                    .arg(QString::fromLatin1(name)) };
+        }
+    }
+    const QString text = decoder.decode(bytes);
+    // Qt's UTF-16 decoder lets lone surrogates through, and UTF-8 would turn them into "?".
+    if (decoder.hasError() || !text.isValidUtf16()) {
+        return { {},
+            QCoreApplication::translate("RSSFeedImport", "The file is not valid %1 text")
+                .arg(QString::fromLatin1(decoder.name())) };
+    }
+    return { text.toUtf8(), {} };
+}
+
 } // namespace
 
 std::vector<RSSItemText> findRSSItems(std::string_view document)
@@ -227,7 +288,7 @@ RSSDocumentShape rssDocumentShape(std::string_view document)
 
 RSSFeedImport readRSSFeedFile(const QString &path, double importMoment)
 {
-    const FileContents file = readFileSafely(path);
+    FileContents file = readFileSafely(path);
     if (file.status == FileContents::Status::Missing) {
         return { Outcome::failure(file.error.isEmpty()
                          ? QCoreApplication::translate("RSSFeedImport", "No such file or directory")
@@ -236,7 +297,10 @@ RSSFeedImport readRSSFeedFile(const QString &path, double importMoment)
     }
     if (file.status != FileContents::Status::Read)
         return { Outcome::failure(file.error), {}, {} };
-    const std::string_view document(file.bytes.constData(), std::size_t(file.bytes.size()));
+    const Utf8Text text = asUtf8(std::move(file.bytes));
+    if (!text.error.isEmpty())
+        return { Outcome::failure(text.error), {}, {} };
+    const std::string_view document(text.bytes.constData(), std::size_t(text.bytes.size()));
     std::optional<QList<BlogPost>> posts = readRSSPosts(document, importMoment);
     if (!posts)
         return { Outcome::failure(QCoreApplication::translate("RSSFeedImport", "The file is not UTF-8 text")),

@@ -74,7 +74,8 @@ struct RSSFeedImport
     RSSDocumentShape shape;
 };
 
-/// Reads the whole file at `path` and makes its posts as readRSSPosts does; a file that cannot be
-/// read or is not valid UTF-8 fails with the reason. A document that is no RSS document gives no
-/// posts: the items of an RSS 1.0 feed, say, are not RSS 2.0 items.
+/// Reads the whole file at `path` and makes its posts as readRSSPosts does. Text in another encoding
+/// is read as its byte order mark or its XML declaration says (UTF-16, ISO-8859-1, windows-1252…);
+/// a file that cannot be read, or whose text is not valid in its encoding, fails with the reason. A document
+/// that is no RSS document gives no posts: the items of an RSS 1.0 feed, say, are not RSS 2.0 items.
 [[nodiscard]] RSSFeedImport readRSSFeedFile(const QString &path, double importMoment);

@@ -973,6 +973,14 @@
         <source>The file is not UTF-8 text</source>
         <translation>Die Datei ist kein UTF-8-Text</translation>
     </message>
+    <message>
+        <source>The file is in the encoding %1, which cannot be read here</source>
+        <translation>Die Datei ist in der Kodierung %1 geschrieben, die hier nicht gelesen werden kann</translation>
+    </message>
+    <message>
+        <source>The file is not valid %1 text</source>
+        <translation>Die Datei ist kein gültiger %1-Text</translation>
+    </message>
 </context>
 <context>
     <name>SafeFileRead</name>

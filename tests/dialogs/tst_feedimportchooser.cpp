@@ -888,7 +888,7 @@ private Q_SLOTS:
             << kNoItems << Choice::Replace << QStringList { QStringLiteral("Kept") } << QString();
         QTest::newRow("unreadable file keeps them")
             << QByteArray() << Choice::Replace << QStringList { QStringLiteral("Kept") } << QString();
-        QTest::newRow("not UTF-8 keeps them") << QByteArray("\xff\xfe<\0r\0s\0s\0>\0", 10) << Choice::Replace
+        QTest::newRow("not UTF-8 keeps them") << QByteArray("\xff<rss></rss>") << Choice::Replace
                                               << QStringList { QStringLiteral("Kept") } << QString();
     }
 

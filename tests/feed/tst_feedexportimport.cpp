@@ -279,10 +279,14 @@ private Q_SLOTS:
         QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << false;
         QTest::newRow("not a local file") << QStringLiteral("remote") << QByteArray() << false;
         QTest::newRow("no permission") << QStringLiteral("unreadable") << item << false;
-        QTest::newRow("UTF-16") << QStringLiteral("file")
-                                << QByteArray("\xFF\xFE")
-                + QByteArray::fromRawData(reinterpret_cast<const char *>(u"<item><title>A</title></item>"),
-                    58) << false;
+        QTest::newRow("UTF-16 with a lone surrogate") << QStringLiteral("file")
+                                                      << QByteArray("\xFF\xFE")
+                + QByteArray::fromRawData(
+                    reinterpret_cast<const char *>(u"<item><title>A\xD800</title></item>"), 60)
+                                                      << false;
+        QTest::newRow("encoding unknown")
+            << QStringLiteral("file") << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?>") + item
+            << false;
         QTest::newRow("Latin-1 byte")
             << QStringLiteral("file") << QByteArray("<item><title>Caf\xE9</title></item>") << false;
         QTest::newRow("truncated UTF-8 sequence")

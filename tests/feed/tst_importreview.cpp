@@ -5,6 +5,7 @@
 #include "feed/RSSFeedWriter.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void postsWithNeitherTitleNorLinkAreNeverThere();
     void postsNamedByTheirGuidAreThere_data();
     void postsNamedByTheirGuidAreThere();
+    void filesAreReadInTheirEncoding_data();
+    void filesAreReadInTheirEncoding();
 
 private:
     QTemporaryDir m_dir;
@@ -220,6 +223,79 @@ void ImportReviewTest::postsNamedByTheirGuidAreThere()
     QCOMPARE(read.posts.size(), 3);
     QCOMPARE(reviewImport(read, kImportMoment, posts).alreadyThereCount, 3 - added.size());
     QCOMPARE(titlesOf(postsToAdd(read.posts, posts)), added);
+}
+
+void ImportReviewTest::filesAreReadInTheirEncoding_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("error"); // empty: read
+    QTest::addColumn<QStringList>("titles");
+
+    const auto feed = [](const QByteArray &declaration, const QByteArray &title) {
+        return declaration + rss(item(title, "https://e/1"));
+    };
+    const QString zurich = QStringLiteral("Zürich ½ “Café” 😀");
+    const auto encoded = [&](QStringConverter::Encoding encoding) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder.encode(
+            QString::fromUtf8(feed("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "Zürich ½ “Café” 😀"))));
+    };
+    QTest::newRow("UTF-8") << feed("<?xml version=\"1.0\" encoding=\"utf-8\"?>", "Zürich ½ “Café” 😀")
+                           << QString() << QStringList { zurich };
+    QTest::newRow("UTF-8 with a byte order mark")
+        << "\xef\xbb\xbf" + feed("<?xml version=\"1.0\"?>", "Zürich ½ “Café” 😀") << QString()
+        << QStringList { zurich };
+    QTest::newRow("UTF-16LE with a byte order mark")
+        << encoded(QStringConverter::Utf16LE) << QString() << QStringList { zurich };
+    QTest::newRow("UTF-16BE with a byte order mark")
+        << encoded(QStringConverter::Utf16BE) << QString() << QStringList { zurich };
+    QTest::newRow("UTF-32LE with a byte order mark")
+        << encoded(QStringConverter::Utf32LE) << QString() << QStringList { zurich };
+    QTest::newRow("ISO-8859-1") << feed("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Z\xfcrich \xbd")
+                                << QString() << QStringList { QStringLiteral("Zürich ½") };
+    QTest::newRow("latin1, single quotes, white space")
+        << feed("<?xml version='1.0' encoding = 'latin1' standalone='yes' ?>", "Caf\xe9") << QString()
+        << QStringList { QStringLiteral("Café") };
+    // Beyond Latin-1 and Unicode, the encodings Qt knows through ICU, when it is there.
+    const bool windows1252 = QStringDecoder("windows-1252").isValid();
+    QTest::newRow("windows-1252")
+        << feed("<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
+               "\x93"
+               "Caf\xe9\x94 \x80")
+        << (windows1252
+                   ? QString()
+                   : QStringLiteral("The file is in the encoding windows-1252, which cannot be read here"))
+        << (windows1252 ? QStringList { QStringLiteral("“Café” €") } : QStringList {});
+    QTest::newRow("an encoding nobody knows")
+        << feed("<?xml version=\"1.0\" encoding=\"x-tolvo-none\"?>", "A")
+        << QStringLiteral("The file is in the encoding x-tolvo-none, which cannot be read here")
+        << QStringList {};
+    QTest::newRow("UTF-16 with a lone surrogate")
+        << QByteArray("\xff\xfe<\0r\0s\0s\0>\0\x00\xd8<\0/\0r\0s\0s\0>\0", 26)
+        << QStringLiteral("The file is not valid UTF-16LE text") << QStringList {};
+    QTest::newRow("Latin-1 without a declaration")
+        << feed("<?xml version=\"1.0\"?>", "Caf\xe9") << QStringLiteral("The file is not UTF-8 text")
+        << QStringList {};
+    QTest::newRow("declared UTF-8, not UTF-8")
+        << feed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Caf\xe9")
+        << QStringLiteral("The file is not UTF-8 text") << QStringList {};
+    QTest::newRow("a declaration not at the start names nothing")
+        << " " + feed("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\xe9")
+        << QStringLiteral("The file is not UTF-8 text") << QStringList {};
+}
+
+void ImportReviewTest::filesAreReadInTheirEncoding()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, error);
+    QFETCH(QStringList, titles);
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("encoded.xml"));
+    writeFile(path, file);
+    const RSSFeedImport read = readRSSFeedFile(path, kImportMoment);
+    QCOMPARE(read.outcome.error, error);
+    QCOMPARE(titlesOf(read.posts), titles);
+    if (error.isEmpty())
+        QCOMPARE(reviewImport(read, kImportMoment, {}).documentKind, RSSDocumentKind::RSS);
 }
 
 QTEST_GUILESS_MAIN(ImportReviewTest)

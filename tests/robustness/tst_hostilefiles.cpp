@@ -317,8 +317,8 @@ void HostileFilesTest::importStaysLinearAndBounded_data()
         writeFile(path,
             QByteArray("\xff\xfe")
                 + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
-        return qint64(0);
-    }) << false;
+        return qint64(20000 / kScale);
+    }) << true;
     QTest::newRow("UTF-8 with byte order mark") << Generator([](const QString &path) {
         return writeRepeated(path, "\xef\xbb\xbf" + kHead, 5 * kMB / kScale, realisticItem, kTail);
     }) << true;
