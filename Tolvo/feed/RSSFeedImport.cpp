@@ -230,6 +230,12 @@ Utf8Text asUtf8(QByteArray bytes)
         if (name.isEmpty() || QStringConverter::encodingForName(name.constData()) == QStringConverter::Utf8)
             return { std::move(bytes), {} };
         decoder = QStringDecoder(name.constData());
+        // As browsers and feed readers do: text declared Latin-1 is mostly windows-1252, whose
+        // quotes, dashes and € stand where Latin-1 has control characters.
+        if (QStringConverter::encodingForName(name.constData()) == QStringConverter::Latin1) {
+            if (QStringDecoder windows1252("windows-1252"); windows1252.isValid())
+                decoder = std::move(windows1252);
+        }
         if (!decoder.isValid()) {
             return { {},
                 QCoreApplication::translate(

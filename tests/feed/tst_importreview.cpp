@@ -266,6 +266,14 @@ void ImportReviewTest::filesAreReadInTheirEncoding_data()
                    ? QString()
                    : QStringLiteral("The file is in the encoding windows-1252, which cannot be read here"))
         << (windows1252 ? QStringList { QStringLiteral("“Café” €") } : QStringList {});
+    // Latin-1 is read as windows-1252 is where that is known, as browsers do.
+    QTest::newRow("declared ISO-8859-1, with windows-1252's quotes")
+        << feed("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+               "\x93"
+               "Caf\xe9\x94 \x96")
+        << QString()
+        << QStringList { windows1252 ? QStringLiteral("“Café” –")
+                                     : QStringLiteral("\u0093Café\u0094 \u0096") };
     QTest::newRow("an encoding nobody knows")
         << feed("<?xml version=\"1.0\" encoding=\"x-tolvo-none\"?>", "A")
         << QStringLiteral("The file is in the encoding x-tolvo-none, which cannot be read here")
