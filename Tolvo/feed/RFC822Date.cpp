@@ -1,5 +1,6 @@
 #include "RFC822Date.h"
 
+#include "DateTextCursor.h"
 #include "platform/ReferenceDate.h"
 
 #include <QDateTime>
@@ -135,21 +136,6 @@ QByteArray formatRFC822Date(double referenceSeconds, const QTimeZone &zone)
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool sameLetters(std::string_view a, std::string_view b)
 {
     return std::equal(
@@ -187,64 +173,7 @@ constexpr std::array<NamedZone, 12> kNamedZones = { {
     { "PDT", -7 * 60 },
 } };
 
-class Cursor
-{
-public:
-    explicit Cursor(std::string_view text)
-        : m_text(text)
-    { }
-
-    [[nodiscard]] bool atEnd() const { return m_at == m_text.size(); }
-    [[nodiscard]] bool startsWithLetter() const { return !atEnd() && isLetter(m_text[m_at]); }
-
-    /// Returns whether any whitespace was there.
-    bool skipSpace()
-    {
-        const std::size_t start = m_at;
-        while (!atEnd() && isSpace(m_text[m_at]))
-            ++m_at;
-        return m_at != start;
-    }
-
-    bool take(char c)
-    {
-        if (atEnd() || m_text[m_at] != c)
-            return false;
-        ++m_at;
-        return true;
-    }
-
-    std::string_view letters()
-    {
-        const std::size_t start = m_at;
-        while (!atEnd() && isLetter(m_text[m_at]))
-            ++m_at;
-        return m_text.substr(start, m_at - start);
-    }
-
-    /// A run of digits whose length is one of the allowed ones; the length goes to `length`.
-    std::optional<int> number(std::size_t minLength, std::size_t maxLength, std::size_t *length = nullptr)
-    {
-        const std::size_t start = m_at;
-        int value = 0;
-        while (!atEnd() && isDigit(m_text[m_at]) && m_at - start < maxLength + 1) {
-            value = value * 10 + (m_text[m_at] - '0');
-            ++m_at;
-        }
-        const std::size_t count = m_at - start;
-        if (count < minLength || count > maxLength)
-            return std::nullopt;
-        if (length)
-            *length = count;
-        return value;
-    }
-
-private:
-    std::string_view m_text;
-    std::size_t m_at = 0;
-};
-
-std::optional<int> readZone(Cursor &in)
+std::optional<int> readZone(DateTextCursor &in)
 {
     const bool plus = in.take('+');
     if (plus || in.take('-')) {
@@ -266,8 +195,7 @@ std::optional<int> readZone(Cursor &in)
 
 std::optional<double> parseRFC822Date(std::string_view text)
 {
-    Cursor in(text);
-    in.skipSpace();
+    DateTextCursor in(text);
     if (in.startsWithLetter()) {
         if (!indexOfName(kWeekdays, in.letters()))
             return std::nullopt;
@@ -302,7 +230,6 @@ std::optional<double> parseRFC822Date(std::string_view text)
     if (!secondsOfMinute || !in.skipSpace())
         return std::nullopt;
     const std::optional<int> offsetMinutes = readZone(in);
-    in.skipSpace();
     if (!offsetMinutes || !in.atEnd())
         return std::nullopt;
 

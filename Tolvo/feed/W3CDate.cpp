@@ -1,5 +1,6 @@
 #include "W3CDate.h"
 
+#include "DateTextCursor.h"
 #include "platform/ReferenceDate.h"
 
 #include <chrono>
@@ -8,70 +9,7 @@ namespace {
 
 using namespace std::chrono;
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-class Cursor
-{
-public:
-    explicit Cursor(std::string_view text)
-        : m_text(text)
-    {
-        while (!m_text.empty() && isSpace(m_text.front()))
-            m_text.remove_prefix(1);
-        while (!m_text.empty() && isSpace(m_text.back()))
-            m_text.remove_suffix(1);
-    }
-
-    [[nodiscard]] bool atEnd() const { return m_at == m_text.size(); }
-    [[nodiscard]] char peek() const { return atEnd() ? '\0' : m_text[m_at]; }
-
-    bool take(char c)
-    {
-        if (peek() != c)
-            return false;
-        ++m_at;
-        return true;
-    }
-
-    /// Exactly `length` digits.
-    std::optional<int> digits(std::size_t length)
-    {
-        int value = 0;
-        for (std::size_t i = 0; i < length; ++i) {
-            if (!isDigit(peek()))
-                return std::nullopt;
-            value = value * 10 + (m_text[m_at++] - '0');
-        }
-        return value;
-    }
-
-    /// The fraction after a decimal point, as a part of a second.
-    std::optional<double> fraction()
-    {
-        double value = 0;
-        double scale = 0.1;
-        const std::size_t start = m_at;
-        while (isDigit(peek())) {
-            value += (m_text[m_at++] - '0') * scale;
-            scale /= 10;
-        }
-        return m_at == start ? std::nullopt : std::optional(value);
-    }
-
-private:
-    std::string_view m_text;
-    std::size_t m_at = 0;
-};
-
-std::optional<int> readZone(Cursor &in)
+std::optional<int> readZone(DateTextCursor &in)
 {
     if (in.take('Z') || in.take('z'))
         return 0;
@@ -91,7 +29,7 @@ std::optional<int> readZone(Cursor &in)
 
 std::optional<double> parseW3CDate(std::string_view text)
 {
-    Cursor in(text);
+    DateTextCursor in(text);
     const std::optional<int> yearNumber = in.digits(4);
     if (!yearNumber || !in.take('-'))
         return std::nullopt;
