@@ -227,15 +227,16 @@ Utf8Text asUtf8(QByteArray bytes)
         decoder = QStringDecoder(*marked);
     } else {
         const QByteArray name = declaredEncoding(document);
-        if (name.isEmpty() || QStringConverter::encodingForName(name.constData()) == QStringConverter::Utf8)
+        const std::optional<QStringConverter::Encoding> named
+            = QStringConverter::encodingForName(name.constData());
+        if (name.isEmpty() || named == QStringConverter::Utf8)
             return { std::move(bytes), {} };
-        decoder = QStringDecoder(name.constData());
         // As browsers and feed readers do: text declared Latin-1 is mostly windows-1252, whose
         // quotes, dashes and € stand where Latin-1 has control characters.
-        if (QStringConverter::encodingForName(name.constData()) == QStringConverter::Latin1) {
-            if (QStringDecoder windows1252("windows-1252"); windows1252.isValid())
-                decoder = std::move(windows1252);
-        }
+        if (named == QStringConverter::Latin1)
+            decoder = QStringDecoder("windows-1252");
+        if (!decoder.isValid())
+            decoder = QStringDecoder(name.constData());
         if (!decoder.isValid()) {
             return { {},
                 QCoreApplication::translate(
