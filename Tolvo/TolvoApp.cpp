@@ -5,6 +5,7 @@
 #include "ui/Translations.h"
 #include "ui/WindowActivation.h"
 #include "ui/WindowLook.h"
+#include "ui/WindowSystemWarmUp.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,8 +139,10 @@ int main(int argc, char *argv[])
     case SingleInstance::Claim::Running:
         break;
     }
-    // Only the instance that opens the window reads the blog, and it reads it while the engine starts.
+    // Only the instance that opens the window reads the blog and readies the window system, while
+    // the engine starts.
     BlogViewModel::readPostsAhead();
+    const std::vector<std::jthread> warming = warmUpWindowSystem();
 
     QQmlApplicationEngine engine;
     addTolvoImportPath(engine);

@@ -11,6 +11,7 @@
 #include "records/BlogJson.h"
 #include "ui/TolvoImportPath.h"
 #include "ui/WindowLook.h"
+#include "ui/WindowSystemWarmUp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,12 +52,14 @@ ApplicationWindow {
 int runWindow(int argc, char *argv[], const QElapsedTimer &sinceMain, bool bare)
 {
     QGuiApplication app(argc, argv);
-    // As main() does, once it knows it opens the window; the bare window keeps Qt's text.
+    // As main() does, once it knows it opens the window; the bare window is a plain one.
+    std::vector<std::jthread> warming;
     if (bare) {
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
     } else {
         useWindowLook();
         BlogViewModel::readPostsAhead();
+        warming = warmUpWindowSystem();
     }
     QQmlApplicationEngine engine;
     addTolvoImportPath(engine);
