@@ -199,7 +199,12 @@ void BM_AddPost(benchmark::State &state)
     BenchmarkHome home(static_cast<int>(state.range(0)));
     BlogViewModel model;
     const BlogPost post = newPost();
-    // Saves are written on the writer thread: an addition is done once its save is.
+    // The first save after a load also makes the writer's own copy of the list: once, untimed.
+    model.addPost(post);
+    if (!model.waitForSaves(600000))
+        state.SkipWithError("the writer did not settle");
+    // Saves are written on the writer thread: an addition is done once its save is. Timed by the
+    // clock, as this thread only waits: by its CPU time, the run would add thousands of posts.
     for (auto _ : state) {
         model.addPost(post);
         if (!model.waitForSaves()) {
@@ -234,6 +239,11 @@ void BM_UpdatePost(benchmark::State &state)
     BenchmarkHome home(static_cast<int>(state.range(0)));
     BlogViewModel model;
     BlogPost post = model.posts().at(model.posts().size() / 2);
+    // As for an addition: the writer's copy of the list first, untimed.
+    post.title += QLatin1Char('!');
+    model.updatePost(post);
+    if (!model.waitForSaves(600000))
+        state.SkipWithError("the writer did not settle");
     for (auto _ : state) {
         post.title += QLatin1Char('!');
         model.updatePost(post);
@@ -257,8 +267,8 @@ BENCHMARK(BM_LoadPostsInFreshProcess)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFileWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddPostWithoutWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddPost)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdatePost)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddPost)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatePost)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddPostUiThread)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -268,9 +278,9 @@ int main(int argc, char **argv)
         return loadPostsOnce();
     return runWithBaselineRatios(argc, argv,
         {
-            { "BM_AddPost/10000", "BM_SaveFileWrite/10000", 1.4 },
+            { "BM_AddPost/10000/real_time", "BM_SaveFileWrite/10000", 1.4 },
             // The part of an addition left on the window's thread.
-            { "BM_AddPostUiThread/10000", "BM_AddPost/10000" },
+            { "BM_AddPostUiThread/10000", "BM_AddPost/10000/real_time" },
             { "BM_LoadPosts/10000", "BM_SimdjsonParse/10000", 4.0 },
             { "BM_LoadPosts/100000", "BM_SimdjsonParse/100000" },
             { "BM_EncodePosts/100000", "BM_EncodePosts/10000", 11.0 },
