@@ -145,10 +145,22 @@ bool containsGarbledCharacters(QStringView text)
         return true;
     if (trailByte == 0)
         return false;
-    // The UTF-8 test costs a copy: only a lead byte before a trail byte calls for it.
+    // The validator tests each run of character data its XML parser hands over, and a run ends at
+    // every character reference ("&", "<" as the feed holds them) and line break: a "€" in one run
+    // clears no other. The UTF-8 test costs a copy: only a lead byte before a trail byte calls for it.
+    const auto endsRun = [](char16_t u) { return u == u'&' || u == u'<' || u == u'\n' || u == u'\r'; };
     for (qsizetype i = 1; i < text.size(); ++i) {
-        if (char16_t(units[i] - 0xA0) < 0x20 && (units[i - 1] == 0xC2 || units[i - 1] == 0xC3))
-            return isUtf8ReadAsLatin1(text);
+        if (!(char16_t(units[i] - 0xA0) < 0x20 && (units[i - 1] == 0xC2 || units[i - 1] == 0xC3)))
+            continue;
+        qsizetype start = i - 1;
+        while (start > 0 && !endsRun(units[start - 1]))
+            --start;
+        qsizetype end = i + 1;
+        while (end < text.size() && !endsRun(units[end]))
+            ++end;
+        if (isUtf8ReadAsLatin1(text.sliced(start, end - start)))
+            return true;
+        i = end;
     }
     return false;
 }

@@ -533,6 +533,39 @@ private Q_SLOTS:
         QCOMPARE(checkPost(post, {}, kNow), expected);
     }
 
+    // The validator looks for UTF-8 read as Latin-1 in each run of character data its XML parser
+    // hands over, and the parser ends a run at every character reference and line break: text
+    // garbled in one run is flagged even when another run of the same text holds characters
+    // beyond Latin-1.
+    void garbledTextIsFoundInEveryRun_data()
+    {
+        QTest::addColumn<BlogPost>("post");
+        QTest::addColumn<Field>("field");
+
+        BlogPost described = soundPost(1);
+        described.description = QStringLiteral("<p>Caf\u00C3\u00A9 au lait</p>\n<p>Price: 3 \u20AC</p>");
+        QTest::newRow("description, euro sign in another paragraph") << described << Field::Description;
+
+        BlogPost quoted = soundPost(1);
+        quoted.description = QStringLiteral("Caf\u00C3\u00A9\nIt\u2019s open");
+        QTest::newRow("description, curly quote on the next line") << quoted << Field::Description;
+
+        BlogPost titled = soundPost(1);
+        titled.title = QStringLiteral("Caf\u00C3\u00A9 & Cr\u00E8me \u2013 2024");
+        QTest::newRow("title, en dash after an ampersand") << titled << Field::Title;
+    }
+
+    void garbledTextIsFoundInEveryRun()
+    {
+        QFETCH(BlogPost, post);
+        QFETCH(Field, field);
+        const QList<FeedFinding> found = checkPost(post, {}, kNow);
+        QVERIFY2(
+            std::any_of(found.cbegin(), found.cend(),
+                [&](const FeedFinding &f) { return f.severity == Severity::Problem && f.field == field; }),
+            qPrintable(findingsByField(found).value(field, QStringLiteral("(nothing)"))));
+    }
+
     void findings()
     {
         QFETCH(RSSSettings, channel);
