@@ -659,6 +659,20 @@ private Q_SLOTS:
         QCOMPARE(model.settings(), expected);
     }
 
+    // Opened and left untouched, a sheet has nothing to lose, whatever the file holds.
+    void untouchedSettingsHaveNothingToLose()
+    {
+        RSSSettings stored = kStored;
+        stored.feedURL = QStringLiteral("https://blog.example/feed.xml\n");
+        writeFile(settingsFile(), encodeSettings(stored));
+        BlogViewModel model;
+        QCOMPARE(model.feedURL(), stored.feedURL);
+        BlogSettingsDraft draft;
+        draft.setViewModel(&model);
+        draft.present();
+        QVERIFY(!draft.hasChanges());
+    }
+
     void everyControlHasAnAccessibleName()
     {
         BlogViewModel model;

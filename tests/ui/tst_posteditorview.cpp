@@ -153,6 +153,8 @@ private Q_SLOTS:
     void sheetFitsTheWindow();
     void findingsAreReadWithTheirFields_data();
     void findingsAreReadWithTheirFields();
+    void anEditKeepsTheRestOfTheText_data();
+    void anEditKeepsTheRestOfTheText();
 };
 
 void PostEditorViewTest::ctrlNOpensANewPost_data()
@@ -765,6 +767,39 @@ void PostEditorViewTest::findingsAreReadWithTheirFields()
     if (field == u"dateField")
         w.key(Qt::Key_Tab);
     QTRY_VERIFY2(described().contains(finding), qPrintable(described()));
+}
+
+void PostEditorViewTest::anEditKeepsTheRestOfTheText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("long title") << QStringLiteral("titleField") << QString(40000, u'T');
+    QTest::newRow("long permalink") << QStringLiteral("permalinkField")
+                                    << QStringLiteral("https://x.example/") + QString(40000, u'p');
+    QTest::newRow("no-break space in the description")
+        << QStringLiteral("descriptionArea") << QStringLiteral("30\u00A0km/h, no faster");
+}
+
+// One character taken off the end of a field: the rest of what is stored is saved as it was.
+void PostEditorViewTest::anEditKeepsTheRestOfTheText()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    BlogPost post = samplePost(1);
+    QString BlogPost::*member = field == u"titleField" ? &BlogPost::title
+        : field == u"permalinkField"                   ? &BlogPost::permalink
+                                                       : &BlogPost::description;
+    post.*member = stored;
+    WindowHarness w({ post });
+    QVERIFY(w.isReady());
+    postEditRequest(QVariant::fromValue(post));
+    QVERIFY(w.waitForEditor(true));
+    w.item(field)->forceActiveFocus();
+    w.key(Qt::Key_End, Qt::ControlModifier);
+    w.key(Qt::Key_Backspace);
+    save(w, Saving::SaveButton);
+    QVERIFY(w.waitForEditor(false));
+    QCOMPARE(w.viewModel()->posts().constFirst().*member, stored.chopped(1));
 }
 
 QTEST_MAIN(PostEditorViewTest)
