@@ -6,6 +6,18 @@
 
 #include <QDir>
 
+namespace {
+
+// Trimmed: an address pasted with a space around it is still the address.
+RSSSettings trimmedAddresses(RSSSettings settings)
+{
+    settings.publishTarget = settings.publishTarget.trimmed();
+    settings.feedURL = settings.feedURL.trimmed();
+    return settings;
+}
+
+} // namespace
+
 void BlogSettingsDraft::setViewModel(BlogViewModel *viewModel)
 {
     if (m_viewModel == viewModel)
@@ -65,8 +77,7 @@ void BlogSettingsDraft::setPublishTarget(const QString &target)
 
 RSSSettings BlogSettingsDraft::typedSettings() const
 {
-    // Trimmed: an address pasted with a space around it is still the address.
-    return { m_title, m_link, m_description, m_publishTarget.trimmed(), m_autoPublish, m_feedURL.trimmed() };
+    return trimmedAddresses({ m_title, m_link, m_description, m_publishTarget, m_autoPublish, m_feedURL });
 }
 
 void BlogSettingsDraft::updateHasChanges()
@@ -110,7 +121,9 @@ void BlogSettingsDraft::present()
     if (!m_viewModel)
         return;
     // Seeded before showing, so no presentation ever displays what a cancelled one left behind.
-    m_seeded = m_viewModel->settings();
+    // Trimmed as typed ones are, so that a stored address with a space around it is no change,
+    // and an untouched one is not rewritten on save.
+    m_seeded = trimmedAddresses(m_viewModel->settings());
     setTitle(m_viewModel->blogTitle());
     setLink(m_viewModel->blogLink());
     setDescription(m_viewModel->blogDescription());

@@ -98,7 +98,7 @@ private:
     [[nodiscard]] RSSSettings typedSettings() const;
 
     QPointer<BlogViewModel> m_viewModel;
-    RSSSettings m_seeded; // the model's settings when the sheet opened
+    RSSSettings m_seeded; // the model's settings when the sheet opened, as typedSettings() gives them
     QString m_title;
     QString m_link;
     QString m_description;

@@ -659,7 +659,8 @@ private Q_SLOTS:
         QCOMPARE(model.settings(), expected);
     }
 
-    // Opened and left untouched, a sheet has nothing to lose, whatever the file holds.
+    // Opened and left untouched, a sheet has nothing to lose, whatever the file holds, and saved
+    // it rewrites nothing.
     void untouchedSettingsHaveNothingToLose()
     {
         RSSSettings stored = kStored;
@@ -671,6 +672,8 @@ private Q_SLOTS:
         draft.setViewModel(&model);
         draft.present();
         QVERIFY(!draft.hasChanges());
+        draft.save();
+        QCOMPARE(model.settings(), stored);
     }
 
     void everyControlHasAnAccessibleName()
