@@ -225,7 +225,7 @@ Dialog {
                             id: descriptionArea
 
                             objectName: "descriptionArea"
-                            text: sheet.editor.description
+                            text: sheet.editor.descriptionShown
                             wrapMode: TextEdit.Wrap
                             selectByMouse: true
                             leftPadding: 8
@@ -242,7 +242,7 @@ Dialog {
                                 color: descriptionArea.palette.base
                                 radius: 8
                             }
-                            onTextChanged: sheet.editor.description = text
+                            onTextChanged: sheet.editor.setDescriptionFromBox(textDocument)
                         }
                     }
 

@@ -7,6 +7,16 @@
 #include <QTextDocument>
 #include <QUuid>
 
+namespace {
+
+// Not toPlainText(), and so not TextArea.text, which make no-break spaces plain.
+QString textOf(const QTextDocument &document)
+{
+    return document.toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+} // namespace
+
 PostEditor::PostEditor(QObject *parent)
     : QObject(parent)
     , m_dateSeconds(ReferenceDate::now())
@@ -71,8 +81,23 @@ void PostEditor::setTitle(const QString &title)
 
 void PostEditor::setDescription(const QString &description)
 {
-    // The box hands the text back as it shows it, with no-break spaces and line breaks of every
-    // kind made plain: read back untouched, the description stays as it is stored.
+    m_descriptionShown = description;
+    takeDescription(description);
+}
+
+void PostEditor::setDescriptionFromBox(QQuickTextDocument *box)
+{
+    if (!box)
+        return;
+    // TextArea.text, not the raw text: the box set to anything else would lose its cursor and undo.
+    m_descriptionShown = box->textDocument()->toPlainText();
+    takeDescription(textOf(*box->textDocument()));
+}
+
+void PostEditor::takeDescription(const QString &description)
+{
+    // The box's document holds every line break as the same one: read back untouched, the
+    // description stays as it is stored.
     const QString &kept = description == m_seededDescriptionShown ? m_seeded.description : description;
     if (m_description == kept)
         return;
@@ -200,7 +225,7 @@ void PostEditor::seed(std::optional<BlogPost> editingPost, const QString &title,
     m_seeded.description = description;
     QTextDocument shown;
     shown.setPlainText(description);
-    m_seededDescriptionShown = shown.toPlainText();
+    m_seededDescriptionShown = textOf(shown);
     m_seeded.permalink = permalink;
     m_seeded.date = dateSeconds;
     if (modeChanges)

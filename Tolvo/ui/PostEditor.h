@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QQuickTextDocument>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -30,6 +31,9 @@ class PostEditor : public QObject
     Q_PROPERTY(QVariant editingPost READ editingPostValue NOTIFY editingChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
+    /// What the description box is given to show: the description, or once typed in, the box's own
+    /// text, so that the box is not set again under the cursor.
+    Q_PROPERTY(QString descriptionShown READ descriptionShown NOTIFY descriptionChanged)
     Q_PROPERTY(QString permalink READ permalink WRITE setPermalink NOTIFY permalinkChanged)
     Q_PROPERTY(QDateTime date READ date WRITE setDate NOTIFY dateChanged)
     Q_PROPERTY(QString content READ content NOTIFY contentChanged)
@@ -60,6 +64,9 @@ public:
     void setTitle(const QString &title);
     [[nodiscard]] QString description() const { return m_description; }
     void setDescription(const QString &description);
+    [[nodiscard]] QString descriptionShown() const { return m_descriptionShown; }
+    /// Takes the description box's text from its document, with its no-break spaces.
+    Q_INVOKABLE void setDescriptionFromBox(QQuickTextDocument *box);
     [[nodiscard]] QString permalink() const { return m_permalink; }
     void setPermalink(const QString &permalink);
     [[nodiscard]] QDateTime date() const;
@@ -115,6 +122,7 @@ Q_SIGNALS:
 
 private:
     void updateHasChanges();
+    void takeDescription(const QString &description);
     void checkFeedFindings();
     void seed(std::optional<BlogPost> editingPost, const QString &title, const QString &content,
         const QString &description, const QString &permalink, double dateSeconds);
@@ -124,10 +132,11 @@ private:
     QString m_title;
     QString m_content = kNewPostContent;
     QString m_description;
+    QString m_descriptionShown;
     QString m_permalink;
     double m_dateSeconds = 0; // seconds since 2001-01-01T00:00:00Z, as stored
     BlogPost m_seeded; // the fields as seeded, to tell whether anything changed since
-    QString m_seededDescriptionShown; // the seeded description as the description box gives it back
+    QString m_seededDescriptionShown; // the seeded description as the box's document gives it back
     bool m_hasChanges = false;
     QSet<QString> m_otherPermalinks; // of the blog's other posts, taken when the copy is seeded
     QHash<FeedFinding::Field, QString> m_findings;

@@ -155,6 +155,7 @@ private Q_SLOTS:
     void findingsAreReadWithTheirFields();
     void anEditKeepsTheRestOfTheText_data();
     void anEditKeepsTheRestOfTheText();
+    void typingInsideTheDescriptionStaysWhereTyped();
 };
 
 void PostEditorViewTest::ctrlNOpensANewPost_data()
@@ -800,6 +801,25 @@ void PostEditorViewTest::anEditKeepsTheRestOfTheText()
     save(w, Saving::SaveButton);
     QVERIFY(w.waitForEditor(false));
     QCOMPARE(w.viewModel()->posts().constFirst().*member, stored.chopped(1));
+}
+
+// Each key typed leaves the box as it is, its cursor where it was, whatever the text holds.
+void PostEditorViewTest::typingInsideTheDescriptionStaysWhereTyped()
+{
+    BlogPost post = samplePost(1);
+    post.description = QStringLiteral("30\u00A0km/h, no faster");
+    WindowHarness w({ post });
+    QVERIFY(w.isReady());
+    postEditRequest(QVariant::fromValue(post));
+    QVERIFY(w.waitForEditor(true));
+    w.item(QStringLiteral("descriptionArea"))->forceActiveFocus();
+    w.key(Qt::Key_Home, Qt::ControlModifier);
+    w.key(Qt::Key_Right);
+    w.key(Qt::Key_Right);
+    w.type(QStringLiteral("XY"));
+    save(w, Saving::SaveButton);
+    QVERIFY(w.waitForEditor(false));
+    QCOMPARE(w.viewModel()->posts().constFirst().description, QStringLiteral("30XY\u00A0km/h, no faster"));
 }
 
 QTEST_MAIN(PostEditorViewTest)
