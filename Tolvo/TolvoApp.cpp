@@ -3,6 +3,7 @@
 #include "platform/FileLocations.h"
 #include "ui/TolvoImportPath.h"
 #include "ui/Translations.h"
+#include "ui/UnattendedEnd.h"
 #include "ui/WindowActivation.h"
 #include "ui/WindowLook.h"
 #include "ui/WindowSystemWarmUp.h"
@@ -78,7 +79,6 @@ void catchEndingSignals()
         ::sigaction(signal, &action, nullptr);
 }
 
-// No one is there to answer a question, so a save that fails again does not keep Tolvo open.
 void closeOnSignals(QQmlApplicationEngine &engine)
 {
     if (signalSockets[0] < 0)
@@ -89,15 +89,7 @@ void closeOnSignals(QQmlApplicationEngine &engine)
         [[maybe_unused]] const ssize_t got = ::read(signalSockets[0], &signalled, 1);
         // The first one ends Tolvo; later ones change nothing.
         notifier->setEnabled(false);
-        auto *window = engine.rootObjects().isEmpty() ? nullptr : engine.rootObjects().constFirst();
-        auto *model = window ? window->findChild<BlogViewModel *>() : nullptr;
-        if (!model) {
-            QCoreApplication::quit();
-            return;
-        }
-        QObject::connect(model, &BlogViewModel::readyToClose, &engine, [] { QCoreApplication::quit(); });
-        if (model->mayCloseUnattended())
-            QCoreApplication::quit();
+        endUnattended(engine.rootObjects().isEmpty() ? nullptr : engine.rootObjects().constFirst());
     });
 }
 #endif
