@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -21,6 +26,29 @@ QString userName()
     return user.isEmpty() ? QDir::home().dirName() : user;
 }
 
+// The user's folder for this session's sockets and locks, the same whatever TMPDIR a start has;
+// empty when there is none to trust.
+QString runtimeFolder()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Without XDG_RUNTIME_DIR (root, a container) Qt makes one up under the temporary folder, which
+    // follows TMPDIR; Tolvo's own is always in /tmp, and only its user's.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString folder = QStringLiteral("/tmp/tolvo-%1").arg(::geteuid());
+        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QFileInfo made(folder);
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        if (!made.isDir() || made.isSymLink() || made.ownerId() != ::geteuid()
+            || (made.permissions() & others))
+            return {};
+        return folder;
+    }
+#endif
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return !folder.isEmpty() && QDir().mkpath(folder) ? folder : QString();
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &documentsFolder, QObject *parent)
@@ -32,14 +60,27 @@ SingleInstance::SingleInstance(const QString &documentsFolder, QObject *parent)
         (userName() + QLatin1Char('\n') + folder).toUtf8(), QCryptographicHash::Sha256)
                                   .toHex()
                                   .left(24);
-    m_name = QStringLiteral("tolvo-%1").arg(QString::fromLatin1(digest));
+    const QString name = QStringLiteral("tolvo-%1").arg(QString::fromLatin1(digest));
+    const QString runtime = runtimeFolder();
+    if (!runtime.isEmpty())
+        m_lockFile = runtime + QLatin1Char('/') + name + QStringLiteral(".lock");
+#ifdef Q_OS_WIN
+    // A named pipe, which lies in no folder.
+    m_name = name;
+#else
+    // A bare name would be put under the temporary folder. The runtime folder keeps the path well
+    // within a socket address's 108 bytes.
+    m_name = runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + name;
+#endif
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
 }
 
 SingleInstance::Claim SingleInstance::claim()
 {
+    if (m_lockFile.isEmpty() || m_name.isEmpty())
+        return Claim::Failed;
     // Two starts at once take turns; a lock whose holder died is stale and taken over.
-    QLockFile lock(QDir(QDir::tempPath()).filePath(m_name + QStringLiteral(".lock")));
+    QLockFile lock(m_lockFile);
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(kReplyMs + kConnectMs))
         return Claim::Failed;

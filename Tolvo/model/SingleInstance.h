@@ -6,9 +6,9 @@
 
 /// One Tolvo per Documents folder: two would each save their own list over the other's.
 ///
-/// The first start listens on a local socket named after the user and the folder; a later start
-/// finds it, asks it to bring its window to the front and ends. A socket left by a Tolvo that
-/// crashed answers no one, and is taken over.
+/// The first start listens on a local socket named after the user and the folder, in the user's
+/// runtime folder; a later start finds it, asks it to bring its window to the front and ends. A
+/// socket left by a Tolvo that crashed answers no one, and is taken over.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -16,7 +16,8 @@ class SingleInstance : public QObject
 public:
     explicit SingleInstance(const QString &documentsFolder, QObject *parent = nullptr);
 
-    /// The socket's name for this user and folder (its canonical path when it exists).
+    /// The socket for this user and folder (its canonical path when it exists): its full path, or on
+    /// Windows the pipe's name; empty when there is no runtime folder to put it in.
     [[nodiscard]] const QString &serverName() const { return m_name; }
 
     enum class Claim {
@@ -35,5 +36,6 @@ private:
     void answer();
 
     QString m_name;
+    QString m_lockFile;
     QLocalServer m_server;
 };

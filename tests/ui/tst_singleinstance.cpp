@@ -17,6 +17,32 @@ namespace {
 const QByteArray kBroughtToFront
     = "Tolvo is already open for this Documents folder; its window was brought to the front.\n";
 
+// An environment variable set, or unset for a null value, for as long as this lives.
+class EnvironmentVariable
+{
+public:
+    EnvironmentVariable(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_before(qgetenv(name))
+    {
+        set(value);
+    }
+    ~EnvironmentVariable() { set(m_before); }
+    Q_DISABLE_COPY_MOVE(EnvironmentVariable)
+
+private:
+    void set(const QByteArray &value) const
+    {
+        if (value.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, value);
+    }
+
+    const char *m_name;
+    QByteArray m_before;
+};
+
 } // namespace
 
 class SingleInstanceTest : public QObject
@@ -25,6 +51,8 @@ class SingleInstanceTest : public QObject
 
 private Q_SLOTS:
     void secondStartActivatesTheFirst();
+    void anotherTemporaryFolderIsTheSameInstance_data();
+    void anotherTemporaryFolderIsTheSameInstance();
     void aCrashedStartNeverBlocks();
     void otherFoldersAreOtherInstances();
     void aFolderReachedThroughALinkIsOneInstance();
@@ -47,6 +75,45 @@ void SingleInstanceTest::secondStartActivatesTheFirst()
     QCOMPARE(second->readAllStandardOutput(), kBroughtToFront);
     QCOMPARE(first->state(), QProcess::Running);
     stop(*first);
+}
+
+void SingleInstanceTest::anotherTemporaryFolderIsTheSameInstance_data()
+{
+    QTest::addColumn<bool>("sessionRuntime");
+    QTest::newRow("no XDG_RUNTIME_DIR, as for root") << false;
+    QTest::newRow("the session's XDG_RUNTIME_DIR") << true;
+}
+
+// A start from a shell whose TMPDIR differs (a terminal, the desktop's launcher) still finds the first.
+void SingleInstanceTest::anotherTemporaryFolderIsTheSameInstance()
+{
+    QFETCH(bool, sessionRuntime);
+    TemporaryHome home;
+    QDir().mkpath(home.documents());
+    QTemporaryDir runtime;
+    const EnvironmentVariable session(
+        "XDG_RUNTIME_DIR", sessionRuntime ? QFile::encodeName(runtime.path()) : QByteArray());
+    QTemporaryDir shellTemporary;
+    std::unique_ptr<QProcess> first;
+    QString name;
+    {
+        const EnvironmentVariable shell("TMPDIR", QFile::encodeName(shellTemporary.path()));
+        first = startApp(QStringLiteral(TOLVO_APP));
+        // Where a bare name would put the socket: under that TMPDIR.
+        name = QDir(shellTemporary.path())
+                   .filePath(SingleInstance(FileLocations::documentsDirectory()).serverName());
+    }
+    QVERIFY(first->waitForStarted(10000));
+    QVERIFY2(listening(name, 20000), first->readAllStandardError().constData());
+
+    const std::unique_ptr<QProcess> second = startApp(QStringLiteral(TOLVO_APP));
+    const bool ended = second->waitForFinished(8000);
+    const QByteArray said = second->readAllStandardOutput();
+    if (!ended)
+        stop(*second);
+    stop(*first);
+    QVERIFY2(ended, "the second start opened another window over the same folder");
+    QCOMPARE(said, kBroughtToFront);
 }
 
 void SingleInstanceTest::aCrashedStartNeverBlocks()
