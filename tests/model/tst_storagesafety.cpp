@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "model/BlogViewModel.h"
 #include "platform/FileIdentity.h"
+#include "platform/SafeFileRead.h"
 #include "records/BlogJson.h"
 
 #include <QDateTime>
@@ -67,6 +68,10 @@ private Q_SLOTS:
     void cancelledClosingKeepsTheWindow();
     void closingUnattendedSavesAgainAndEnds_data();
     void closingUnattendedSavesAgainAndEnds();
+    void undecodableLinkedFileIsSetAsideBesideItsTarget();
+    void interruptedWriteThroughALinkIsRemoved();
+    void touchOfAFileWithRepeatedIdsChangesNothing();
+    void whatIsSavedOpensAgain();
 
 private:
     [[nodiscard]] QString postsPath() const { return m_home->documentsFile(BlogViewModel::kPostsFileName); }
@@ -589,6 +594,91 @@ void StorageSafetyTest::closingUnattendedSavesAgainAndEnds()
     QCOMPARE(asked.count(), 0);
     QCOMPARE(readFile(postsPath()).contains("unsaved"), !stillFull);
     full.reset();
+}
+
+// posts.json a link into a synced folder, holding what does not decode: the bad file is set aside
+// beside the file the link names, and the link keeps naming where the blog is saved.
+void StorageSafetyTest::undecodableLinkedFileIsSetAsideBesideItsTarget()
+{
+    const QString synced = QDir(m_home->path()).filePath(QStringLiteral("Sync"));
+    QVERIFY(QDir().mkpath(synced) && QDir().mkpath(m_home->documents()));
+    const QString target = QDir(synced).filePath(QStringLiteral("posts.json"));
+    const QByteArray broken = "[{\"id\":";
+    writeFile(target, broken);
+    QVERIFY(QFile::link(target, postsPath()));
+    {
+        BlogViewModel model;
+        QCOMPARE(model.setAsideFiles().size(), 1);
+        model.addPost(titledPost("new"));
+        QVERIFY(model.waitForSaves());
+        QVERIFY(model.storageError().isEmpty());
+    }
+    QVERIFY2(QFileInfo(postsPath()).isSymLink(), "posts.json is no longer the link to the synced folder");
+    QCOMPARE(QFileInfo(postsPath()).symLinkTarget(), target);
+    QCOMPARE(titlesOf(decodePosts(readFile(target)).value_or(QList<BlogPost> {})), QStringList({ "new" }));
+    const QStringList aside
+        = QDir(synced).entryList({ QStringLiteral("posts.json.unreadable-*") }, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readFile(QDir(synced).filePath(aside.first())), broken);
+}
+
+// A save through a link killed part-way leaves its temporary file beside the link's target.
+void StorageSafetyTest::interruptedWriteThroughALinkIsRemoved()
+{
+    const QString synced = QDir(m_home->path()).filePath(QStringLiteral("Sync"));
+    QVERIFY(QDir().mkpath(synced) && QDir().mkpath(m_home->documents()));
+    const QString target = QDir(synced).filePath(QStringLiteral("posts.json"));
+    writeFile(target, *encodePosts(titledPosts({ "mine" })));
+    QVERIFY(QFile::link(target, postsPath()));
+    const QString leftOver = target + QStringLiteral(".tolvo-save-abc123");
+    writeFile(leftOver, "[{\"id\":");
+    BlogViewModel model;
+    QVERIFY2(!QFileInfo::exists(leftOver), "the killed save's file stays in the synced folder");
+}
+
+// A file holding one id twice (as older files may), touched by a sync tool that did not change it.
+void StorageSafetyTest::touchOfAFileWithRepeatedIdsChangesNothing()
+{
+    QList<BlogPost> stored = titledPosts({ "first", "second" });
+    stored[1].id = stored[0].id;
+    const QByteArray bytes = *encodePosts(stored);
+    writeFile(postsPath(), bytes);
+    BlogViewModel model;
+    model.changeSettings({ QStringLiteral("T"), QStringLiteral("L"), QStringLiteral("D") });
+    QVERIFY(model.waitForSaves());
+    QTest::qWait(600);
+    const QList<BlogPost> shown = model.posts();
+    QSignalSpy reset(model.postList(), &QAbstractItemModel::modelReset);
+
+    replaceByRename(postsPath(), bytes);
+    QTest::qWait(1500);
+    QCOMPARE(reset.count(), 0);
+    QVERIFY2(model.notice().isEmpty(), qPrintable(model.notice()));
+    QCOMPARE(model.posts(), shown); // the ids the editor and the cards know
+    QVERIFY(model.canUndo());
+}
+
+// A blog grown past the largest file Tolvo reads: saved as "done", it must still open next time.
+void StorageSafetyTest::whatIsSavedOpensAgain()
+{
+    const QString body(qsizetype(1) << 20, QLatin1Char('x')); // one text shared by every post
+    QList<BlogPost> many;
+    for (int i = 0; i < 1100; ++i) {
+        BlogPost post = titledPost(QStringLiteral("Post %1").arg(i));
+        post.content = body;
+        many.append(post);
+    }
+    {
+        BlogViewModel model;
+        model.setPosts(many);
+        model.savePosts();
+        QVERIFY(model.waitForSaves(120000));
+        QVERIFY2(model.storageError().isEmpty(), qPrintable(model.storageError()));
+        QVERIFY(QFileInfo(postsPath()).size() > kFileSizeLimit);
+    }
+    BlogViewModel reopened;
+    QVERIFY2(!reopened.readOnly(), qPrintable(reopened.loadError()));
+    QCOMPARE(reopened.posts().size(), many.size());
 }
 
 QTEST_GUILESS_MAIN(StorageSafetyTest)
