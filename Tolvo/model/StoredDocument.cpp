@@ -52,7 +52,9 @@ QString StoredDocument::moveAside(const QString &here, const QString &kind)
 
 void StoredDocument::setAside()
 {
-    const QString aside = moveAside(path(), QStringLiteral("unreadable"));
+    // The file a link leads to, as keepOthersVersion does: moving the link would send later saves
+    // to a new file in Documents instead of through it.
+    const QString aside = moveAside(fileWrittenThrough(path()), QStringLiteral("unreadable"));
     const QMutexLocker lock(&m_mutex);
     m_setAsidePath = aside;
     m_known = {};

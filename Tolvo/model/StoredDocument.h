@@ -32,7 +32,8 @@ public:
     [[nodiscard]] FileContents read();
     /// Takes `contents`, read from path() by other means, as read() would have returned them.
     void adoptRead(const FileContents &contents);
-    /// Moves an undecodable file out of the way under a name that clobbers nothing.
+    /// Moves an undecodable file out of the way under a name that clobbers nothing; through a link,
+    /// the file it leads to, which later saves keep writing through the link.
     void setAside();
     /// Where setAside() put the file; empty when it did not.
     [[nodiscard]] QString setAsidePath() const;
