@@ -52,6 +52,15 @@ BlogViewModel::BlogViewModel(QObject *parent)
             publishFeed();
     });
     removeInterruptedWrites(FileLocations::documentsDirectory(), { kPostsFileName, kSettingsFileName });
+    // A save through a link makes its temporary file beside the file the link leads to, named after it.
+    for (const StoredDocument *document : { &postsDocument(), &settingsDocument() }) {
+        const QString path = document->path();
+        if (path.isEmpty())
+            continue;
+        const QFileInfo target(fileWrittenThrough(path));
+        if (target.absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+            removeInterruptedWrites(target.absolutePath(), { target.fileName() });
+    }
     loadPosts();
     loadSettings();
     connect(&m_outsideChanges, &OutsideChanges::changed, this, &BlogViewModel::reloadChangedFiles);

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void closingUnattendedSavesAgainAndEnds_data();
     void closingUnattendedSavesAgainAndEnds();
     void undecodableLinkedFileIsSetAsideBesideItsTarget();
+    void interruptedWriteThroughALinkIsRemoved_data();
     void interruptedWriteThroughALinkIsRemoved();
     void touchOfAFileWithRepeatedIdsChangesNothing();
     void whatIsSavedOpensAgain();
@@ -622,18 +623,34 @@ void StorageSafetyTest::undecodableLinkedFileIsSetAsideBesideItsTarget()
     QCOMPARE(readFile(QDir(synced).filePath(aside.first())), broken);
 }
 
-// A save through a link killed part-way leaves its temporary file beside the link's target.
+// A save through a link killed part-way leaves its temporary file beside the link's target, named
+// after it; what only looks like one stays.
+void StorageSafetyTest::interruptedWriteThroughALinkIsRemoved_data()
+{
+    QTest::addColumn<QString>("targetName");
+    QTest::newRow("same name") << QStringLiteral("posts.json");
+    QTest::newRow("another name") << QStringLiteral("blog.json");
+}
+
 void StorageSafetyTest::interruptedWriteThroughALinkIsRemoved()
 {
+    QFETCH(QString, targetName);
     const QString synced = QDir(m_home->path()).filePath(QStringLiteral("Sync"));
     QVERIFY(QDir().mkpath(synced) && QDir().mkpath(m_home->documents()));
-    const QString target = QDir(synced).filePath(QStringLiteral("posts.json"));
+    const QString target = QDir(synced).filePath(targetName);
     writeFile(target, *encodePosts(titledPosts({ "mine" })));
     QVERIFY(QFile::link(target, postsPath()));
     const QString leftOver = target + QStringLiteral(".tolvo-save-abc123");
     writeFile(leftOver, "[{\"id\":");
+    const QStringList kept = { target + QStringLiteral(".tolvo-save-abc12"),
+        target + QStringLiteral(".tolvo-save-ABC123"), QDir(synced).filePath(QStringLiteral("notes.txt")) };
+    for (const QString &file : kept)
+        writeFile(file, "theirs");
     BlogViewModel model;
     QVERIFY2(!QFileInfo::exists(leftOver), "the killed save's file stays in the synced folder");
+    for (const QString &file : kept)
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    QCOMPARE(titlesOf(model.posts()), QStringList({ "mine" }));
 }
 
 // A file holding one id twice (as older files may), touched by a sync tool that did not change it.
