@@ -183,7 +183,11 @@ void BlogViewModel::deletePost(const QList<int> &offsets)
 
 namespace {
 
-/// Gives every post whose id an earlier post (or one of `others`) has a new random id.
+/// Gives every post whose id an earlier post (or one of `others`) has a new id.
+///
+/// The new id is made from the repeated one rather than at random, so the same file read again
+/// gets the same ids: a sync tool writing back a file Tolvo has not saved yet is then seen to
+/// change nothing, instead of reloading and losing the undo history.
 void giveRepeatedIdsNewOnes(QList<BlogPost> &posts, const QList<BlogPost> &others = {})
 {
     QSet<QUuid> seen;
@@ -192,9 +196,10 @@ void giveRepeatedIdsNewOnes(QList<BlogPost> &posts, const QList<BlogPost> &other
         seen.insert(post.id);
     for (qsizetype i = 0; i < posts.size(); ++i) {
         if (seen.contains(posts.at(i).id)) {
-            QUuid fresh = QUuid::createUuid();
-            while (seen.contains(fresh))
-                fresh = QUuid::createUuid();
+            const QUuid repeated = posts.at(i).id;
+            QUuid fresh = repeated;
+            for (quint64 n = 1; seen.contains(fresh); ++n)
+                fresh = QUuid::createUuidV5(repeated, QByteArray::number(n));
             posts[i].id = fresh;
         }
         seen.insert(posts.at(i).id);
