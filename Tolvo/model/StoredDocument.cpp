@@ -131,8 +131,22 @@ StoredDocument::WriteReport StoredDocument::write(const FileProducer &produce)
         }
         return Outcome::success();
     };
+    // Counted as the bytes go out, not encoded twice: a file over what readFileSafely takes would
+    // make the blog read-only at the next start, so the write stops and the old file stays.
+    qint64 size = 0;
+    const FileProducer withinReadLimit = [&](const FileSink &sink) {
+        return produce([&](QByteArrayView bytes) {
+            size += bytes.size();
+            return size <= kFileSizeLimit && sink(bytes);
+        });
+    };
     FileIdentity written;
-    report.outcome = writeFileAtomically(here, produce, &written, keepOthersVersion);
+    report.outcome = writeFileAtomically(here, withinReadLimit, &written, keepOthersVersion);
+    if (size > kFileSizeLimit) {
+        report.outcome = Outcome::failure(QCoreApplication::translate("StoredDocument",
+            "the blog is too large to store (over 1 GiB, more than Tolvo reads); the file is left as it "
+            "was"));
+    }
     if (report.outcome.ok()) {
         const QMutexLocker lock(&m_mutex);
         m_known = written;

@@ -50,7 +50,8 @@ public:
     };
 
     /// Replaces the file atomically, creating the Documents folder when needed. A version on disk
-    /// that Tolvo did not write or read is first moved aside as `<name>.changed-<time>`.
+    /// that Tolvo did not write or read is first moved aside as `<name>.changed-<time>`. Bytes over
+    /// kFileSizeLimit, which readFileSafely would refuse, fail the write and leave the file as it was.
     [[nodiscard]] WriteReport write(const FileProducer &produce);
     [[nodiscard]] WriteReport write(const QByteArray &bytes);
 

@@ -1148,6 +1148,10 @@
         <source>another program changed the file, and it could not be kept aside</source>
         <translation>ein anderes Programm hat die Datei geändert, und sie konnte nicht beiseitegelegt werden</translation>
     </message>
+    <message>
+        <source>the blog is too large to store (over 1 GiB, more than Tolvo reads); the file is left as it was</source>
+        <translation>der Blog ist zu groß zum Speichern (über 1 GiB, mehr als Tolvo liest); die Datei bleibt unverändert</translation>
+    </message>
 </context>
 <context>
     <name>TolvoWindow</name>

@@ -675,9 +675,12 @@ void StorageSafetyTest::touchOfAFileWithRepeatedIdsChangesNothing()
     QVERIFY(model.canUndo());
 }
 
-// A blog grown past the largest file Tolvo reads: saved as "done", it must still open next time.
+// A blog grown past the largest file Tolvo reads is not saved: a file written anyway would open
+// read-only next time. The save fails, saying why, and the last file saved opens as it was.
 void StorageSafetyTest::whatIsSavedOpensAgain()
 {
+    const QByteArray before = *encodePosts(titledPosts({ "saved" }));
+    writeFile(postsPath(), before);
     const QString body(qsizetype(1) << 20, QLatin1Char('x')); // one text shared by every post
     QList<BlogPost> many;
     for (int i = 0; i < 1100; ++i) {
@@ -690,12 +693,17 @@ void StorageSafetyTest::whatIsSavedOpensAgain()
         model.setPosts(many);
         model.savePosts();
         QVERIFY(model.waitForSaves(120000));
-        QVERIFY2(model.storageError().isEmpty(), qPrintable(model.storageError()));
-        QVERIFY(QFileInfo(postsPath()).size() > kFileSizeLimit);
+        QVERIFY2(
+            model.storageError().contains(QStringLiteral("too large")), qPrintable(model.storageError()));
+        QCOMPARE(model.storageErrorFile(), BlogViewModel::kPostsFileName);
+        QCOMPARE(model.posts().size(), many.size()); // still there to trim
     }
+    QCOMPARE(readFile(postsPath()), before);
+    QCOMPARE(
+        QDir(m_home->documents()).entryList(QDir::Files), QStringList({ BlogViewModel::kPostsFileName }));
     BlogViewModel reopened;
     QVERIFY2(!reopened.readOnly(), qPrintable(reopened.loadError()));
-    QCOMPARE(reopened.posts().size(), many.size());
+    QCOMPARE(titlesOf(reopened.posts()), QStringList({ "saved" }));
 }
 
 QTEST_GUILESS_MAIN(StorageSafetyTest)
