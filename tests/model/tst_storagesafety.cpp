@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -679,6 +680,9 @@ void StorageSafetyTest::touchOfAFileWithRepeatedIdsChangesNothing()
 // read-only next time. The save fails, saying why, and the last file saved opens as it was.
 void StorageSafetyTest::whatIsSavedOpensAgain()
 {
+    // The save writes a GiB before it knows; a fuller disk would fail it for another reason.
+    if (QStorageInfo(m_home->path()).bytesAvailable() < 3 * kFileSizeLimit)
+        QSKIP("needs 3 GiB free for a blog past the read limit");
     const QByteArray before = *encodePosts(titledPosts({ "saved" }));
     writeFile(postsPath(), before);
     const QString body(qsizetype(1) << 20, QLatin1Char('x')); // one text shared by every post
