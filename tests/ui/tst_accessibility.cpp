@@ -357,6 +357,7 @@ private Q_SLOTS:
     void theCalendarsChosenDayIsToldAsFocused();
     void announcementsAreOneAlertEach_data();
     void announcementsAreOneAlertEach();
+    void aFailedImportSaysWhy();
 };
 
 void AccessibilityTest::pressActsAsAClick_data()
@@ -659,6 +660,30 @@ void AccessibilityTest::announcementsAreOneAlertEach()
     }
     QVERIFY2(alerts.size() == 1, qPrintable(alerts.join(u'|')));
     QVERIFY2(others.isEmpty(), qPrintable(others.join(u'|')));
+}
+
+// The outcome of an import that failed shows why under its message, and vanishes on its own: a
+// screen reader, which is never brought to it, is told the reason as well as the failure.
+void AccessibilityTest::aFailedImportSaysWhy()
+{
+    auto w = openWindow();
+    QVERIFY(w->isReady());
+    QVERIFY(openImportOutcome(*w));
+    QQuickItem *detail = w->item(QStringLiteral("importDetail"));
+    QTRY_VERIFY(detail && detail->isVisible());
+    const QString why = detail->property("text").toString();
+    QVERIFY(!why.isEmpty());
+    QTest::qWait(kSettle);
+    attachAccessibility(w->window());
+    QStringList alerts;
+    bool told = false;
+    for (QAccessibleInterface *accessible : accessibleTree(w->window())) {
+        if (accessible->role() != QAccessible::AlertMessage)
+            continue;
+        alerts.append(describe(accessible));
+        told = told || spokenName(accessible).contains(why);
+    }
+    QVERIFY2(told, qPrintable(QStringLiteral("“%1” in none of: %2").arg(why, alerts.join(u'|'))));
 }
 
 QTEST_MAIN(AccessibilityTest)

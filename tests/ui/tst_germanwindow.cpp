@@ -4,6 +4,7 @@
 #include "WindowHarness.h"
 
 #include "model/BlogViewModel.h"
+#include "ui/FeedImporter.h"
 #include "ui/Translations.h"
 
 #include <QGuiApplication>
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void screensShowGerman_data();
     void screensShowGerman();
     void editMenuFitsItsItems();
+    void importReviewButtonsFitTheSheet_data();
+    void importReviewButtonsFitTheSheet();
 
 private:
     QSet<QString> m_english; // sources whose German text differs
@@ -166,6 +169,57 @@ void GermanWindowTest::editMenuFitsItsItems()
         qPrintable(shown.join(u'|')));
     const QStringList cramped = crampedTexts(menu);
     QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join(u'|')));
+}
+
+void GermanWindowTest::importReviewButtonsFitTheSheet_data()
+{
+    QTest::addColumn<qreal>("fontScale");
+    QTest::newRow("smallest window") << 1.0;
+    QTest::newRow("smallest window, large font") << 1.5;
+}
+
+// The review's three German answers, longer than the English, stay inside the sheet and the window
+// in the smallest window; a larger font gives them no less room than the window has.
+void GermanWindowTest::importReviewButtonsFitTheSheet()
+{
+    QFETCH(qreal, fontScale);
+    const ScaledApplicationFont font(fontScale);
+    WindowHarness w({ samplePost(1), samplePost(2) });
+    QVERIFY(w.isReady());
+    const QSize smallest(w.window()->minimumWidth(), w.window()->minimumHeight());
+    w.window()->resize(smallest);
+    QTRY_COMPARE(w.window()->size(), smallest);
+    const QString file = w.home().path() + QStringLiteral("/elsewhere.xml");
+    writeFile(file,
+        QByteArrayLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Elsewhere</title>"
+                          "<link>https://example.org</link><description>Another blog</description>"
+                          "<item><title>Imported</title><link>https://example.org/1</link></item>"
+                          "</channel></rss>"));
+    QVERIFY(QMetaObject::invokeMethod(w.contentView(), "importChooser"));
+    auto *importer = w.contentView()->findChild<FeedImporter *>();
+    QVERIFY(importer);
+    importer->importFrom(QUrl::fromLocalFile(file));
+    QObject *review = w.find(QStringLiteral("importReview"));
+    QTRY_VERIFY(review && review->property("opened").toBool());
+    QTest::qWait(400); // its opening transition
+
+    const auto sceneBox
+        = [](QQuickItem *item) { return item->mapRectToScene(QRectF(QPointF(), item->size())); };
+    const QRectF window(QPointF(), w.window()->size());
+    const QRectF sheet = sceneBox(review->property("contentItem").value<QQuickItem *>()->parentItem());
+    QVERIFY(window.contains(sheet));
+    for (const char *name : { "importCancelButton", "importAddButton", "importReplaceButton" }) {
+        QQuickItem *button = w.item(QString::fromLatin1(name));
+        QVERIFY2(button && button->isVisible(), name);
+        const QRectF box = sceneBox(button);
+        QVERIFY2(sheet.contains(box) && window.contains(box),
+            qPrintable(QStringLiteral("%1 “%2” at %3–%4, the sheet %5–%6")
+                           .arg(QString::fromLatin1(name), button->property("text").toString())
+                           .arg(box.left())
+                           .arg(box.right())
+                           .arg(sheet.left())
+                           .arg(sheet.right())));
+    }
 }
 
 QTEST_MAIN(GermanWindowTest)

@@ -274,6 +274,8 @@ void SmallScreenTest::headerFits_data()
     QTest::newRow("smallest window, large font") << QSize() << 1.5 << false << false;
     QTest::newRow("laptop, publishing") << QSize(1093, 614) << 1.0 << true << true;
     QTest::newRow("800 wide, publishing") << QSize(800, 614) << 1.0 << false << true;
+    // A running publish's progress and Cancel beside the icons, with a text twice as large.
+    QTest::newRow("smallest window, 2 × font, publishing") << QSize() << 2.0 << false << true;
 }
 
 void SmallScreenTest::headerFits()
