@@ -5,6 +5,7 @@
 
 #include "model/BlogViewModel.h"
 #include "model/PostFilterModel.h"
+#include "records/BlogJson.h"
 #include "ui/PostEditor.h"
 
 #include <QDir>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void keysActOnTheFocusedCard();
     void footButtonsHandTheKeyboardBack_data();
     void footButtonsHandTheKeyboardBack();
+    void bannerButtonsHandTheKeyboardBack_data();
+    void bannerButtonsHandTheKeyboardBack();
     void tabIntoTheListStartsAtWhatIsShown();
     void changedPostsAreScrolledIntoView();
     void sortingKeepsTheChosenCard_data();
@@ -172,6 +175,54 @@ void ListKeysTest::footButtonsHandTheKeyboardBack()
     QCOMPARE(currentIndex(list), 1);
     // A card put back moves into its place.
     QTRY_VERIFY(currentCardInView(list));
+}
+
+void ListKeysTest::bannerButtonsHandTheKeyboardBack_data()
+{
+    QTest::addColumn<QString>("banner");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("kept aside, Dismiss") << QStringLiteral("setAsideBanner") << QStringLiteral("Dismiss");
+    QTest::newRow("unreadable, Try Again")
+        << QStringLiteral("loadErrorBanner") << QStringLiteral("Try Again");
+}
+
+// A banner hides under its own pressed button, as the foot's bar does: the keyboard is not left
+// on a button nobody sees.
+void ListKeysTest::bannerButtonsHandTheKeyboardBack()
+{
+    QFETCH(QString, banner);
+    QFETCH(QString, button);
+    auto home = std::make_unique<TemporaryHome>();
+    const QString postsFile = home->documentsFile(BlogViewModel::kPostsFileName);
+    const bool unreadable = banner == u"loadErrorBanner";
+    if (unreadable) {
+        QVERIFY(QDir().mkpath(postsFile));
+    } else {
+        writeFile(postsFile, encodePosts(samplePosts(2)).value());
+        writeFile(home->documentsFile(BlogViewModel::kSettingsFileName), QByteArrayLiteral("{not json"));
+    }
+    WindowHarness w(std::move(home));
+    QVERIFY(w.isReady());
+    QQuickItem *shown = nullptr;
+    QTRY_VERIFY((shown = w.item(banner)) && shown->isVisible());
+    QQuickItem *pressed = w.button(button);
+    QVERIFY(pressed && shown->isAncestorOf(pressed));
+    if (unreadable) {
+        // Readable by the time Try Again is pressed.
+        QVERIFY(QDir(postsFile).removeRecursively());
+        writeFile(postsFile, encodePosts(samplePosts(2)).value());
+    }
+    pressed->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(pressed->hasActiveFocus());
+    w.key(Qt::Key_Space);
+    QTRY_VERIFY(!shown->isVisible());
+    QQuickItem *focused = w.window()->activeFocusItem();
+    QVERIFY(focused);
+    QVERIFY2(focused->isVisible() && focused != pressed,
+        qPrintable(QStringLiteral("the keyboard is on %1 “%2”, visible %3")
+                       .arg(QString::fromLatin1(focused->metaObject()->className()),
+                           focused->property("text").toString())
+                       .arg(focused->isVisible())));
 }
 
 void ListKeysTest::tabIntoTheListStartsAtWhatIsShown()
