@@ -58,6 +58,15 @@ Control {
         return loader.item
     }
 
+    // A bar or banner hid under its own pressed button: the keyboard goes back to the posts, or to
+    // New Post when there are none.
+    function handKeyboardBack() {
+        if (postListView.count > 0)
+            postListView.forceActiveFocus(Qt.TabFocusReason)
+        else
+            newPostButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     // A post being written, or settings being typed, ask before the window closes;
     // windowCloseConfirmed follows their Discard.
     function allowsWindowClose() {
@@ -312,6 +321,14 @@ Control {
             Layout.fillWidth: true
             onNeededChanged: build()
             Component.onCompleted: build()
+
+            Connections {
+                target: bannersLoader.item
+
+                function onKeyboardLeft() {
+                    contentView.handKeyboardBack()
+                }
+            }
         }
 
         Rectangle {
@@ -634,13 +651,8 @@ Control {
 
                 function onChanged() {
                     footLoader.build()
-                    // The bar hides under its own pressed button: the keyboard goes back to the posts.
-                    if (!footNotice.showing && footLoader.item !== null && footLoader.item.activeFocus) {
-                        if (postListView.count > 0)
-                            postListView.forceActiveFocus(Qt.TabFocusReason)
-                        else
-                            newPostButton.forceActiveFocus(Qt.TabFocusReason)
-                    }
+                    if (!footNotice.showing && footLoader.item !== null && footLoader.item.activeFocus)
+                        contentView.handKeyboardBack()
                 }
             }
         }

@@ -14,6 +14,9 @@ Control {
     // The files kept aside were mentioned and dismissed.
     property bool setAsideDismissed: false
 
+    // A banner hid under its own pressed button, which must not keep the keyboard out of sight.
+    signal keyboardLeft()
+
     padding: 0
 
     contentItem: ColumnLayout {
@@ -23,6 +26,7 @@ Control {
             objectName: "loadErrorBanner"
             Layout.fillWidth: true
             visible: banners.viewModel.readOnly
+            onVisibleChanged: if (!visible && tryAgainButton.activeFocus) banners.keyboardLeft()
             padding: 8
             leftPadding: banners.sidePadding
             rightPadding: banners.sidePadding
@@ -47,6 +51,8 @@ Control {
                     Announcement {}
                 }
                 Button {
+                    id: tryAgainButton
+
                     objectName: "tryAgainButton"
                     text: qsTr("Try Again")
                     onClicked: banners.viewModel.tryLoadingAgain()
@@ -80,6 +86,7 @@ Control {
             objectName: "noticeBanner"
             Layout.fillWidth: true
             visible: banners.viewModel.notice.length > 0
+            onVisibleChanged: if (!visible && dismissNoticeButton.activeFocus) banners.keyboardLeft()
             padding: 8
             leftPadding: banners.sidePadding
             rightPadding: banners.sidePadding
@@ -103,6 +110,8 @@ Control {
                     Announcement {}
                 }
                 Button {
+                    id: dismissNoticeButton
+
                     text: qsTr("Dismiss")
                     onClicked: banners.viewModel.dismissNotice()
                 }
@@ -138,6 +147,7 @@ Control {
             objectName: "setAsideBanner"
             Layout.fillWidth: true
             visible: !banners.setAsideDismissed && banners.viewModel.setAsideFiles.length > 0
+            onVisibleChanged: if (!visible && dismissSetAsideButton.activeFocus) banners.keyboardLeft()
             padding: 8
             leftPadding: banners.sidePadding
             rightPadding: banners.sidePadding
@@ -163,6 +173,8 @@ Control {
                     Announcement {}
                 }
                 Button {
+                    id: dismissSetAsideButton
+
                     text: qsTr("Dismiss")
                     onClicked: banners.setAsideDismissed = true
                 }
