@@ -73,7 +73,10 @@ Item {
                 color: errorColor
                 Accessible.ignored: true
 
-                Announcement {}
+                // The reason too, which is then not read again on its own.
+                Announcement {
+                    text: feedImporter.announcement
+                }
             }
             Label {
                 objectName: "importDetail"
@@ -81,6 +84,7 @@ Item {
                 visible: text.length > 0
                 text: feedImporter.detail
                 wrapMode: Text.Wrap
+                Accessible.ignored: true
             }
         }
 

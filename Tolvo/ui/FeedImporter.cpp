@@ -78,6 +78,14 @@ QStringList FeedImporter::warnings() const
     return warnings;
 }
 
+QString FeedImporter::announcement() const
+{
+    if (m_detail.isEmpty())
+        return m_message;
+    //: A failed import's message, then its reason, as a screen reader reads them.
+    return tr("%1: %2").arg(m_message, m_detail);
+}
+
 void FeedImporter::importFrom(const QUrl &file)
 {
     if (file.isEmpty() || (!m_reader && !m_viewModel))

@@ -24,6 +24,7 @@ class FeedImporter : public QObject
     Q_PROPERTY(BlogViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     Q_PROPERTY(QString message READ message NOTIFY reported)
     Q_PROPERTY(QString detail READ detail NOTIFY reported)
+    Q_PROPERTY(QString announcement READ announcement NOTIFY reported)
     Q_PROPERTY(bool failed READ failed NOTIFY reported)
     Q_PROPERTY(bool reviewing READ reviewing NOTIFY reviewChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY reviewChanged)
@@ -47,6 +48,9 @@ public:
     /// After a file could not be read: "Failed to read RSS file", and the system's reason.
     [[nodiscard]] QString message() const { return m_message; }
     [[nodiscard]] QString detail() const { return m_detail; }
+    /// The message and its reason in one, for a screen reader: the report closes by itself before
+    /// one could be brought to read the reason.
+    [[nodiscard]] QString announcement() const;
     [[nodiscard]] bool failed() const { return m_failed; }
 
     /// While a read file waits for the user's choice.

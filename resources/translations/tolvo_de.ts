@@ -660,6 +660,11 @@
         <source>This file is not an RSS feed: it has no RSS items to import.</source>
         <translation>Diese Datei ist kein RSS-Feed: Sie enthält keine RSS-Einträge zum Importieren.</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A failed import&apos;s message, then its reason, as a screen reader reads them.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>FeedPublisher</name>
