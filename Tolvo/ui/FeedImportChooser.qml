@@ -102,9 +102,11 @@ Item {
         title: qsTr("Import RSS Feed")
         parent: Overlay.overlay
         anchors.centerIn: parent
-        // 520 wide and as tall as what the file holds, or the window less a margin when that is
-        // smaller; the review then scrolls.
-        width: Math.min(520, parent.width - 24)
+        // 520 wide, or wider when its answers need it in one row, and as tall as what the file
+        // holds; within the window less a margin, where the review then scrolls and the answers
+        // stack.
+        width: Math.min(Math.max(520, answers.rowWidth + reviewFooter.leftPadding + reviewFooter.rightPadding),
+                        parent.width - 24)
         height: Math.min(implicitHeight, parent.height - 24)
         modal: true
         closePolicy: Popup.CloseOnEscape
@@ -174,6 +176,11 @@ Item {
         }
 
         footer: Pane {
+            id: reviewFooter
+
+            // The answers side by side when the sheet has room for them, else one above another.
+            readonly property bool stacked: availableWidth < answers.rowWidth
+
             padding: 16
             topPadding: 0
             background: null
@@ -181,22 +188,35 @@ Item {
             Keys.onReturnPressed: feedImporter.replacePosts()
             Keys.onEnterPressed: feedImporter.replacePosts()
 
-            RowLayout {
+            GridLayout {
+                id: answers
+
+                // What the answers need in one row.
+                readonly property real rowWidth: cancelButton.implicitWidth + addButton.implicitWidth
+                                                 + replaceButton.implicitWidth + 2 * columnSpacing
+
                 anchors.fill: parent
-                spacing: 8
+                columns: reviewFooter.stacked ? 1 : 4
+                columnSpacing: 8
+                rowSpacing: 8
 
                 Item {
+                    visible: !reviewFooter.stacked
                     Layout.fillWidth: true
                 }
                 Button {
                     id: cancelButton
 
                     objectName: "importCancelButton"
+                    Layout.fillWidth: reviewFooter.stacked
                     text: qsTr("Cancel")
                     onClicked: reviewSheet.close()
                 }
                 Button {
+                    id: addButton
+
                     objectName: "importAddButton"
+                    Layout.fillWidth: reviewFooter.stacked
                     text: qsTr("Add to Posts")
                     enabled: feedImporter.canAdd
                     onClicked: feedImporter.addToPosts()
@@ -205,6 +225,7 @@ Item {
                     id: replaceButton
 
                     objectName: "importReplaceButton"
+                    Layout.fillWidth: reviewFooter.stacked
                     text: qsTr("Replace Posts")
                     enabled: feedImporter.canImport
                     onClicked: feedImporter.replacePosts()
