@@ -146,6 +146,10 @@ Control {
                     return needed > width
                 }
                 readonly property int actionDisplay: compact ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
+                // Without their labels the actions still leave the title too little room: the logo
+                // gives way to them.
+                readonly property bool crowded: logo.side + title.Layout.minimumWidth + actions.implicitWidth
+                                                + 3 * spacing > width
 
                 anchors.fill: parent
                 spacing: 12
@@ -156,6 +160,7 @@ Control {
                     // Beside the title, whose text is twice the application's.
                     readonly property int side: IconMetrics.scaled(Qt.application.font, 2)
 
+                    visible: !headerRow.crowded
                     source: "qrc:/Tolvo/rss-logo.svg"
                     sourceSize: Qt.size(2 * side, 2 * side)
                     Layout.preferredWidth: side
@@ -171,7 +176,19 @@ Control {
                     text: qsTr("Tolvo")
                     font.bold: true
                     font.pointSize: Qt.application.font.pointSize * 2
+                    // Elided, down to its first letter, where the actions need the room.
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    Layout.minimumWidth: Math.min(implicitWidth, Math.ceil(shortestTitle.advanceWidth))
                     Accessible.ignored: true
+
+                    TextMetrics {
+                        id: shortestTitle
+
+                        font: title.font
+                        text: title.text.slice(0, 1) + "…"
+                    }
 
                     // Qt 6.4's labels report themselves as text whatever Accessible.role says; a
                     // plain item keeps the role it is given.
