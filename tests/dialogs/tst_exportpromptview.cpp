@@ -603,6 +603,9 @@ private Q_SLOTS:
         QTest::newRow("folder does not exist")
             << QStringLiteral("Desktop/missing/feed.xml") << QStringLiteral("Desktop/missing");
         QTest::newRow("path names a folder") << QStringLiteral("Desktop") << QString();
+        // The slash says a folder is meant: no file named like it may be made.
+        QTest::newRow("a folder yet to be made, with its slash")
+            << QStringLiteral("Desktop/blog/") << QStringLiteral("Desktop/blog");
     }
 
     void failedExportShowsWhyAndStaysOpen()

@@ -461,6 +461,35 @@ private Q_SLOTS:
         QCOMPARE(chosen.count(), 0);
     }
 
+    // Typing on the list spells a name's start, the spaces in it included.
+    void typingSpellsNamesWithSpaces_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("currentAfter");
+        QTest::newRow("one space") << QStringLiteral("my n") << QStringLiteral("my notes.rss");
+        QTest::newRow("two spaces") << QStringLiteral("my old n") << QStringLiteral("my old notes.rss");
+    }
+
+    void typingSpellsNamesWithSpaces()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, currentAfter);
+        for (const QString &name : { QStringLiteral("my feed.rss"), QStringLiteral("my notes.rss"),
+                 QStringLiteral("my old feed.rss"), QStringLiteral("my old notes.rss"),
+                 QStringLiteral("mystery.rss") })
+            writeFeed(name, kTwoItems);
+        BlogViewModel model;
+        WindowHarness host(kChooser, &model);
+        QVERIFY2(host.isReady(), qPrintable(host.errors()));
+        openIn(host, feeds());
+        QTRY_COMPARE(currentName(host), QStringLiteral("my feed.rss"));
+        host.key(Qt::Key_End);
+        QTRY_COMPARE(currentName(host), QStringLiteral("mystery.rss"));
+        host.type(typed);
+        QTRY_COMPARE(currentName(host), currentAfter);
+        QVERIFY(isOpen(sheetOf(host)));
+    }
+
     void tabGoesRoundTheSheet()
     {
         writeFolderOfFeeds();

@@ -5,12 +5,15 @@
 #include "ui/FileChooser.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class FileChooserTest : public QObject
@@ -29,6 +32,11 @@ private Q_SLOTS:
     void anUnreadableFolderIsSaidSo();
     void typingGoesToANamesRow_data();
     void typingGoesToANamesRow();
+    void aListedNameLeadsToItsEntry_data();
+    void aListedNameLeadsToItsEntry();
+    void typedPathsMeanWhatTheyMeanElsewhere_data();
+    void typedPathsMeanWhatTheyMeanElsewhere();
+    void aFolderThatMayNotBeEnteredIsSaidSo();
 };
 
 void FileChooserTest::filterNamesItsPatterns_data()
@@ -243,6 +251,90 @@ void FileChooserTest::typingGoesToANamesRow()
             current = row;
     }
     QCOMPARE(reached, rows);
+}
+
+void FileChooserTest::aListedNameLeadsToItsEntry_data()
+{
+    QTest::addColumn<QByteArray>("entry"); // the name's bytes, as a file or a folder holds it
+    QTest::addColumn<bool>("isFolder");
+    // Names from an old archive or another system, in Latin-1: not UTF-8.
+    QTest::newRow("file") << QByteArray("caf\xe9.rss") << false;
+    QTest::newRow("folder") << QByteArray("Entw\xfcrfe") << true;
+}
+
+// Every entry in the folder is listed, and its row leads to it.
+void FileChooserTest::aListedNameLeadsToItsEntry()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, isFolder);
+    TemporaryHome home;
+    const QByteArray path = QFile::encodeName(home.path()) + '/' + entry;
+    if (isFolder) {
+        QCOMPARE(::mkdir(path.constData(), 0755), 0);
+    } else {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    // Qt cannot name it to remove it either.
+    const auto remove
+        = qScopeGuard([&] { isFolder ? ::rmdir(path.constData()) : ::unlink(path.constData()); });
+    FileChooser chooser;
+    chooser.present();
+    QCOMPARE(chooser.listing()->rowCount(), 1);
+    const QUrl listed = chooser.listing()->index(0).data(FolderListing::FileUrlRole).toUrl();
+    QCOMPARE(QFileInfo(listed.toLocalFile()).isDir(), isFolder);
+    QVERIFY2(QFileInfo::exists(listed.toLocalFile()), qPrintable(listed.toString()));
+}
+
+void FileChooserTest::typedPathsMeanWhatTheyMeanElsewhere_data()
+{
+    QTest::addColumn<QString>("typed"); // <home> is the home folder
+    QTest::addColumn<QString>("chosen"); // from the home folder; empty: nothing chosen, an error
+    QTest::newRow("file URL with localhost")
+        << QStringLiteral("file://localhost<home>/feed.xml") << QStringLiteral("feed.xml");
+    QTest::newRow("a file with a trailing slash") << QStringLiteral("<home>/feed.xml/") << QString();
+}
+
+void FileChooserTest::typedPathsMeanWhatTheyMeanElsewhere()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    TemporaryHome home;
+    const QDir folder(home.path());
+    writeFile(folder.filePath(QStringLiteral("feed.xml")), "x");
+    typed.replace(QStringLiteral("<home>"), home.path());
+    FileChooser chooser;
+    QSignalSpy chosenSpy(&chooser, &FileChooser::chosen);
+    chooser.openTyped(typed);
+    if (chosen.isEmpty()) {
+        QCOMPARE(chosenSpy.count(), 0);
+        QVERIFY(!chooser.error().isEmpty());
+        return;
+    }
+    QCOMPARE(chooser.error(), QString());
+    QCOMPARE(chosenSpy.count(), 1);
+    QCOMPARE(chosenSpy.constFirst().constFirst().toUrl(), QUrl::fromLocalFile(folder.filePath(chosen)));
+}
+
+// A folder that may be read but not entered (r--) lists names that cannot be opened.
+void FileChooserTest::aFolderThatMayNotBeEnteredIsSaidSo()
+{
+    if (::geteuid() == 0)
+        QSKIP("root enters every folder");
+    TemporaryHome home;
+    const QString shut = QDir(home.path()).filePath(QStringLiteral("shut"));
+    QVERIFY(QDir().mkpath(shut + QStringLiteral("/inner")));
+    writeFile(shut + QStringLiteral("/feed.xml"), "x");
+    QVERIFY(QFile::setPermissions(shut, QFile::ReadOwner | QFile::WriteOwner));
+    const auto unlock = qScopeGuard(
+        [&] { QFile::setPermissions(shut, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    FileChooser chooser;
+    chooser.present();
+    chooser.openFolder(QUrl::fromLocalFile(shut));
+    // Listed (by the names it may read), its folder opened: something must say why nothing opens.
+    chooser.activate(QUrl::fromLocalFile(shut + QStringLiteral("/inner")), true);
+    QVERIFY(!chooser.error().isEmpty());
 }
 
 QTEST_MAIN(FileChooserTest)
