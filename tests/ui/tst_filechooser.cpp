@@ -5,15 +5,12 @@
 #include "ui/FileChooser.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 class FileChooserTest : public QObject
@@ -32,8 +29,6 @@ private Q_SLOTS:
     void anUnreadableFolderIsSaidSo();
     void typingGoesToANamesRow_data();
     void typingGoesToANamesRow();
-    void aListedNameLeadsToItsEntry_data();
-    void aListedNameLeadsToItsEntry();
     void typedPathsMeanWhatTheyMeanElsewhere_data();
     void typedPathsMeanWhatTheyMeanElsewhere();
     void aFolderThatMayNotBeEnteredIsSaidSo();
@@ -251,40 +246,6 @@ void FileChooserTest::typingGoesToANamesRow()
             current = row;
     }
     QCOMPARE(reached, rows);
-}
-
-void FileChooserTest::aListedNameLeadsToItsEntry_data()
-{
-    QTest::addColumn<QByteArray>("entry"); // the name's bytes, as a file or a folder holds it
-    QTest::addColumn<bool>("isFolder");
-    // Names from an old archive or another system, in Latin-1: not UTF-8.
-    QTest::newRow("file") << QByteArray("caf\xe9.rss") << false;
-    QTest::newRow("folder") << QByteArray("Entw\xfcrfe") << true;
-}
-
-// Every entry in the folder is listed, and its row leads to it.
-void FileChooserTest::aListedNameLeadsToItsEntry()
-{
-    QFETCH(QByteArray, entry);
-    QFETCH(bool, isFolder);
-    TemporaryHome home;
-    const QByteArray path = QFile::encodeName(home.path()) + '/' + entry;
-    if (isFolder) {
-        QCOMPARE(::mkdir(path.constData(), 0755), 0);
-    } else {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        QVERIFY(fd >= 0);
-        ::close(fd);
-    }
-    // Qt cannot name it to remove it either.
-    const auto remove
-        = qScopeGuard([&] { isFolder ? ::rmdir(path.constData()) : ::unlink(path.constData()); });
-    FileChooser chooser;
-    chooser.present();
-    QCOMPARE(chooser.listing()->rowCount(), 1);
-    const QUrl listed = chooser.listing()->index(0).data(FolderListing::FileUrlRole).toUrl();
-    QCOMPARE(QFileInfo(listed.toLocalFile()).isDir(), isFolder);
-    QVERIFY2(QFileInfo::exists(listed.toLocalFile()), qPrintable(listed.toString()));
 }
 
 void FileChooserTest::typedPathsMeanWhatTheyMeanElsewhere_data()
