@@ -637,6 +637,12 @@ bool sameFile(const QString &a, const QString &b)
 
 Outcome BlogViewModel::exportTargetAllowed(const QString &target) const
 {
+    // A path ending in a slash names a folder, there or yet to be made: never a file to write.
+    if (target.size() > 1 && target.endsWith(QLatin1Char('/'))) {
+        const QString folder = QDir::cleanPath(target);
+        return Outcome::failure(QFileInfo(folder).isDir() ? tr("%1 is a folder").arg(folder)
+                                                          : tr("There is no folder %1").arg(folder));
+    }
     for (const StoredDocument *document : { &postsDocument(), &settingsDocument() }) {
         if (sameFile(target, document->path())) {
             return Outcome::failure(

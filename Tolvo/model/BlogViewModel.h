@@ -152,7 +152,8 @@ public:
     /// posts.json and rss_settings.json, folders, FIFOs, devices and sockets are refused; a link is
     /// written through. The model is never changed.
     Q_INVOKABLE Outcome exportRSS(const QUrl &to) const;
-    /// Whether the feed may replace `target`: not one of Tolvo's own files, nor anything but a file.
+    /// Whether the feed may replace `target`: not one of Tolvo's own files, nor anything but a file
+    /// (a path ending in a slash names a folder, whether or not it is there).
     [[nodiscard]] Outcome exportTargetAllowed(const QString &target) const;
     /// Reads the items of the local file `from` as posts. When there is at least one, they replace
     /// every post and are saved, from the event loop after this returns, and changeReported says

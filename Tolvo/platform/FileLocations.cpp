@@ -26,6 +26,11 @@ QString defaultExportPath()
 
 QString absolutePathFromTyped(const QString &typed)
 {
+    return pathFromTyped(typed).path;
+}
+
+TypedPath pathFromTyped(const QString &typed)
+{
     QString path = typed.trimmed();
     if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(path);
@@ -37,7 +42,10 @@ QString absolutePathFromTyped(const QString &typed)
         path = home;
     else if (path.startsWith(QLatin1String("~/")))
         path = home + path.mid(1);
-    return QDir::cleanPath(QDir(home).absoluteFilePath(path));
+    // Cleaning drops the slash, and with it what the path says it names.
+    const bool folderMeant = path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1String("/."))
+        || path.endsWith(QLatin1String("/..")) || path == u"." || path == u"..";
+    return { QDir::cleanPath(QDir(home).absoluteFilePath(path)), folderMeant };
 }
 
 QString resolvedPath(const QString &path)

@@ -16,6 +16,15 @@ namespace FileLocations {
 /// home folder, a file:// URL as its local file, anything else not absolute taken from the home
 /// folder (never from wherever the app was started), "." and ".." resolved.
 [[nodiscard]] QString absolutePathFromTyped(const QString &typed);
+
+/// A typed path as absolutePathFromTyped() reads it, and whether it was typed ending in a slash,
+/// "." or "..", which say a folder is meant whatever is there: "~/Desktop/blog/" is no file.
+struct TypedPath
+{
+    QString path;
+    bool folderMeant = false;
+};
+[[nodiscard]] TypedPath pathFromTyped(const QString &typed);
 /// Where a path leads once links and "." or ".." are followed, also where it does not exist yet:
 /// the deepest folder above it that exists is resolved and the rest appended.
 [[nodiscard]] QString resolvedPath(const QString &path);

@@ -13,12 +13,15 @@
 
 QUrl fileUrlFromTypedPath(const QString &path)
 {
-    return QUrl::fromLocalFile(FileLocations::absolutePathFromTyped(path));
+    const FileLocations::TypedPath typed = FileLocations::pathFromTyped(path);
+    // A local file URL ending in a slash names a folder, which no export writes in place of.
+    const bool addSlash = typed.folderMeant && !typed.path.endsWith(QLatin1Char('/'));
+    return QUrl::fromLocalFile(addSlash ? typed.path + QLatin1Char('/') : typed.path);
 }
 
 QString ExportPrompt::absolutePath() const
 {
-    return FileLocations::absolutePathFromTyped(m_path);
+    return fileUrlFromTypedPath(m_path).toLocalFile();
 }
 
 void ExportPrompt::setViewModel(BlogViewModel *viewModel)

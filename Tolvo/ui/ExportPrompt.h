@@ -13,7 +13,8 @@
 
 class BlogViewModel;
 
-/// The file URL for a path as the user typed it, read as FileLocations::absolutePathFromTyped does.
+/// The file URL for a path as the user typed it, read as FileLocations::pathFromTyped() does; one
+/// typed as a folder's ("blog/") ends in a slash.
 [[nodiscard]] QUrl fileUrlFromTypedPath(const QString &path);
 
 /// The export prompt's state: whether it is shown, the typed path and the last export's failure.
@@ -50,7 +51,8 @@ public:
     [[nodiscard]] QString path() const { return m_path; }
     /// A changed path clears the error shown for the old one.
     void setPath(const QString &path);
-    /// The file the typed path names, to show under the field before anything is written.
+    /// The file the typed path names, to show under the field before anything is written; a
+    /// folder's path ends in a slash.
     [[nodiscard]] QString absolutePath() const;
     /// Why the last export failed; empty when it did not, after a new opening or a changed path.
     [[nodiscard]] QString error() const { return m_error; }
