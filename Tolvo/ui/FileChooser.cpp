@@ -165,11 +165,14 @@ void FileChooser::openTyped(const QString &typed)
         || path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
     if (!fromHome && QDir::isRelativePath(path))
         path = QDir(m_folder.toLocalFile()).filePath(path);
-    path = FileLocations::absolutePathFromTyped(path);
+    const FileLocations::TypedPath read = FileLocations::pathFromTyped(path);
+    path = read.path;
 
     const QFileInfo info(path);
     if (info.isDir()) {
         show(path, {});
+    } else if (info.exists() && read.folderMeant) {
+        setError(tr("%1 is not a folder.").arg(QDir::toNativeSeparators(path)));
     } else if (info.exists()) {
         setError({});
         select(QUrl::fromLocalFile(path), false);

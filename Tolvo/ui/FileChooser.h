@@ -80,7 +80,8 @@ public:
     /// Chooses the selected file, if there is one.
     Q_INVOKABLE void choose();
     /// A path typed into the location bar: "~" is home, a relative one is taken from the folder
-    /// shown, a file:// URL is its file. A folder opens, a file is chosen; anything else sets error.
+    /// shown, a file:// URL is its file. A folder opens, a file is chosen (unless typed as a folder,
+    /// "feed.xml/"); anything else sets error.
     Q_INVOKABLE void openTyped(const QString &typed);
     /// What a row shows beside the name: "Folder", or a file's size and when it last changed.
     Q_INVOKABLE [[nodiscard]] QString details(bool isFolder, qint64 size, const QDateTime &modified) const;

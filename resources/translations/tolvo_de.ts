@@ -705,6 +705,10 @@
         <source>You may not read the folder %1.</source>
         <translation>Sie dürfen den Ordner %1 nicht lesen.</translation>
     </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
 </context>
 <context>
     <name>FileChooserSheet</name>
