@@ -33,7 +33,10 @@ TypedPath pathFromTyped(const QString &typed)
 {
     QString path = typed.trimmed();
     if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QUrl url(path);
+        QUrl url(path);
+        // The host "localhost" is this machine, as no host is; QUrl would make it "//localhost/…".
+        if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+            url.setHost({});
         if (url.isLocalFile())
             path = url.toLocalFile();
     }

@@ -13,8 +13,9 @@ namespace FileLocations {
 /// path the export prompt offers.
 [[nodiscard]] QString defaultExportPath();
 /// The absolute path a typed path means: white space around it dropped, "~" and "~/…" in the
-/// home folder, a file:// URL as its local file, anything else not absolute taken from the home
-/// folder (never from wherever the app was started), "." and ".." resolved.
+/// home folder, a file:// URL (file://localhost/… too) as its local file, anything else not
+/// absolute taken from the home folder (never from wherever the app was started), "." and ".."
+/// resolved.
 [[nodiscard]] QString absolutePathFromTyped(const QString &typed);
 
 /// A typed path as absolutePathFromTyped() reads it, and whether it was typed ending in a slash,

@@ -126,6 +126,8 @@ private Q_SLOTS:
             << QStringLiteral("/tmp/my feed.xml") << QStringLiteral("/tmp/my feed.xml");
         QTest::newRow("file URL") << QStringLiteral("file:///tmp/my%20feed.xml")
                                   << QStringLiteral("/tmp/my feed.xml");
+        QTest::newRow("file URL with localhost")
+            << QStringLiteral("file://localhost/tmp/feed.xml") << QStringLiteral("/tmp/feed.xml");
         QTest::newRow("URL characters in names")
             << QStringLiteral("/tmp/a #1?.xml") << QStringLiteral("/tmp/a #1?.xml");
         QTest::newRow("empty: the home folder") << QString() << home;
