@@ -129,11 +129,16 @@ void FileChooser::doubleClick(const QUrl &url, bool isFolder)
         m_sinceMouseOpened.start();
 }
 
-int FileChooser::rowForTyped(const QString &text, int currentRow)
+bool FileChooser::spellingGoesOn() const
 {
     // As long as a list's own type-ahead waits for the next key.
     constexpr qint64 kPause = 1000;
-    const bool goingOn = m_sinceTyped.isValid() && m_sinceTyped.elapsed() < kPause;
+    return !m_typed.isEmpty() && m_sinceTyped.isValid() && m_sinceTyped.elapsed() < kPause;
+}
+
+int FileChooser::rowForTyped(const QString &text, int currentRow)
+{
+    const bool goingOn = spellingGoesOn();
     m_sinceTyped.start();
     m_typed = goingOn ? m_typed + text : text;
     // "bb" looks for the second name starting with b, not for one starting with "bb".
@@ -145,8 +150,11 @@ int FileChooser::rowForTyped(const QString &text, int currentRow)
 
 bool FileChooser::spellsAName(const QString &text) const
 {
-    return !text.isEmpty()
-        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint() && !c.isSpace(); });
+    // "my n" reaches "my notes.rss"; a space typed first is left to the row.
+    const bool spaceSpells = spellingGoesOn();
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [spaceSpells](QChar c) {
+        return c.isPrint() && (spaceSpells || !c.isSpace());
+    });
 }
 
 void FileChooser::choose()

@@ -74,8 +74,8 @@ public:
     /// the start of a name, from the current row on; a single letter typed again moves on to the
     /// next name starting with it. -1 when no name starts so.
     Q_INVOKABLE [[nodiscard]] int rowForTyped(const QString &text, int currentRow);
-    /// Whether a key's text spells a name for rowForTyped(): printable, not a space (which presses
-    /// the row) nor a control key's (Escape, Backspace).
+    /// Whether a key's text spells a name for rowForTyped(): printable, not a control key's (Escape,
+    /// Backspace), and a space only while a name is being spelt (else it presses the row).
     Q_INVOKABLE [[nodiscard]] bool spellsAName(const QString &text) const;
     /// Chooses the selected file, if there is one.
     Q_INVOKABLE void choose();
@@ -104,6 +104,8 @@ private:
     void watch();
     void listAgain();
     [[nodiscard]] bool mouseJustOpenedAFolder() const;
+    /// Whether a key typed now goes on with the name typed on the list so far.
+    [[nodiscard]] bool spellingGoesOn() const;
 
     QString m_nameFilter;
     FolderListing m_listing;

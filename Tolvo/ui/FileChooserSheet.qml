@@ -140,6 +140,17 @@ Dialog {
                         fileChooser.activate(currentItem.fileUrl, currentItem.fileIsDir)
                 }
 
+                // Whether the key spells a name, which it then goes to.
+                function spell(event) {
+                    if (!fileChooser.spellsAName(event.text)
+                            || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier)))
+                        return false
+                    const row = fileChooser.rowForTyped(event.text, currentIndex)
+                    if (row >= 0)
+                        currentIndex = row
+                    return true
+                }
+
                 objectName: "fileChooserList"
                 anchors.fill: parent
                 anchors.margins: 1
@@ -170,11 +181,7 @@ Dialog {
                     } else if (event.key === Qt.Key_End && count > 0) {
                         currentIndex = count - 1
                         event.accepted = true
-                    } else if (fileChooser.spellsAName(event.text)
-                               && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
-                        const row = fileChooser.rowForTyped(event.text, currentIndex)
-                        if (row >= 0)
-                            currentIndex = row
+                    } else if (spell(event)) {
                         event.accepted = true
                     }
                 }
@@ -203,6 +210,9 @@ Dialog {
                     highlighted: ListView.isCurrentItem
                     // The list keeps the focus, so that its arrows and Return go on working.
                     focusPolicy: Qt.NoFocus
+                    // The current row has the list's focus and takes a space first, as its press;
+                    // a space in a name being typed goes on with it instead.
+                    Keys.onSpacePressed: (event) => { event.accepted = fileList.spell(event) }
                     onClicked: {
                         fileList.currentIndex = index
                         fileChooser.click(fileUrl, fileIsDir)
