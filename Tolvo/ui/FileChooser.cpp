@@ -51,8 +51,18 @@ bool FileChooser::canGoUp() const
 
 void FileChooser::openFolder(const QUrl &folder)
 {
-    if (folder.isLocalFile() && QFileInfo(folder.toLocalFile()).isDir())
-        show(folder.toLocalFile(), {});
+    if (!folder.isLocalFile())
+        return;
+    const QString path = folder.toLocalFile();
+    if (QFileInfo(path).isDir()) {
+        show(path, {});
+        return;
+    }
+    // Inside a folder that may not be entered, nothing can be seen to be a folder: said, not
+    // passed over as gone.
+    const QString holder = QFileInfo(path).absolutePath();
+    if (const QString refusal = refusalOf(holder); QFileInfo(holder).isDir() && !refusal.isEmpty())
+        setError(refusal);
 }
 
 void FileChooser::goUp()
@@ -208,14 +218,22 @@ QString FileChooser::description(bool isFolder, qint64 size, const QDateTime &mo
     return tr("File, %1").arg(details(false, size, modified));
 }
 
+QString FileChooser::refusalOf(const QString &folderPath) const
+{
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folderPath));
+    if (!QDir(folderPath).isReadable())
+        return tr("You may not read the folder %1.").arg(shown);
+    if (!QFileInfo(folderPath).isExecutable())
+        return tr("You may not open the folder %1.").arg(shown);
+    return {};
+}
+
 void FileChooser::show(const QString &folderPath, const QUrl &left)
 {
-    // A folder that may not be read would list as empty: said, and the list stays where it is.
-    const bool readable = QDir(folderPath).isReadable();
-    const QString refusal = readable
-        ? QString()
-        : tr("You may not read the folder %1.").arg(QDir::toNativeSeparators(QDir::cleanPath(folderPath)));
-    if (!readable && !m_folder.isEmpty() && QDir(m_folder.toLocalFile()).isReadable()) {
+    // A folder that may not be read would list as empty, one that may not be entered would list
+    // names that open nothing: said, and the list stays where it is.
+    const QString refusal = refusalOf(folderPath);
+    if (!refusal.isEmpty() && !m_folder.isEmpty() && refusalOf(m_folder.toLocalFile()).isEmpty()) {
         setError(refusal);
         return;
     }

@@ -49,7 +49,8 @@ public:
     [[nodiscard]] QUrl selectedFile() const { return m_selectedFile; }
     [[nodiscard]] QString error() const { return m_error; }
 
-    /// Shows this folder; one that is not there (any more) leaves the listing where it is.
+    /// Shows this folder; one that is not there (any more) leaves the listing where it is. One
+    /// that may not be read or entered, or is inside one that may not be entered, sets error.
     Q_INVOKABLE void openFolder(const QUrl &folder);
     /// Shows the folder holding this one.
     Q_INVOKABLE void goUp();
@@ -100,6 +101,8 @@ Q_SIGNALS:
 
 private:
     void show(const QString &folderPath, const QUrl &left);
+    /// Why this folder may not be shown: it may not be read, or not entered. Empty when it may.
+    [[nodiscard]] QString refusalOf(const QString &folderPath) const;
     void setError(const QString &error);
     void watch();
     void listAgain();

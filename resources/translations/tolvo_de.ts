@@ -709,6 +709,10 @@
         <source>%1 is not a folder.</source>
         <translation>%1 ist kein Ordner.</translation>
     </message>
+    <message>
+        <source>You may not open the folder %1.</source>
+        <translation>Sie dürfen den Ordner %1 nicht öffnen.</translation>
+    </message>
 </context>
 <context>
     <name>FileChooserSheet</name>
