@@ -81,7 +81,15 @@ ParsedPublishTarget parsePublishTarget(const QString &typed, const QString &home
     if (scheme == u"sftp")
         return sftpTarget(text);
     if (scheme == u"file") {
-        const QUrl url(text);
+        QUrl url(text);
+        // "localhost" is this computer, as no host is. Any other host QUrl would make the path
+        // "//server/…", which is "/server/…" here: a file on this computer the user did not name.
+        if (url.host().compare(u"localhost", Qt::CaseInsensitive) == 0)
+            url.setHost({});
+        if (!url.host().isEmpty())
+            return refused(QCoreApplication::translate(
+                "PublishTarget", "“%1” is another computer: publish to it with an sftp:// address")
+                               .arg(url.host()));
         if (url.isLocalFile())
             return localTarget(url.toLocalFile());
     }

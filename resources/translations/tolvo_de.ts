@@ -975,6 +975,10 @@
         <source>The address is not valid: write it as sftp://user@host/path/feed.xml</source>
         <translation>Die Adresse ist ungültig: schreiben Sie sftp://benutzer@host/pfad/feed.xml</translation>
     </message>
+    <message>
+        <source>“%1” is another computer: publish to it with an sftp:// address</source>
+        <translation>„%1“ ist ein anderer Rechner: veröffentlichen Sie dorthin mit einer sftp://-Adresse</translation>
+    </message>
 </context>
 <context>
     <name>RSSFeedImport</name>

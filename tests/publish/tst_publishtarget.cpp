@@ -46,6 +46,10 @@ void PublishTargetTest::parses_data()
     QTest::newRow("file URL") << "file:///srv/My%20Blog/feed.xml" << Kind::Local << "/srv/My Blog/feed.xml"
                               << ""
                               << "" << 22;
+    QTest::newRow("file URL with localhost")
+        << "file://localhost/srv/www/feed.xml" << Kind::Local << "/srv/www/feed.xml"
+        << ""
+        << "" << 22;
     QTest::newRow("sftp") << "sftp://ann@example.org/var/www/feed.xml" << Kind::Sftp << "/var/www/feed.xml"
                           << "ann"
                           << "example.org" << 22;
@@ -100,6 +104,8 @@ void PublishTargetTest::refuses_data()
                                  << "names a folder";
     QTest::newRow("other user's home") << "~bob/feed.xml"
                                        << "not an absolute path";
+    QTest::newRow("file URL of another computer") << "file://server/srv/www/feed.xml"
+                                                  << "“server” is another computer";
     QTest::newRow("ftp") << "ftp://ann@example.org/feed.xml"
                          << "FTP";
     QTest::newRow("ftps") << "ftps://ann@example.org/feed.xml"
