@@ -17,6 +17,19 @@ QString passwordRefusal()
         "PublishTarget", "Leave the password out of the address; it is asked for when needed");
 }
 
+/// Whether the address has a part after its path: "#" and "?" end the path there, so that
+/// ".../news#2.xml" would name the file ".../news".
+bool cutShort(const QUrl &url)
+{
+    return url.hasQuery() || url.hasFragment();
+}
+
+ParsedPublishTarget cutShortRefusal()
+{
+    return refused(QCoreApplication::translate(
+        "PublishTarget", "“#” and “?” end the file path of an address: write them as %23 and %3F"));
+}
+
 ParsedPublishTarget localTarget(const QString &path)
 {
     if (!QDir::isAbsolutePath(path))
@@ -37,6 +50,8 @@ ParsedPublishTarget sftpTarget(const QString &text)
     if (!url.isValid())
         return refused(QCoreApplication::translate(
             "PublishTarget", "The address is not valid: write it as sftp://user@host/path/feed.xml"));
+    if (cutShort(url))
+        return cutShortRefusal();
     if (url.userName().isEmpty())
         return refused(QCoreApplication::translate(
             "PublishTarget", "The address has no user name: write it as sftp://user@host/path/feed.xml"));
@@ -90,6 +105,8 @@ ParsedPublishTarget parsePublishTarget(const QString &typed, const QString &home
             return refused(QCoreApplication::translate(
                 "PublishTarget", "“%1” is another computer: publish to it with an sftp:// address")
                                .arg(url.host()));
+        if (cutShort(url))
+            return cutShortRefusal();
         if (url.isLocalFile())
             return localTarget(url.toLocalFile());
     }

@@ -979,6 +979,10 @@
         <source>“%1” is another computer: publish to it with an sftp:// address</source>
         <translation>„%1“ ist ein anderer Rechner: veröffentlichen Sie dorthin mit einer sftp://-Adresse</translation>
     </message>
+    <message>
+        <source>“#” and “?” end the file path of an address: write them as %23 and %3F</source>
+        <translation>„#“ und „?“ beenden den Dateipfad einer Adresse: schreiben Sie sie als %23 und %3F</translation>
+    </message>
 </context>
 <context>
     <name>RSSFeedImport</name>

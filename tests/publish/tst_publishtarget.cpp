@@ -67,6 +67,10 @@ void PublishTargetTest::parses_data()
                                   << "/my site/feed.xml"
                                   << "ann@work"
                                   << "example.org" << 22;
+    QTest::newRow("sftp escaped # and ?")
+        << "sftp://ann@example.org/site/news%232%3F.xml" << Kind::Sftp << "/site/news#2?.xml"
+        << "ann"
+        << "example.org" << 22;
     QTest::newRow("sftp home-relative")
         << "sftp://ann@example.org/~/public_html/feed.xml" << Kind::Sftp << "public_html/feed.xml"
         << "ann"
@@ -130,6 +134,13 @@ void PublishTargetTest::refuses_data()
                                  << "no file path";
     QTest::newRow("password") << "sftp://ann:secret@example.org/feed.xml"
                               << "password";
+    // Else the feed would go to "/site/news" or "/srv/news".
+    QTest::newRow("sftp with #") << "sftp://ann@example.org/site/news#2.xml"
+                                 << "write them as %23 and %3F";
+    QTest::newRow("sftp with ?") << "sftp://ann@example.org/site/news?.xml"
+                                 << "write them as %23 and %3F";
+    QTest::newRow("file URL with #") << "file:///srv/news#2.xml"
+                                     << "write them as %23 and %3F";
     QTest::newRow("port zero") << "sftp://ann@example.org:0/feed.xml"
                                << "port";
     QTest::newRow("port too large") << "sftp://ann@example.org:70000/feed.xml"
@@ -199,6 +210,8 @@ void PublishTargetTest::displaysAsTyped_data()
                           << "sftp://ann@example.org/var/www/feed.xml";
     QTest::newRow("sftp with port") << "sftp://ann@example.org:2222/feed.xml"
                                     << "sftp://ann@example.org:2222/feed.xml";
+    QTest::newRow("sftp with escaped #") << "sftp://ann@example.org/news%232.xml"
+                                         << "sftp://ann@example.org/news%232.xml";
     QTest::newRow("sftp home-relative") << "sftp://ann@example.org/~/feed.xml"
                                         << "sftp://ann@example.org/~/feed.xml";
 }
