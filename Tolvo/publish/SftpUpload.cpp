@@ -251,7 +251,7 @@ QString sessionError(ssh_session session)
 
 /// The SFTP subsystem of one channel, on a session that never blocks: libssh keeps what the link
 /// cannot take yet and sends it while a wait here polls. Every wait looks at the cancel flag and
-/// gives up once no byte has moved either way for the silence limit.
+/// gives up once the channel has moved no byte either way for the silence limit.
 class SftpChannel
 {
 public:
@@ -261,11 +261,7 @@ public:
         , m_channel(channel)
         , m_silenceLimit(silenceLimit)
         , m_control(control)
-    {
-        // Counted on the socket: a slow link still moves bytes, a dead one does not.
-        ssh_set_counters(m_session, &m_traffic, nullptr);
-    }
-    ~SftpChannel() { ssh_set_counters(m_session, nullptr, nullptr); }
+    { }
     SftpChannel(const SftpChannel &) = delete;
     SftpChannel &operator=(const SftpChannel &) = delete;
 
@@ -307,6 +303,12 @@ public:
                 return Outcome::failure(sessionError(m_session));
             }
             written += n;
+            // Counted on the channel, not the socket, where the server's keep-alive checks and
+            // their answers go on while its SFTP process hangs. Past the channel's first window
+            // libssh takes more only as the server takes what came before, so a slow link still
+            // moves bytes here and a dead one does not.
+            if (n > 0)
+                m_movedAt = Clock::now();
             if (written == packet.size())
                 return Outcome::success();
             if (Outcome waited = wait(); !waited.ok())
@@ -390,7 +392,6 @@ private:
         if (m_control.abandoned.load() || (!m_ignoreCancel && m_control.cancelled.load()))
             return Outcome::failure(cancelledReason());
         m_lost = true; // until this wait is over
-        noteTraffic();
         const Clock::time_point now = Clock::now();
         if (now - m_movedAt > m_silenceLimit || (m_deadline && now > *m_deadline))
             return Outcome::failure(silenceReason(m_silenceLimit));
@@ -410,27 +411,17 @@ private:
                 return Outcome::failure(sessionError(m_session));
             }
             m_incoming.resize(before + n);
+            if (n > 0)
+                m_movedAt = Clock::now();
         }
-        noteTraffic();
         m_lost = false;
         return Outcome::success();
-    }
-
-    void noteTraffic()
-    {
-        const std::uint64_t moved = m_traffic.in_bytes + m_traffic.out_bytes;
-        if (moved != m_moved) {
-            m_moved = moved;
-            m_movedAt = Clock::now();
-        }
     }
 
     ssh_session m_session;
     ssh_channel m_channel;
     std::chrono::milliseconds m_silenceLimit;
     const UploadControl &m_control;
-    ssh_counter_struct m_traffic {};
-    std::uint64_t m_moved = 0;
     Clock::time_point m_movedAt = Clock::now();
     std::optional<Clock::time_point> m_deadline;
     bool m_ignoreCancel = false;

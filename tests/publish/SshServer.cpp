@@ -67,7 +67,7 @@ qint64 parentOf(qint64 pid)
 
 } // namespace
 
-SshServer::SshServer()
+SshServer::SshServer(bool aliveChecks)
 {
     if (const passwd *account = ::getpwuid(::geteuid()))
         m_user = QString::fromLocal8Bit(account->pw_name);
@@ -103,11 +103,12 @@ SshServer::SshServer()
                                 "PubkeyAuthentication yes\n"
                                 "PasswordAuthentication no\n"
                                 "KbdInteractiveAuthentication no\n"
-                                "Subsystem sftp internal-sftp\n"
                                 "LogLevel ERROR\n")
                      .arg(m_port)
                      .arg(dir.filePath("host_key"), dir.filePath("authorized_keys"))
                      .toUtf8());
+    config.write(aliveChecks ? "Subsystem sftp /usr/lib/openssh/sftp-server\nClientAliveInterval 1\n"
+                             : "Subsystem sftp internal-sftp\n");
     config.close();
     if (!start() && m_failure.isEmpty())
         m_failure = QStringLiteral("sshd did not start");
@@ -215,6 +216,15 @@ void SshServer::pause(bool paused)
 {
     for (const qint64 pid : processes())
         ::kill(pid_t(pid), paused ? SIGSTOP : SIGCONT);
+}
+
+void SshServer::pauseSftp(bool paused)
+{
+    for (const qint64 pid : processes()) {
+        QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "sftp-server")
+            ::kill(pid_t(pid), paused ? SIGSTOP : SIGCONT);
+    }
 }
 
 bool SshServer::authorizeKey(const QString &publicKeyFile) const

@@ -12,7 +12,9 @@
 class SshServer
 {
 public:
-    SshServer();
+    /// With aliveChecks the server asks every second whether the client is still there, as many
+    /// servers are set up to, and serves SFTP from a process of its own, which pauseSftp() stops.
+    explicit SshServer(bool aliveChecks = false);
     ~SshServer();
     SshServer(const SshServer &) = delete;
     SshServer &operator=(const SshServer &) = delete;
@@ -39,6 +41,9 @@ public:
     void kill();
     /// Stops, or resumes, the server and its sessions, so that it goes silent.
     void pause(bool paused);
+    /// Stops, or resumes, only the SFTP processes of an aliveChecks server, as a disk that hangs
+    /// would: the server itself goes on answering.
+    void pauseSftp(bool paused);
 
     /// Lets in, as well, the holder of the key whose public half is in publicKeyFile.
     [[nodiscard]] bool authorizeKey(const QString &publicKeyFile) const;

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void interruptedUploadKeepsTheOldFeed();
     void silentServerFailsAfterTheLimit();
     void cancelDuringAStallEndsAtOnce();
+    void hungSftpFailsAfterTheLimit();
     void stalledLinkEndsSoon_data();
     void stalledLinkEndsSoon();
     void cancelWhileTheFeedIsReplacedReportsTheOutcome();
@@ -507,6 +508,33 @@ void FeedPublisherTest::silentServerFailsAfterTheLimit()
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     QCOMPARE(readFile(m_server->siteFolder() + "/feed.xml"), exported(settings, posts));
     QCOMPARE(siteFiles(), QStringList { "feed.xml" });
+}
+
+// The server's SFTP process hangs in the middle of an upload, as on a disk that stopped answering,
+// while the server goes on asking every second whether the client is there: those few bytes are no
+// progress of the upload, which fails at the limit instead of waiting for ever.
+void FeedPublisherTest::hungSftpFailsAfterTheLimit()
+{
+    SshServer server(true);
+    QVERIFY2(server.failure().isEmpty(), qPrintable(server.failure()));
+    useClientKey(server.clientKey());
+    writeFile(m_home->path() + "/.ssh/known_hosts", server.knownHostsLine());
+    const QString feed = server.siteFolder() + "/feed.xml";
+    writeFile(feed, "old");
+    FeedPublisher publisher(2s);
+    QSignalSpy finished(&publisher, &FeedPublisher::finished);
+    publisher.publish(settingsFor(server.sftpAddress("feed.xml")), largePosts());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(server.siteFolder() + "/.feed.xml.tolvo-upload").size() > 0, 20000);
+    server.pauseSftp(true);
+    QElapsedTimer hung;
+    hung.start();
+    const bool ended = finished.wait(15000);
+    const qint64 took = hung.elapsed();
+    server.pauseSftp(false);
+    QVERIFY2(ended, "no outcome 15 seconds after the server's SFTP hung");
+    QVERIFY2(publisher.message().contains("did not answer for 2 seconds"), qPrintable(publisher.message()));
+    QVERIFY2(took < 8000, qPrintable(QString::number(took)));
+    QCOMPARE(readFile(feed), QByteArray("old"));
 }
 
 // Cancelled while the server has stalled, the publish does not wait to tidy up: closing the window
