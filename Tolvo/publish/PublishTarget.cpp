@@ -62,7 +62,7 @@ ParsedPublishTarget sftpTarget(const QString &text)
     if (port < 1 || port > 65535)
         return refused(QCoreApplication::translate("PublishTarget", "The address has no valid port"));
     QString path = url.path(QUrl::FullyDecoded);
-    if (path.isEmpty() || path == u"/" || path.endsWith(u'/'))
+    if (path.isEmpty() || path == u"/" || path == u"/~" || path.endsWith(u'/'))
         return refused(QCoreApplication::translate(
             "PublishTarget", "The address has no file path: write it as sftp://user@host/path/feed.xml"));
     // As in other sftp:// clients, "/~/" starts a path in the user's home folder on the server,

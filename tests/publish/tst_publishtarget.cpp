@@ -130,6 +130,9 @@ void PublishTargetTest::refuses_data()
                              << "no file path";
     QTest::newRow("root path") << "sftp://ann@example.org/"
                                << "no file path";
+    // The home folder, as "/~/" starts a path in it: not a file named "~" at the server's root.
+    QTest::newRow("home folder") << "sftp://ann@example.org/~"
+                                 << "no file path";
     QTest::newRow("folder path") << "sftp://ann@example.org/www/"
                                  << "no file path";
     QTest::newRow("password") << "sftp://ann:secret@example.org/feed.xml"
