@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 
@@ -51,16 +52,18 @@ BlogViewModel::BlogViewModel(QObject *parent)
         if (m_autoPublish && canPublish())
             publishFeed();
     });
-    removeInterruptedWrites(FileLocations::documentsDirectory(), { kPostsFileName, kSettingsFileName });
-    // A save through a link makes its temporary file beside the file the link leads to, named after it.
+    // A save makes its temporary file beside the file it replaces, a link's target for a link, and
+    // named after it. Each folder is listed once.
+    QHash<QString, QStringList> writtenIn;
     for (const StoredDocument *document : { &postsDocument(), &settingsDocument() }) {
         const QString path = document->path();
         if (path.isEmpty())
             continue;
         const QFileInfo target(fileWrittenThrough(path));
-        if (target.absoluteFilePath() != QFileInfo(path).absoluteFilePath())
-            removeInterruptedWrites(target.absolutePath(), { target.fileName() });
+        writtenIn[target.absolutePath()].append(target.fileName());
     }
+    for (auto folder = writtenIn.cbegin(); folder != writtenIn.cend(); ++folder)
+        removeInterruptedWrites(folder.key(), folder.value());
     loadPosts();
     loadSettings();
     connect(&m_outsideChanges, &OutsideChanges::changed, this, &BlogViewModel::reloadChangedFiles);

@@ -24,6 +24,14 @@ QString defaultExportPath()
     return QDir(folder).filePath(QStringLiteral("feed.xml"));
 }
 
+QUrl withoutLocalHost(QUrl url)
+{
+    // QUrl would make its path "//localhost/…".
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        url.setHost({});
+    return url;
+}
+
 QString absolutePathFromTyped(const QString &typed)
 {
     return pathFromTyped(typed).path;
@@ -33,10 +41,7 @@ TypedPath pathFromTyped(const QString &typed)
 {
     QString path = typed.trimmed();
     if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        QUrl url(path);
-        // The host "localhost" is this machine, as no host is; QUrl would make it "//localhost/…".
-        if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-            url.setHost({});
+        const QUrl url = withoutLocalHost(QUrl(path));
         if (url.isLocalFile())
             path = url.toLocalFile();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 /// Where Tolvo's files live on this desktop.
 namespace FileLocations {
@@ -12,6 +13,8 @@ namespace FileLocations {
 /// "feed.xml" on the Desktop, or in the Documents folder when there is no Desktop folder: the
 /// path the export prompt offers.
 [[nodiscard]] QString defaultExportPath();
+/// The URL with the host "localhost" dropped: file://localhost/… is this computer's file:///….
+[[nodiscard]] QUrl withoutLocalHost(QUrl url);
 /// The absolute path a typed path means: white space around it dropped, "~" and "~/…" in the
 /// home folder, a file:// URL (file://localhost/… too) as its local file, anything else not
 /// absolute taken from the home folder (never from wherever the app was started), "." and ".."

@@ -1,5 +1,7 @@
 #include "PublishTarget.h"
 
+#include "platform/FileLocations.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QUrl>
@@ -96,11 +98,9 @@ ParsedPublishTarget parsePublishTarget(const QString &typed, const QString &home
     if (scheme == u"sftp")
         return sftpTarget(text);
     if (scheme == u"file") {
-        QUrl url(text);
-        // "localhost" is this computer, as no host is. Any other host QUrl would make the path
-        // "//server/…", which is "/server/…" here: a file on this computer the user did not name.
-        if (url.host().compare(u"localhost", Qt::CaseInsensitive) == 0)
-            url.setHost({});
+        // Any host but "localhost" QUrl would make the path "//server/…", which is "/server/…"
+        // here: a file on this computer the user did not name.
+        const QUrl url = FileLocations::withoutLocalHost(QUrl(text));
         if (!url.host().isEmpty())
             return refused(QCoreApplication::translate(
                 "PublishTarget", "“%1” is another computer: publish to it with an sftp:// address")
